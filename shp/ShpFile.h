@@ -1,0 +1,92 @@
+// The loaded SHP file: a singly linked list of chunks in file order whose
+// head node is the file object itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+enum ChunkKind : std::int32_t {
+  ObjectTable = 1,
+  ObjectStart = 2,
+  VertexList = 4,
+  TextureList = 6,
+  EndMarker = 0xFFFF,
+};
+
+class ShpChunk {
+ public:
+  ShpChunk() = default;
+  ShpChunk(const ShpChunk&) = delete;
+  ShpChunk& operator=(const ShpChunk&) = delete;
+  virtual ~ShpChunk() = default;
+
+  // recordSize x recordCount bytes, owned by the chunk; null when that is 0.
+  std::unique_ptr<std::uint8_t[]> records;
+  std::int32_t kind = 0;         // the file's 16-bit kind, zero-extended
+  std::int32_t recordSize = 0;   // bytes per record, zero-extended
+  std::int32_t recordCount = 0;  // number of records, zero-extended
+  ShpChunk* next = nullptr;      // following chunk; in the head, the first one
+  ShpChunk* tail = this;         // in the head, the last chunk appended
+  ShpChunk* objectTable = nullptr;  // in the head, the last ObjectTable read
+
+  // Bytes of record data this chunk holds.
+  std::size_t RecordBytes() const {
+    return static_cast<std::size_t>(recordSize) * static_cast<std::size_t>(recordCount);
+  }
+};
+
+// What DecodeBlock made of a compressed stream.
+struct DecodeResult {
+  std::uint32_t outputCount = 0;  // bytes written to the output
+  bool complete = false;  // a stop command and all its literals were read, in bounds
+};
+
+// Results of ReadChunk.
+constexpr int kChunkAppended = 1;
+constexpr int kChunkEndMarker = 0;
+// The stream ended or failed inside the chunk, or its records could not be
+// allocated: nothing was appended and the load must be refused.
+constexpr int kChunkBroken = -1;
+
+class ShpFile : public ShpChunk {
+ public:
+  // Size of the loader's copy of the path, NUL included.
+  static constexpr std::size_t kPathCapacity = 300;
+  // Size of the loader's message text buffer.
+  static constexpr std::size_t kMessageCapacity = 800;
+  // Limits of one unpack.
+  static constexpr std::size_t kMaxCompressedBytes = 1000000;
+  static constexpr std::size_t kMaxDecodedBytes = 3000000;
+  static constexpr const char* kTempName = "zztemp";
+
+  // Loads the file at `path` (plain or compressed), telling the user in
+  // message boxes why it could not. Never fails: an empty list (next == null)
+  // means nothing was loaded. Never throws.
+  explicit ShpFile(const char* path) noexcept;
+  ~ShpFile() override;
+
+  // Reads one chunk from `stream`, positioned at a chunk's start, of which
+  // `bytesLeft` bytes remain in the file; appends it and lowers `bytesLeft`.
+  // Returns kChunkAppended, kChunkEndMarker or kChunkBroken.
+  int ReadChunk(std::FILE* stream, std::uint64_t& bytesLeft) noexcept;
+
+  // Decodes the compressed file at `path` into "zztemp" in the current
+  // directory. Returns 1 when "zztemp" was written, 0 otherwise (the file
+  // cannot be read, is over kMaxCompressedBytes, its stream is malformed or
+  // decodes past kMaxDecodedBytes, memory is short, or "zztemp" cannot be
+  // written); on 0 an existing "zztemp" is left unchanged unless only its
+  // final write failed.
+  static int UnpackFile(const char* path) noexcept;
+
+  // Decodes one compressed stream, header first, from `input` into `output`.
+  // Reads no byte at or past input + inputLength and writes none at or past
+  // output + outputCapacity. A null input decodes to nothing.
+  static DecodeResult DecodeBlock(const std::uint8_t* input, std::size_t inputLength,
+                                  std::uint8_t* output, std::size_t outputCapacity) noexcept;
+
+ private:
+  void LoadShp(const char* path) noexcept;
+  void ReleaseChunks() noexcept;
+};

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Installs what the tests need (apt-get when root; otherwise names the
+# packages), builds every configuration and runs every test:
+#   native build + unit tests, the same under ASan/UBSan, the fuzzers,
+#   and the Windows build under wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc)
+
+native_packages=(cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
+                 libstb-dev clang-14 libclang-rt-14-dev assimp-utils nodejs npm)
+win32_packages=(g++-mingw-w64-i686 xvfb xauth wine)
+win32_i386_packages=(wine32:i386)
+
+missing_packages() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
+  done
+  echo "${missing[@]}"
+}
+
+install_packages() {
+  local missing
+  missing=$(missing_packages "${native_packages[@]}" "${win32_packages[@]}")
+  if ! dpkg --print-foreign-architectures | grep -qx i386 ||
+     [ -n "$(missing_packages "${win32_i386_packages[@]}")" ]; then
+    missing="$missing ${win32_i386_packages[*]}"
+  fi
+  missing=$(echo $missing)
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" != 0 ]; then
+    echo "Missing packages: $missing" >&2
+    echo "Install them as root (dpkg --add-architecture i386 for wine32:i386), then run this again." >&2
+    exit 1
+  fi
+  echo "== installing: $missing"
+  dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends $missing >/dev/null
+}
+
+stage() { echo; echo "== $*"; }
+
+install_packages
+for hook in tools/test-setup.d/*.sh; do
+  [ -e "$hook" ] && . "$hook"
+done
+
+stage "native build and unit tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+stage "unit tests under AddressSanitizer and UBSan"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSHP_SANITIZE=ON -DSHP_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+stage "fuzzers (${SHP_FUZZ_SECONDS:-60} s each)"
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSHP_FUZZ=ON -DSHP_TOOLS=OFF -DSHP_BENCH=OFF -DSHP_FUZZ_SECONDS="${SHP_FUZZ_SECONDS:-60}" >/dev/null
+cmake --build build-fuzz -j"$jobs"
+ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -L fuzz
+
+if [ -f CMakePresets.json ]; then
+  stage "Windows build under wine"
+  cmake --preset win32 >/dev/null
+  cmake --build --preset win32 -j"$jobs"
+  ctest --preset win32 --output-on-failure
+fi
+
+stage "all tests passed"

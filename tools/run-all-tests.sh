@@ -9,7 +9,7 @@ root=$(pwd)
 jobs=$(nproc)
 
 native_packages=(cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
-                 libstb-dev clang-14 libclang-rt-14-dev assimp-utils nodejs npm)
+                 libstb-dev clang-14 libclang-rt-14-dev assimp-utils)
 win32_packages=(g++-mingw-w64-i686 xvfb xauth wine)
 win32_i386_packages=(wine32:i386)
 
@@ -24,6 +24,8 @@ missing_packages() {
 install_packages() {
   local missing
   missing=$(missing_packages "${native_packages[@]}" "${win32_packages[@]}")
+  # node and npm may come from elsewhere than Debian; only fill a real gap.
+  command -v node >/dev/null && command -v npm >/dev/null || missing="$missing nodejs npm"
   if ! dpkg --print-foreign-architectures | grep -qx i386 ||
      [ -n "$(missing_packages "${win32_i386_packages[@]}")" ]; then
     missing="$missing ${win32_i386_packages[*]}"

@@ -1,0 +1,137 @@
+// The path constructor of ShpFile: classifies the file, reads a plain one,
+// unpacks a compressed one into "zztemp" and loads that instead.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Win32Api.h"
+#include "shp/ShpFile.h"
+#include "shp/ShpLayout.h"
+
+namespace {
+
+constexpr const char* kCaption = "Something went wrong...";
+constexpr const char* kOpenErrorFormat = "Error opening %s!";
+constexpr const char* kRefusalText =
+    "The file you attempted to load doesn't appear to be a compressed or uncompressed SHP file!";
+constexpr const char* kNoticeText =
+    "The file you attempted to load is compressed. I'll uncompress it, check if it's a SHP file "
+    "and load it if possible";
+constexpr const char* kNoticeCaption = "Compressed SHP file?";
+
+// Characters of a path that "Error opening %s!" can show within the message
+// buffer: its fixed text and the NUL take the rest.
+constexpr std::size_t kShownPathLimit =
+    ShpFile::kMessageCapacity - (std::strlen("Error opening !") + 1);
+
+void ShowOpenError(const char* path) {
+  // Every path reaching here is shorter than kShownPathLimit except an
+  // over-long given path, which is shown cut to what fits.
+  char shown[kShownPathLimit + 1];
+  std::size_t length = 0;
+  while (length < kShownPathLimit && path[length] != '\0') ++length;
+  std::memcpy(shown, path, length);
+  shown[length] = '\0';
+  char message[ShpFile::kMessageCapacity];
+  wsprintfA(message, kOpenErrorFormat, shown);
+  MessageBoxA(nullptr, message, kCaption, MB_ICONERROR);
+}
+
+void ShowRefusal() {
+  char message[ShpFile::kMessageCapacity];
+  wsprintfA(message, "%s", kRefusalText);
+  MessageBoxA(nullptr, message, kCaption, MB_ICONERROR);
+}
+
+void ShowNotice() {
+  char message[ShpFile::kMessageCapacity];
+  wsprintfA(message, "%s", kNoticeText);
+  MessageBoxA(nullptr, message, kNoticeCaption, MB_OK);
+}
+
+bool IsTempName(const char* path) {
+  return std::strcmp(path, ShpFile::kTempName) == 0;
+}
+
+// The stream's length in bytes, leaving it at its end; false when the stream
+// cannot tell.
+bool StreamLength(std::FILE* stream, std::uint64_t& length) {
+  if (std::fseek(stream, 0, SEEK_END) != 0) return false;
+  const long end = std::ftell(stream);
+  if (end < 0) return false;
+  length = static_cast<std::uint64_t>(end);
+  return true;
+}
+
+// The trailer test: the file ends in the end marker FF FF 00 00 00 00.
+bool EndsInEndMarker(std::FILE* stream, std::uint64_t length) {
+  std::uint8_t trailer[shp::kChunkHeaderBytes];
+  if (length < sizeof trailer) return false;
+  if (std::fseek(stream, -static_cast<long>(sizeof trailer), SEEK_END) != 0) return false;
+  if (std::fread(trailer, 1, sizeof trailer, stream) != sizeof trailer) return false;
+  return shp::LoadU16(trailer) == EndMarker && shp::LoadU16(trailer + 2) == 0 &&
+         shp::LoadU16(trailer + 4) == 0;
+}
+
+// The signature test on the stream positioned at the start: 10 FB.
+bool BeginsWithSignature(std::FILE* stream) {
+  std::uint8_t signature[2];
+  return std::fread(signature, 1, sizeof signature, stream) == sizeof signature &&
+         shp::LoadU16(signature) == 0xFB10;
+}
+
+}  // namespace
+
+void ShpFile::LoadShp(const char* path) noexcept {
+  if (!path) path = "";
+  // A path that does not fit the path in use is reported as unopenable:
+  // opening a cut-short path could load some other file.
+  if (std::strlen(path) >= kPathCapacity) {
+    ShowOpenError(path);
+    return;
+  }
+  char pathInUse[kPathCapacity];
+  std::strcpy(pathInUse, path);
+
+  for (;;) {
+    std::FILE* stream = std::fopen(pathInUse, "rb");
+    if (!stream) {
+      ShowOpenError(pathInUse);
+      return;
+    }
+    std::uint64_t length = 0;
+    const bool plain = StreamLength(stream, length) && EndsInEndMarker(stream, length);
+    const bool atStart = std::fseek(stream, 0, SEEK_SET) == 0;
+
+    if (plain && atStart) {
+      std::uint64_t bytesLeft = length;
+      int result;
+      do {
+        result = ReadChunk(stream, bytesLeft);
+      } while (result == kChunkAppended);
+      std::fclose(stream);
+      if (result == kChunkBroken) {
+        // The chunks do not add up to the file: refuse it whole rather than
+        // hand on part of a model. A "zztemp" is left for inspection.
+        ReleaseChunks();
+        ShowRefusal();
+        return;
+      }
+      if (IsTempName(pathInUse)) DeleteFileA(kTempName);
+      return;
+    }
+
+    const bool compressed = atStart && BeginsWithSignature(stream);
+    std::fclose(stream);
+    if (!compressed) {
+      ShowRefusal();
+      return;
+    }
+    ShowNotice();
+    if (UnpackFile(pathInUse) == 0 || IsTempName(pathInUse)) {
+      ShowRefusal();
+      return;
+    }
+    std::strcpy(pathInUse, kTempName);
+  }
+}

@@ -1,0 +1,227 @@
+// The loader as the import run meets it: which boxes each kind of file
+// brings, in order, what the chunk list holds and what becomes of "zztemp".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ShpTestSupport.h"
+#include "support/ScopedWorkDir.h"
+#include "tools/RefPackEncoder.h"
+
+namespace {
+
+using shptest::Bytes;
+using shptest::NoticeBox;
+using shptest::OpenErrorBox;
+using shptest::RecordedBox;
+using shptest::RefusalBox;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+Bytes Text(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
+
+const Bytes kSentinel = Text("a zztemp of the user's");
+
+class Loader : public ::testing::Test {
+ protected:
+  testing_support::ScopedWorkDir dir;
+  testing_support::PromptRecorder prompts;
+
+  std::optional<Bytes> Zztemp() const {
+    if (!std::filesystem::exists("zztemp")) return std::nullopt;
+    return ReadFileBytes("zztemp");
+  }
+};
+
+// One row of the loader's outcomes: the file given (none: it does not
+// exist), the boxes, whether the sample model's chunks are loaded, and
+// "zztemp" afterwards (none: it is gone), starting from a sentinel.
+struct OutcomeCase {
+  const char* name;
+  std::optional<Bytes> file;
+  std::vector<RecordedBox> boxes;
+  bool loadsSample;
+  std::optional<Bytes> zztempAfter;
+};
+
+Bytes WithoutLastByte(Bytes bytes) {
+  bytes.pop_back();
+  return bytes;
+}
+
+// The sample model with one record byte of its first chunk missing: its
+// trailer still passes, its chunks no longer add up.
+Bytes BrokenSample() {
+  Bytes bytes = shptest::SampleModel();
+  bytes.erase(bytes.begin() + 10);
+  return bytes;
+}
+
+std::vector<OutcomeCase> OutcomeCases() {
+  const Bytes sample = shptest::SampleModel();
+  const Bytes packed = refpack::Encode(sample);
+  const Bytes notShp = Text("not a model at all");
+  const Bytes malformed = WithoutLastByte(refpack::Encode(notShp));  // no stop command
+  return {
+      {"Plain", sample, {}, true, kSentinel},
+      {"CompressedPlain", packed, {NoticeBox()}, true, std::nullopt},
+      {"CannotOpen", std::nullopt, {OpenErrorBox("input.shp")}, false, kSentinel},
+      {"Neither", notShp, {RefusalBox()}, false, kSentinel},
+      {"UnpackFails", malformed, {NoticeBox(), RefusalBox()}, false, kSentinel},
+      {"DecodesToNeither", refpack::Encode(notShp), {NoticeBox(), RefusalBox()}, false, notShp},
+      {"DecodesToCompressed",
+       refpack::Encode(refpack::Encode(notShp)),
+       {NoticeBox(), NoticeBox(), RefusalBox()},
+       false,
+       notShp},
+      {"DecodesToCompressedThatFails",
+       refpack::Encode(malformed),
+       {NoticeBox(), NoticeBox(), RefusalBox()},
+       false,
+       malformed},
+      {"DecodesToBrokenPlain",
+       refpack::Encode(BrokenSample()),
+       {NoticeBox(), RefusalBox()},
+       false,
+       BrokenSample()},
+  };
+}
+
+TEST_F(Loader, EachOutcomeShowsItsBoxesInOrderAndLeavesZztempAsExpected) {
+  std::vector<shptest::ChunkView> sampleChunks;
+  {
+    WriteFileBytes("sample.shp", shptest::SampleModel());
+    ShpFile sample("sample.shp");
+    sampleChunks = shptest::ChunksOf(sample);
+    ASSERT_FALSE(sampleChunks.empty());
+  }
+  for (const OutcomeCase& row : OutcomeCases()) {
+    SCOPED_TRACE(row.name);
+    prompts.boxes.clear();
+    std::filesystem::remove("input.shp");
+    if (row.file) WriteFileBytes("input.shp", *row.file);
+    WriteFileBytes("zztemp", kSentinel);
+
+    ShpFile file("input.shp");
+    EXPECT_EQ(prompts.boxes, row.boxes);
+    if (row.loadsSample) {
+      EXPECT_EQ(shptest::ChunksOf(file), sampleChunks);
+      EXPECT_EQ(file.objectTable, file.next);
+    } else {
+      EXPECT_EQ(file.next, nullptr);
+      EXPECT_EQ(file.tail, &file);
+      EXPECT_EQ(file.objectTable, nullptr);
+    }
+    EXPECT_EQ(Zztemp(), row.zztempAfter);
+  }
+}
+
+TEST_F(Loader, SmallFilesAreClassifiedByTrailerThenSignature) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::vector<RecordedBox> boxes;
+    std::vector<shptest::ChunkView> chunks;
+  };
+  const std::vector<Case> cases = {
+      {"Empty", {}, {RefusalBox()}, {}},
+      {"OneByte", {0x10}, {RefusalBox()}, {}},
+      {"SignatureOnly", {0x10, 0xFB}, {NoticeBox(), RefusalBox()}, {}},
+      {"FourBytesWithSignature", {0x10, 0xFB, 0x00, 0x00}, {NoticeBox(), RefusalBox()}, {}},
+      {"EndMarkerAlone", {0xFF, 0xFF, 0, 0, 0, 0}, {}, {}},
+      {"PlainStartingWithSignature",
+       {0x10, 0xFB, 0x00, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0, 0, 0, 0},
+       {},
+       {{0xFB10, 0, 1, {}}}},
+      // A valid compressed stream whose ignored tail is an end marker reads
+      // as plain chunks: kind 0xFB10, size 0, count 0xFC00, then the marker.
+      {"CompressedEndingInEndMarker",
+       {0x10, 0xFB, 0x00, 0x00, 0x00, 0xFC, 0xFF, 0xFF, 0, 0, 0, 0},
+       {},
+       {{0xFB10, 0, 0xFC00, {}}}},
+      {"TrailerNotQuiteEndMarker", {0xFF, 0xFF, 0, 0, 0, 1}, {RefusalBox()}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts.boxes.clear();
+    WriteFileBytes("input.shp", c.file);
+    ShpFile file("input.shp");
+    EXPECT_EQ(prompts.boxes, c.boxes);
+    EXPECT_EQ(shptest::ChunksOf(file), c.chunks);
+    EXPECT_FALSE(std::filesystem::exists("zztemp"));
+  }
+}
+
+TEST_F(Loader, PathThatIsExactlyZztempIsTreatedAsTheTemporaryFile) {
+  const Bytes sample = shptest::SampleModel();
+  WriteFileBytes("zztemp", sample);
+  {
+    ShpFile plain("zztemp");
+    EXPECT_NE(plain.next, nullptr);
+    EXPECT_TRUE(prompts.boxes.empty());
+  }
+  EXPECT_FALSE(std::filesystem::exists("zztemp"));
+
+  // Unpacked in place, then refused: the decoded file stays.
+  WriteFileBytes("zztemp", refpack::Encode(sample));
+  ShpFile packed("zztemp");
+  EXPECT_EQ(packed.next, nullptr);
+  EXPECT_EQ(prompts.boxes, (std::vector<RecordedBox>{NoticeBox(), RefusalBox()}));
+  EXPECT_EQ(Zztemp(), sample);
+}
+
+TEST_F(Loader, PathThatOnlyEndsInZztempIsAnOrdinaryFile) {
+  const Bytes sample = shptest::SampleModel();
+  const std::string fullPath = (dir.path() / "zztemp").string();
+  WriteFileBytes("zztemp", sample);
+  std::filesystem::create_directory("sub");
+  WriteFileBytes("sub/zztemp", sample);
+  for (const std::string& path : {fullPath, std::string("sub/zztemp"), std::string("./zztemp")}) {
+    SCOPED_TRACE(path);
+    ShpFile file(path.c_str());
+    EXPECT_NE(file.next, nullptr);
+  }
+  EXPECT_TRUE(prompts.boxes.empty());
+  EXPECT_EQ(Zztemp(), sample);
+  EXPECT_EQ(ReadFileBytes("sub/zztemp"), sample);
+}
+
+// 299 characters fit the path in use; one more is an open error, and the
+// cut-short path, which names a real model here, is never opened.
+TEST_F(Loader, PathsBeyond299CharactersAreNeverOpenedCutShort) {
+  const std::string folder = std::string(100, 'a') + "/" + std::string(100, 'b') + "/";
+  const std::string longest = folder + std::string(299 - folder.size(), 'c');
+  ASSERT_EQ(longest.size(), 299u);
+  std::filesystem::create_directories(folder);
+  WriteFileBytes(longest, shptest::SampleModel());
+
+  ShpFile fits(longest.c_str());
+  EXPECT_NE(fits.next, nullptr);
+  EXPECT_TRUE(prompts.boxes.empty());
+
+  const std::string tooLong = longest + "x";
+  ShpFile refused(tooLong.c_str());
+  EXPECT_EQ(refused.next, nullptr);
+  EXPECT_EQ(prompts.boxes, std::vector<RecordedBox>{OpenErrorBox(tooLong)});
+}
+
+TEST_F(Loader, AnOpenErrorForAPathBeyondTheMessageBufferShowsWhatFits) {
+  const std::string path(2000, 'p');
+  ShpFile refused(path.c_str());
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0], OpenErrorBox(path.substr(0, 784)));
+  EXPECT_EQ(prompts.boxes[0].text.size() + 1, ShpFile::kMessageCapacity);
+}
+
+TEST_F(Loader, ANullPathIsAnOpenError) {
+  ShpFile refused(nullptr);
+  EXPECT_EQ(refused.next, nullptr);
+  EXPECT_EQ(prompts.boxes, std::vector<RecordedBox>{OpenErrorBox("")});
+}
+
+}  // namespace

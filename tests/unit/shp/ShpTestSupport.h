@@ -1,0 +1,77 @@
+// Shared pieces of the SHP input tests: the loader's boxes as the user sees
+// them, a flat view of a loaded chunk list, and small file fixtures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shp/ShpFile.h"
+#include "support/PromptRecorder.h"
+#include "tools/ShpWriter.h"
+
+namespace shptest {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing_support::RecordedBox;
+
+inline RecordedBox RefusalBox() {
+  return {
+      "The file you attempted to load doesn't appear to be a compressed or uncompressed SHP "
+      "file!",
+      "Something went wrong...", 0x10};
+}
+inline RecordedBox NoticeBox() {
+  return {
+      "The file you attempted to load is compressed. I'll uncompress it, check if it's a SHP "
+      "file and load it if possible",
+      "Compressed SHP file?", 0x0};
+}
+inline RecordedBox OpenErrorBox(const std::string& path) {
+  return {"Error opening " + path + "!", "Something went wrong...", 0x10};
+}
+
+// One chunk of a loaded list, copied out so tests can compare whole lists.
+struct ChunkView {
+  std::int32_t kind = 0;
+  std::int32_t recordSize = 0;
+  std::int32_t recordCount = 0;
+  Bytes records;
+  bool operator==(const ChunkView& other) const {
+    return kind == other.kind && recordSize == other.recordSize &&
+           recordCount == other.recordCount && records == other.records;
+  }
+};
+
+inline std::vector<ChunkView> ChunksOf(const ShpChunk& head) {
+  std::vector<ChunkView> chunks;
+  for (const ShpChunk* chunk = head.next; chunk; chunk = chunk->next) {
+    ChunkView view{chunk->kind, chunk->recordSize, chunk->recordCount, {}};
+    if (chunk->records) {
+      view.records.assign(chunk->records.get(), chunk->records.get() + chunk->RecordBytes());
+    }
+    chunks.push_back(view);
+  }
+  return chunks;
+}
+
+// A small well-formed model: two objects, full and short faces.
+inline Bytes SampleModel() {
+  shpwriter::Object crate;
+  crate.name = "crate";
+  crate.origin[0] = 1.5f;
+  crate.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  crate.faces.resize(1);
+  crate.textures = {"wood"};
+  shpwriter::Object wheel;
+  wheel.name = "wheel_dest";
+  wheel.vertices = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+  wheel.faces.resize(2);
+  wheel.faces[1].slot = 1;
+  wheel.faces[1].vertex[0] = 3;
+  wheel.textures = {"rubber", "rim"};
+  wheel.shortFaces = true;
+  return shpwriter::WriteModel({crate, wheel});
+}
+
+}  // namespace shptest

@@ -1,6 +1,7 @@
 // Our stand-in for the host's model: what the zk* functions of
 // host/zkModelLib.h build, kept in plain containers. A zkModel handle is a
-// pointer to a model::Model; deques keep handles to elements valid while
+// pointer to a model::Model; the other handles point to records in
+// Model::handles, which name the element by number, so they stay valid while
 // later elements are added.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "host/zkModelLib.h"
+#include "model/Handles.h"
 
 namespace model {
 
@@ -42,8 +44,13 @@ struct Model {
   std::deque<Mesh> meshes;
   // When set, every zk* call on this model is appended here, one line each.
   std::vector<std::string>* callLog = nullptr;
+  // Internal to model/: what the material, mesh, vertex and triangle
+  // handles point to.
+  HandleStore handles;
 };
 
-inline zkModel ToHandle(Model& model) { return reinterpret_cast<zkModel>(&model); }
+inline zkModel ToHandle(Model& model) {
+  return reinterpret_cast<zkModel>(&model);
+}
 
 }  // namespace model

@@ -1,0 +1,16 @@
+// The debris test of the mesh pass.
+#pragma once
+
+#include <cstdint>
+
+#include "shp/ShpFile.h"
+
+namespace convert {
+
+// True when the name of ObjectRecord `ordinal` has at least four characters
+// and ends in "dest", ASCII letter case ignored. A name without a NUL ends at
+// its 68-byte field. False when the file holds no whole record of that
+// number (the mesh pass reports that case itself).
+bool IsDebris(const ShpFile& file, std::int32_t ordinal);
+
+}  // namespace convert

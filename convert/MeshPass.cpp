@@ -1,0 +1,72 @@
+#include "convert/MeshPass.h"
+
+#include "convert/BucketMesh.h"
+#include "convert/Debris.h"
+#include "convert/ShpRecords.h"
+#include "shp/ShpLayout.h"
+
+namespace convert {
+namespace {
+
+// Puts each face of slot 0 to 19 into its bucket, in file order; faces of
+// other slots are never converted.
+void SortFaces(ImportState& state, const ShpChunk& faces) {
+  for (FaceBucket& bucket : state.buckets) bucket.Clear();
+  const std::size_t stride = static_cast<std::size_t>(faces.recordSize);
+  const std::uint32_t count = static_cast<std::uint32_t>(faces.recordCount);
+  for (std::uint32_t face = 0; face < count; ++face) {
+    const std::int32_t slot =
+        shp::LoadI32(faces.records.get() + face * stride + shp::face_record::kSlot);
+    if (slot >= 0 && slot < kSlotCount) state.buckets[slot].Add(face);
+  }
+}
+
+MeshPassResult ConvertObject(ImportState& state, const ShpChunk& vertices, std::int32_t& ordinal) {
+  const ShpChunk* faces = vertices.next;
+  if (!faces) return MeshPassResult::BadFaceBlockSize;
+  const bool shortForm = faces->recordSize == shp::face_record::kShortBytes;
+  if (!shortForm && faces->recordSize != shp::face_record::kFullBytes) {
+    return MeshPassResult::BadFaceBlockSize;
+  }
+  // The loader gives every chunk of 80- or 72-byte records all its bytes.
+  if (faces->recordCount > 0 && !faces->records) return MeshPassResult::BadObjectData;
+
+  const std::uint8_t* record = FindObjectRecord(state.file, ordinal);
+  if (!record) return MeshPassResult::BadObjectData;
+  if (state.dropDebris && IsDebris(state.file, ordinal)) {
+    ++ordinal;
+    return MeshPassResult::Completed;
+  }
+  ++ordinal;
+
+  ObjectChunks object{vertices, *faces, faces->next, {}, shortForm};
+  for (int i = 0; i < 3; ++i) {
+    object.origin[i] = shp::LoadF32(record + shp::object_record::kOriginX + 4 * i);
+  }
+  SortFaces(state, *faces);
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    if (state.buckets[slot].empty()) continue;
+    const MeshPassResult built = BuildBucketMesh(state, object, slot);
+    if (built != MeshPassResult::Completed) return built;
+  }
+  return MeshPassResult::Completed;
+}
+
+}  // namespace
+
+MeshPassResult BuildObjectMeshes(ImportState& state) {
+  std::int32_t ordinal = 0;
+  bool objectDone = false;
+  for (const ShpChunk* chunk = state.file.next; chunk; chunk = chunk->next) {
+    if (chunk->kind == ObjectStart) {
+      objectDone = false;
+    } else if (chunk->kind == VertexList && !objectDone) {
+      const MeshPassResult result = ConvertObject(state, *chunk, ordinal);
+      if (result != MeshPassResult::Completed) return result;
+      objectDone = true;
+    }
+  }
+  return MeshPassResult::Completed;
+}
+
+}  // namespace convert

@@ -1,0 +1,58 @@
+#include "convert/ShpRecords.h"
+
+#include <cstring>
+
+#include "shp/ShpLayout.h"
+
+namespace convert {
+namespace {
+
+// True when `count` bytes at `offset` lie within the chunk's records. The
+// arithmetic is 64-bit, so no offset of a 32-bit build can wrap.
+bool Holds(const ShpChunk& chunk, std::uint64_t offset, std::uint64_t count) {
+  const std::uint64_t size = chunk.RecordBytes();
+  return chunk.records && count <= size && offset <= size - count;
+}
+
+}  // namespace
+
+std::string_view RecordText(const std::uint8_t* bytes, std::size_t size) {
+  const void* nul = std::memchr(bytes, 0, size);
+  std::size_t length =
+      nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes) : size;
+  return std::string_view(reinterpret_cast<const char*>(bytes), length);
+}
+
+const std::uint8_t* FindObjectRecord(const ShpFile& file, std::int32_t ordinal) {
+  const ShpChunk* table = file.objectTable;
+  if (!table || ordinal < 0) return nullptr;
+  const std::uint64_t offset =
+      static_cast<std::uint64_t>(ordinal) * static_cast<std::uint64_t>(table->recordSize);
+  if (!Holds(*table, offset, shp::object_record::kMinBytes)) return nullptr;
+  return table->records.get() + offset;
+}
+
+bool ReadVertexPosition(const ShpChunk& vertexList, std::int32_t index, float (&position)[3]) {
+  if (index < 0) return false;
+  const std::uint64_t offset = static_cast<std::uint64_t>(index) * shp::vertex_record::kStride;
+  if (!Holds(vertexList, offset, shp::vertex_record::kReadBytes)) return false;
+  const std::uint8_t* record = vertexList.records.get() + offset + shp::vertex_record::kPositionX;
+  for (int i = 0; i < 3; ++i) position[i] = shp::LoadF32(record + 4 * i);
+  return true;
+}
+
+std::size_t WholeTextureRecords(const ShpChunk& textures) {
+  if (!textures.records) return 0;
+  const std::uint64_t whole = textures.RecordBytes() / shp::texture_record::kStride;
+  const std::uint64_t stated = static_cast<std::uint64_t>(textures.recordCount);
+  return static_cast<std::size_t>(whole < stated ? whole : stated);
+}
+
+std::optional<std::string_view> TextureNameAt(const ShpChunk* textures, std::int32_t slot) {
+  if (!textures || slot < 0) return std::nullopt;
+  const std::uint64_t offset = static_cast<std::uint64_t>(slot) * shp::texture_record::kStride;
+  if (!Holds(*textures, offset, shp::texture_record::kNameBytes)) return std::nullopt;
+  return RecordText(textures->records.get() + offset, shp::texture_record::kNameBytes);
+}
+
+}  // namespace convert

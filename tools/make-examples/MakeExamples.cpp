@@ -1,0 +1,44 @@
+// Writes the bundled examples into a directory: the cottage as a plain and
+// as a compressed SHP file, and its three texture bitmaps.
+//   make-examples OUTDIR
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CottageModel.h"
+#include "ExampleTextures.h"
+#include "tools/RefPackEncoder.h"
+#include "tools/ShpWriter.h"
+
+namespace {
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) std::fprintf(stderr, "make-examples: cannot write %s\n", path.string().c_str());
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make-examples OUTDIR\n");
+    return 2;
+  }
+  const std::filesystem::path directory = argv[1];
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+
+  const shpwriter::Bytes plain = shpwriter::WriteModel(examples::CottageObjects());
+  bool written = WriteFile(directory / "cottage.shp", plain) &&
+                 WriteFile(directory / "cottage-packed.shp", refpack::Encode(plain));
+  for (const std::string& name : examples::CottageTextureNames()) {
+    written = written && WriteFile(directory / (name + ".bmp"), examples::ExampleTextureBmp(name));
+  }
+  return written ? 0 : 1;
+}

@@ -1,0 +1,34 @@
+// shpconv's stderr: message lines, and on a terminal a progress line that
+// each message clears first and that is drawn again after it.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace shpconv {
+
+class Console {
+ public:
+  // `showProgress` allows the progress line; it is drawn only when `stream`
+  // is a terminal.
+  Console(std::FILE* stream, bool showProgress);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // One whole line of text; the newline is added.
+  void Line(const std::string& text);
+  // Replaces the progress line (no-op off a terminal).
+  void Progress(const std::string& text);
+  // Removes the progress line.
+  void EndProgress();
+
+ private:
+  void ClearProgress();
+
+  std::FILE* stream_;
+  bool progressAllowed_;
+  std::string progress_;
+};
+
+}  // namespace shpconv

@@ -1,0 +1,25 @@
+// shpconv convert IN... [-o OUT | -d OUTDIR [-f FORMAT]] [--drop-debris]
+// [--force] [-q]: each input imported as the host would import it and
+// written as OBJ + MTL, glTF (.gltf + .bin + PNGs) or binary glTF (.glb).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace shpconv {
+
+struct ConvertOptions {
+  std::vector<std::string> inputs;
+  std::string output;     // -o: the one output file; its extension gives the format
+  std::string outputDir;  // -d: where each input's output goes
+  std::string format;     // -f: glb, gltf or obj where no -o names the file
+  bool dropDebris = false;
+  bool force = false;
+  bool quiet = false;
+};
+
+// Converts every input, going on after one that fails. Returns 0 when all
+// were written, 1 when any failed, 2 for options that do not fit together.
+int RunConvert(const ConvertOptions& options);
+
+}  // namespace shpconv

@@ -1,0 +1,18 @@
+// shpconv info [--json] FILE: the chunk list that the loader builds.
+#pragma once
+
+#include <string>
+
+namespace shpconv {
+
+struct InfoOptions {
+  std::string input;
+  bool json = false;
+};
+
+// Prints the chunk list on stdout and the loader's boxes on stderr. Returns
+// 0 when the load succeeded (an empty list without a box included), 1 when
+// the loader refused the file or could not open it.
+int RunInfo(const InfoOptions& options);
+
+}  // namespace shpconv

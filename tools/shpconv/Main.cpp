@@ -1,0 +1,82 @@
+// shpconv: the SHP import of the plug-in, run on the command line into an
+// in-memory model and written out as standard files.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <exception>
+
+#include "ConvertCommand.h"
+#include "InfoCommand.h"
+#include "UnpackCommand.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+int Main(int argc, char** argv) {
+  CLI::App app{"shpconv: converts SHP model files to OBJ and glTF, and shows what is in them."};
+  app.require_subcommand(1);
+  app.fallthrough(false);
+
+  shpconv::InfoOptions info;
+  CLI::App* infoCommand = app.add_subcommand("info", "List the chunks the loader reads from FILE");
+  infoCommand->add_flag("--json", info.json,
+                        "Print one JSON object: "
+                        "{\"chunks\":[{\"kind\":K,\"recordSize\":S,\"recordCount\":C},...],"
+                        "\"objectTable\":I or null}");
+  infoCommand->add_option("FILE", info.input, "The SHP file, plain or compressed")->required();
+
+  shpconv::UnpackOptions unpack;
+  CLI::App* unpackCommand =
+      app.add_subcommand("unpack", "Decode the compressed SHP file IN and write the bytes to OUT");
+  unpackCommand->add_option("IN", unpack.input, "The compressed SHP file")->required();
+  unpackCommand->add_option("OUT", unpack.output, "Where the decoded bytes go")->required();
+
+  shpconv::ConvertOptions convert;
+  CLI::App* convertCommand = app.add_subcommand(
+      "convert",
+      "Import each SHP file as the plug-in does and write it as .glb (the default), .gltf or "
+      ".obj. Textures (the .bmp files named by the materials) are looked for beside the input "
+      "and embedded as PNG in glTF output.");
+  convertCommand->add_option("IN", convert.inputs, "The SHP files, plain or compressed")
+      ->required();
+  CLI::Option* output = convertCommand->add_option(
+      "-o,--output", convert.output,
+      "The output file; .obj, .gltf or .glb chooses the format (default: IN with .glb)");
+  CLI::Option* outputDir = convertCommand->add_option(
+      "-d,--output-dir", convert.outputDir, "Write each output into OUTDIR, named after its input");
+  CLI::Option* format =
+      convertCommand->add_option("-f,--format", convert.format, "glb, gltf or obj (without -o)");
+  output->excludes(outputDir);
+  output->excludes(format);
+  convertCommand->add_flag("--drop-debris", convert.dropDebris,
+                           "Answer Yes to the import's question whether debris objects (names "
+                           "ending in \"dest\") are left out");
+  convertCommand->add_flag("--force", convert.force, "Replace output files that exist");
+  convertCommand->add_flag("-q,--quiet", convert.quiet,
+                           "No summary, progress or compressed-file notice; warnings and errors "
+                           "still show");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int code = app.exit(error);
+    return code == 0 ? 0 : kUsageError;
+  }
+
+  if (*infoCommand) return shpconv::RunInfo(info);
+  if (*unpackCommand) return shpconv::RunUnpack(unpack);
+  return shpconv::RunConvert(convert);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "shpconv: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "shpconv: unexpected failure\n");
+  }
+  return 1;
+}

@@ -1,0 +1,71 @@
+#include "ModelExport.h"
+
+#include "TextureExport.h"
+#include "model/GltfGlb.h"
+#include "model/GltfWriter.h"
+#include "model/ObjWriter.h"
+
+namespace shpconv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path WithExtension(fs::path path, const char* extension) {
+  return path.replace_extension(extension);
+}
+
+}  // namespace
+
+std::vector<fs::path> FixedOutputPaths(OutputFormat format, const fs::path& output) {
+  switch (format) {
+    case OutputFormat::Obj:
+      return {output, WithExtension(output, ".mtl")};
+    case OutputFormat::Gltf:
+      return {output, WithExtension(output, ".bin")};
+    case OutputFormat::Glb:
+      return {output};
+  }
+  return {output};
+}
+
+ExportResult ExportModel(const model::Model& model, OutputFormat format, const fs::path& output,
+                         const fs::path& textureDir) {
+  ExportResult result;
+  const bool gltf = format != OutputFormat::Obj;
+  TextureSet textures = CollectTextures(model, textureDir, gltf, output.stem().string());
+  result.texturesWanted = textures.wanted;
+  result.texturesFound = textures.found;
+  result.warnings = std::move(textures.warnings);
+
+  if (format == OutputFormat::Obj) {
+    const fs::path mtl = WithExtension(output, ".mtl");
+    result.files.push_back({output, BytesOf(model::ObjText(model, mtl.filename().string()))});
+    result.files.push_back({mtl, BytesOf(model::MtlText(model))});
+    return result;
+  }
+
+  const fs::path bin = WithExtension(output, ".bin");
+  const model::GltfLayout layout =
+      format == OutputFormat::Glb ? model::GltfLayout::Binary : model::GltfLayout::Separate;
+  model::GltfDocument document =
+      model::BuildGltf(model, textures.textures, layout, bin.filename().string());
+  if (!document.error.empty()) {
+    result.error = "glTF cannot hold this model: " + document.error;
+    return result;
+  }
+  if (format == OutputFormat::Glb) {
+    result.files.push_back({output, model::GlbBytes(document)});
+    return result;
+  }
+  result.files.push_back({output, BytesOf(document.json)});
+  if (!document.buffer.empty()) result.files.push_back({bin, std::move(document.buffer)});
+  for (model::GltfTexture& texture : textures.textures) {
+    if (!texture.png.empty()) {
+      result.files.push_back({output.parent_path() / texture.uri, std::move(texture.png)});
+    }
+  }
+  return result;
+}
+
+}  // namespace shpconv

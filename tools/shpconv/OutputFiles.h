@@ -1,0 +1,28 @@
+// Writing a command's output files all or nothing: each file goes to a
+// temporary name beside its final one and is renamed into place only when
+// every file has been written, so a failure leaves no partial output and
+// replaces nothing.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace shpconv {
+
+struct OutputFile {
+  std::filesystem::path path;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Writes `files`. Without `replace`, a file that already exists at its final
+// path is not replaced and the whole write fails. On failure `error` says
+// why and no temporary file is left; without `replace` no output file of the
+// call is left either. With `replace`, a rename that fails half way can have
+// replaced the files before it.
+bool WriteOutputFiles(const std::vector<OutputFile>& files, bool replace, std::string& error);
+
+std::vector<std::uint8_t> BytesOf(const std::string& text);
+
+}  // namespace shpconv

@@ -1,0 +1,20 @@
+// shpconv unpack IN OUT: the decoded bytes of a compressed SHP file.
+#pragma once
+
+#include <string>
+
+namespace shpconv {
+
+struct UnpackOptions {
+  std::string input;
+  std::string output;
+};
+
+// Decodes `input` with DecodeBlock, whatever its flags and signature bytes,
+// and writes exactly the decoded bytes to `output`. Returns 0 when written;
+// 1, with the reason on stderr and no output file, for what the loader's
+// unpack refuses: a file it cannot read, one over the compressed size
+// limit, or a stream that is malformed or decodes past the decoded limit.
+int RunUnpack(const UnpackOptions& options);
+
+}  // namespace shpconv

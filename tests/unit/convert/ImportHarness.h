@@ -1,0 +1,98 @@
+// The import as a test drives it: an SHP file written into a fresh working
+// directory, the dialog answered with its path and the debris question with
+// a scripted button, and convert::Run adding to an in-memory host model.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/ImportRun.h"
+#include "model/Model.h"
+#include "support/PromptRecorder.h"
+#include "support/ScopedWorkDir.h"
+#include "tools/ShpWriter.h"
+
+namespace importtest {
+
+using Bytes = shpwriter::Bytes;
+using testing_support::RecordedBox;
+
+inline RecordedBox DebrisQuestion() {
+  return {"Should debris meshes be discarded from conversion?", "Debris information", 0x4};
+}
+inline RecordedBox BadFaceBlockSizeBox() {
+  return {"Non-standard face block size found, i'm bailing out to avoid problems!", "Error", 0x10};
+}
+inline RecordedBox TooManyVerticesBox() {
+  return {"Too many vertices!", "Error!", 0x0};
+}
+inline RecordedBox BadObjectDataBox() {
+  return {"Damaged object data found, i'm bailing out to avoid problems!", "Error", 0x10};
+}
+
+// A full-form face of `slot` over three vertex records, uv all 0.
+inline shpwriter::Face MakeFace(std::int32_t slot, std::int32_t a, std::int32_t b, std::int32_t c) {
+  shpwriter::Face face;
+  face.slot = slot;
+  face.vertex[0] = a;
+  face.vertex[1] = b;
+  face.vertex[2] = c;
+  return face;
+}
+
+// An object of three vertices and one face of slot 0 with texture `texture`.
+inline shpwriter::Object OneFaceObject(const std::string& name,
+                                       const std::string& texture = "skin") {
+  shpwriter::Object object;
+  object.name = name;
+  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  object.faces = {MakeFace(0, 0, 1, 2)};
+  object.textures = {texture};
+  return object;
+}
+
+// The object table's records for objects of these names, origins at 0.
+inline Bytes ObjectTableRecords(const std::vector<std::string>& names) {
+  std::vector<shpwriter::Object> objects(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) objects[i].name = names[i];
+  return shpwriter::ObjectRecords(objects);
+}
+
+class ImportTest : public ::testing::Test {
+ protected:
+  testing_support::ScopedWorkDir dir;
+  testing_support::PromptRecorder prompts;
+  model::Model host;
+
+  std::string InputPath() const { return (dir.path() / "input.shp").string(); }
+
+  // Writes `file`, answers the dialog with it and the debris question with
+  // `debrisAnswer`, and runs the import into `host`.
+  int Import(const Bytes& file, int debrisAnswer = IDNO) {
+    testing_support::WriteFileBytes(InputPath(), file);
+    prompts.chosenFiles.push_back(InputPath());
+    prompts.answers.push_back(debrisAnswer);
+    return convert::Run(model::ToHandle(host));
+  }
+
+  int Import(const std::vector<shpwriter::Object>& objects, int debrisAnswer = IDNO) {
+    return Import(shpwriter::WriteModel(objects), debrisAnswer);
+  }
+
+  std::vector<std::string> MeshNames() const {
+    std::vector<std::string> names;
+    for (const model::Mesh& mesh : host.meshes) names.push_back(mesh.name);
+    return names;
+  }
+
+  std::vector<std::string> MaterialNames() const {
+    std::vector<std::string> names;
+    for (const model::Material& material : host.materials) names.push_back(material.name);
+    return names;
+  }
+};
+
+}  // namespace importtest

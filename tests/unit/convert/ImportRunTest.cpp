@@ -1,0 +1,253 @@
+// The import run as the host sees it: the dialog request, the debris
+// question, each result code and box, what stays after a failure, and runs
+// that follow one another.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ImportHarness.h"
+#include "tools/RefPackEncoder.h"
+#include "unit/plugin/AllocationFailure.h"
+
+namespace {
+
+using importtest::BadFaceBlockSizeBox;
+using importtest::BadObjectDataBox;
+using importtest::Bytes;
+using importtest::DebrisQuestion;
+using importtest::OneFaceObject;
+using importtest::RecordedBox;
+using importtest::TooManyVerticesBox;
+
+// An object whose slot 0 faces need exactly `welded` distinct corners.
+shpwriter::Object ObjectNeedingVertices(int welded) {
+  shpwriter::Object object;
+  object.name = "tower";
+  object.textures = {"stone"};
+  for (int i = 0; i < welded; ++i) {
+    object.vertices.push_back({static_cast<float>(i), 0, 0});
+  }
+  const int whole = welded / 3;
+  for (int i = 0; i < whole; ++i) {
+    object.faces.push_back(importtest::MakeFace(0, 3 * i, 3 * i + 1, 3 * i + 2));
+  }
+  if (welded % 3 == 1) object.faces.push_back(importtest::MakeFace(0, 0, 1, 3 * whole));
+  if (welded % 3 == 2) object.faces.push_back(importtest::MakeFace(0, 0, 3 * whole, 3 * whole + 1));
+  return object;
+}
+
+class ImportRun : public importtest::ImportTest {};
+
+TEST_F(ImportRun, NullModelShowsNeitherDialogNorBox) {
+  prompts.chosenFiles.push_back(InputPath());
+  EXPECT_EQ(convert::Run(nullptr), -1);
+  EXPECT_TRUE(prompts.dialogs.empty());
+  EXPECT_TRUE(prompts.boxes.empty());
+}
+
+TEST_F(ImportRun, AsksForTheFileWithTheFixedRequestAndCancelChangesNothing) {
+  EXPECT_EQ(convert::Run(model::ToHandle(host)), 0);
+  ASSERT_EQ(prompts.dialogs.size(), 1u);
+  const testing_support::RecordedDialog& dialog = prompts.dialogs[0];
+  EXPECT_EQ(dialog.structSize, 76u);
+  EXPECT_FALSE(dialog.hasOwner);
+  EXPECT_FALSE(dialog.hasInstance);
+  EXPECT_FALSE(dialog.hasCustomFilter);
+  EXPECT_FALSE(dialog.hasFileTitle);
+  EXPECT_FALSE(dialog.hasInitialDir);
+  EXPECT_FALSE(dialog.hasHook);
+  EXPECT_FALSE(dialog.hasTemplate);
+  EXPECT_EQ(dialog.filter,
+            (std::vector<std::string>{"SHP Files (*.shp)", "*.shp", "All Files (*.*)", "*.*"}));
+  EXPECT_EQ(dialog.filterIndex, 0u);
+  EXPECT_EQ(dialog.maxFile, 256u);
+  EXPECT_EQ(dialog.initialFile, "");
+  EXPECT_EQ(dialog.title, "Import QM SHP");
+  EXPECT_EQ(dialog.flags, 0x1804u);
+  EXPECT_EQ(dialog.defaultExtension, "shp");
+
+  EXPECT_TRUE(prompts.boxes.empty());
+  EXPECT_TRUE(host.materials.empty());
+  EXPECT_TRUE(host.meshes.empty());
+}
+
+TEST_F(ImportRun, PathOfTheFullBufferIsLoaded) {
+  const std::string name = std::string(255 - dir.path().string().size() - 1, 'n');
+  const std::string path = (dir.path() / name).string();
+  ASSERT_EQ(path.size(), 255u);
+  testing_support::WriteFileBytes(path, shpwriter::WriteModel({OneFaceObject("box")}));
+  prompts.chosenFiles.push_back(path);
+  EXPECT_EQ(convert::Run(model::ToHandle(host)), 0);
+  EXPECT_EQ(host.meshes.size(), 1u);
+}
+
+// What one run shows and returns for one file.
+struct RunCase {
+  const char* name;
+  Bytes file;
+  int result;
+  std::vector<RecordedBox> boxes;
+};
+
+Bytes EndMarkerOnly() {
+  Bytes file;
+  shpwriter::PutEndMarker(file);
+  return file;
+}
+
+Bytes FaceRecordSize(std::uint32_t size) {
+  Bytes file;
+  shpwriter::PutChunk(file, 1, 80, 1, importtest::ObjectTableRecords({"box"}));
+  shpwriter::PutChunk(file, 2, 0, 0);
+  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+  shpwriter::PutChunk(file, 5, size, 1, Bytes(size, 0));
+  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"skin"}));
+  shpwriter::PutEndMarker(file);
+  return file;
+}
+
+Bytes WithoutObjectTable() {
+  Bytes file;
+  shpwriter::PutChunk(file, 2, 0, 0);
+  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+  shpwriter::PutChunk(file, 5, 80, 1,
+                      shpwriter::FaceRecords({importtest::MakeFace(0, 0, 1, 2)}, false));
+  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"skin"}));
+  shpwriter::PutEndMarker(file);
+  return file;
+}
+
+std::vector<RunCase> RunCases() {
+  return {
+      {"ImportFinished", shpwriter::WriteModel({OneFaceObject("box")}), 0, {DebrisQuestion()}},
+      {"EmptyChunkList", EndMarkerOnly(), -1, {}},
+      {"BadFaceBlockSize", FaceRecordSize(76), -1, {DebrisQuestion(), BadFaceBlockSizeBox()}},
+      {"TooManyVertices",
+       shpwriter::WriteModel({ObjectNeedingVertices(8192)}),
+       -1,
+       {DebrisQuestion(), TooManyVerticesBox()}},
+      {"BadObjectData", WithoutObjectTable(), -1, {DebrisQuestion(), BadObjectDataBox()}},
+  };
+}
+
+TEST_F(ImportRun, EachOutcomeShowsItsBoxesAndReturnsItsResult) {
+  for (const RunCase& c : RunCases()) {
+    SCOPED_TRACE(c.name);
+    prompts.boxes.clear();
+    EXPECT_EQ(Import(c.file), c.result);
+    EXPECT_EQ(prompts.boxes, c.boxes);
+    prompts.answers.clear();
+  }
+}
+
+TEST_F(ImportRun, FileThatCannotBeOpenedEndsAfterTheLoadersBoxAlone) {
+  const std::string missing = (dir.path() / "missing.shp").string();
+  prompts.chosenFiles.push_back(missing);
+  EXPECT_EQ(convert::Run(model::ToHandle(host)), -1);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, "Error opening " + missing + "!");
+  EXPECT_TRUE(host.materials.empty());
+}
+
+TEST_F(ImportRun, FailureInTheSecondObjectKeepsTheFirstObjectsMeshesAndAllMaterials) {
+  shpwriter::Object first = OneFaceObject("first", "paint");
+  first.faces.push_back(importtest::MakeFace(2, 0, 1, 2));
+  first.textures = {"paint", "unused", "rust"};
+  shpwriter::Object second = ObjectNeedingVertices(8192);
+  // Slot 0 of the second object fails; its slot 1 is never built.
+  second.faces.push_back(importtest::MakeFace(1, 0, 1, 2));
+  second.textures = {"stone", "moss"};
+  shpwriter::Object third = OneFaceObject("third", "glass");
+
+  EXPECT_EQ(Import({first, second, third}), -1);
+  EXPECT_EQ(MaterialNames(),
+            (std::vector<std::string>{"paint", "unused", "rust", "stone", "moss", "glass"}));
+  EXPECT_EQ(MeshNames(), (std::vector<std::string>{"Object 0", "Object 1"}));
+  EXPECT_EQ(prompts.boxes, (std::vector<RecordedBox>{DebrisQuestion(), TooManyVerticesBox()}));
+}
+
+TEST_F(ImportRun, WeldLimitAdmitsMeshesOf8191Vertices) {
+  ASSERT_EQ(Import({ObjectNeedingVertices(8191)}), 0);
+  ASSERT_EQ(host.meshes.size(), 1u);
+  EXPECT_EQ(host.meshes[0].vertices.size(), 8191u);
+  EXPECT_EQ(host.meshes[0].triangles.size(), 2731u);
+  EXPECT_EQ(host.meshes[0].triangles[2730].index[2], 8190);
+}
+
+TEST_F(ImportRun, SecondRunStartsAfreshInTheSameModel) {
+  shpwriter::Object a = OneFaceObject("a", "shared");
+  a.textures = {"shared", "only-first"};
+  a.faces.push_back(importtest::MakeFace(1, 0, 1, 2));
+  ASSERT_EQ(Import({a}), 0);
+  shpwriter::Object b = OneFaceObject("b", "only-second");
+  b.textures = {"only-second", "shared"};
+  b.faces.push_back(importtest::MakeFace(1, 0, 1, 2));
+  ASSERT_EQ(Import({b}), 0);
+
+  EXPECT_EQ(MaterialNames(),
+            (std::vector<std::string>{"shared", "only-first", "only-second", "shared"}));
+  EXPECT_EQ(MeshNames(),
+            (std::vector<std::string>{"Object 0", "Object 1", "Object 0", "Object 1"}));
+  EXPECT_EQ(host.meshes[2].materialIndex, 2);
+  EXPECT_EQ(prompts.boxes, (std::vector<RecordedBox>{DebrisQuestion(), DebrisQuestion()}));
+}
+
+TEST_F(ImportRun, CompressedFileIsAnnouncedThenImportedAndLeavesNoTemporaryFile) {
+  const Bytes plain = shpwriter::WriteModel({OneFaceObject("box", "tin")});
+  testing_support::WriteFileBytes(InputPath(), refpack::Encode(plain));
+  prompts.chosenFiles.push_back(InputPath());
+  prompts.answers = {IDOK, IDNO};
+  ASSERT_EQ(convert::Run(model::ToHandle(host)), 0);
+  ASSERT_EQ(prompts.boxes.size(), 2u);
+  EXPECT_EQ(prompts.boxes[0].caption, "Compressed SHP file?");
+  EXPECT_EQ(prompts.boxes[1], DebrisQuestion());
+  EXPECT_EQ(MaterialNames(), std::vector<std::string>{"tin"});
+  EXPECT_EQ(host.meshes.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "zztemp"));
+}
+
+// Lets allocations fail from the debris question on, and records the boxes
+// after it with allocations working again.
+class FailMemoryAfterDebrisQuestion : public platform::PromptHandler {
+ public:
+  explicit FailMemoryAfterDebrisQuestion(std::string path) : path_(std::move(path)) {
+    previous_ = platform::SetPromptHandler(this);
+  }
+  ~FailMemoryAfterDebrisQuestion() override {
+    testing_support::ScopedAllocationFailure::Stop();
+    platform::SetPromptHandler(previous_);
+  }
+  int MessageBox(const char* text, const char* caption, UINT style) override {
+    if (!failure_) {
+      failure_.emplace();
+      return IDNO;
+    }
+    testing_support::ScopedAllocationFailure::Stop();
+    boxes.push_back({text, caption, style});
+    return IDOK;
+  }
+  BOOL OpenFileName(OPENFILENAMEA* request) override {
+    path_.copy(request->lpstrFile, path_.size());
+    request->lpstrFile[path_.size()] = '\0';
+    return 1;
+  }
+  std::vector<RecordedBox> boxes;
+
+ private:
+  std::string path_;
+  std::optional<testing_support::ScopedAllocationFailure> failure_;
+  platform::PromptHandler* previous_ = nullptr;
+};
+
+TEST_F(ImportRun, MemoryThatCannotBeHadEndsTheRunAfterItsBox) {
+  testing_support::WriteFileBytes(InputPath(), shpwriter::WriteModel({OneFaceObject("box")}));
+  FailMemoryAfterDebrisQuestion failing(InputPath());
+  EXPECT_EQ(convert::Run(model::ToHandle(host)), -1);
+  EXPECT_EQ(failing.boxes,
+            (std::vector<RecordedBox>{{"Not enough memory to import this file!", "Error", 0x10}}));
+  EXPECT_TRUE(host.meshes.empty());
+}
+
+}  // namespace

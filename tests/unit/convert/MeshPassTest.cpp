@@ -1,0 +1,430 @@
+// The mesh pass: meshes per object and slot and their numbering, corner
+// values, welding, winding, debris, and data that does not fit the layouts.
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ImportHarness.h"
+
+namespace {
+
+using importtest::BadFaceBlockSizeBox;
+using importtest::BadObjectDataBox;
+using importtest::Bytes;
+using importtest::DebrisQuestion;
+using importtest::MakeFace;
+using importtest::OneFaceObject;
+using importtest::RecordedBox;
+
+const std::vector<std::vector<float>> kThreeVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+
+// The chunks of one object, written as given.
+void PutObject(Bytes& file, const std::vector<std::vector<float>>& vertices,
+               const std::vector<shpwriter::Face>& faces,
+               const std::vector<std::string>& textures) {
+  shpwriter::PutChunk(file, 2, 0, 0);
+  shpwriter::PutChunk(file, 4, 32, static_cast<std::uint32_t>(vertices.size()),
+                      shpwriter::VertexRecords(vertices));
+  shpwriter::PutChunk(file, 5, 80, static_cast<std::uint32_t>(faces.size()),
+                      shpwriter::FaceRecords(faces, false));
+  shpwriter::PutChunk(file, 6, 64, static_cast<std::uint32_t>(textures.size()),
+                      shpwriter::TextureRecords(textures));
+}
+
+class MeshPass : public importtest::ImportTest {
+ protected:
+  const model::Vertex& CornerOf(std::size_t mesh, std::size_t triangle, int corner) const {
+    const model::Mesh& m = host.meshes.at(mesh);
+    return m.vertices.at(m.triangles.at(triangle).index[corner]);
+  }
+  std::vector<int> TriangleIndices(std::size_t mesh) const {
+    std::vector<int> indices;
+    for (const model::Triangle& t : host.meshes.at(mesh).triangles) {
+      indices.insert(indices.end(), {t.index[0], t.index[1], t.index[2]});
+    }
+    return indices;
+  }
+};
+
+TEST_F(MeshPass, NonEmptySlotsInAscendingOrderGiveConsecutivelyNumberedMeshes) {
+  shpwriter::Object first;
+  first.name = "first";
+  first.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}};
+  first.faces = {MakeFace(2, 0, 1, 2), MakeFace(0, 0, 1, 2), MakeFace(20, 0, 1, 2),
+                 MakeFace(2, 3, 1, 2), MakeFace(-1, 0, 1, 2)};
+  first.textures = {"zero", "one", "two"};
+  shpwriter::Object second = OneFaceObject("second", "other");
+  second.faces[0].slot = 1;
+  second.textures = {"unused", "other"};
+  ASSERT_EQ(Import({first, second}), 0);
+
+  EXPECT_EQ(MeshNames(), (std::vector<std::string>{"Object 0", "Object 1", "Object 2"}));
+  EXPECT_EQ(MaterialNames(), (std::vector<std::string>{"zero", "one", "two", "unused", "other"}));
+  EXPECT_EQ(host.meshes[0].materialIndex, 0);
+  EXPECT_EQ(host.meshes[1].materialIndex, 2);
+  EXPECT_EQ(host.meshes[2].materialIndex, 4);
+  // Slots 20 and -1 are in no mesh; slot 2 keeps its faces in file order.
+  EXPECT_EQ(host.meshes[0].triangles.size(), 1u);
+  ASSERT_EQ(host.meshes[1].triangles.size(), 2u);
+  EXPECT_EQ(CornerOf(1, 0, 0).x, 0.0f);
+  EXPECT_EQ(CornerOf(1, 1, 0).x, 5.0f);
+}
+
+TEST_F(MeshPass, CornersTakeTheOriginInSinglePrecisionAndAFlippedV) {
+  shpwriter::Object object;
+  object.name = "moved";
+  object.origin[0] = 10;
+  object.origin[1] = 0.1f;
+  object.origin[2] = -1e8f;
+  object.vertices = {{1, 0.2f, 3}, {0, 0, 0}, {0, 0, 1}};
+  shpwriter::Face face = MakeFace(0, 0, 1, 2);
+  face.u[0] = 0.3f;
+  face.v[0] = 0.25f;
+  face.v[1] = 0.1f;
+  face.v[2] = -2;
+  object.faces = {face};
+  object.textures = {"t"};
+  ASSERT_EQ(Import({object}), 0);
+
+  const model::Vertex& a = CornerOf(0, 0, 0);
+  EXPECT_EQ(a.x, 11.0f);
+  EXPECT_EQ(a.y, 0.1f + 0.2f);
+  // In single precision 3 vanishes against -1e8; in double it would not.
+  EXPECT_EQ(a.z, -1e8f);
+  EXPECT_EQ(a.u, 0.3f);
+  EXPECT_EQ(a.v, 0.75f);
+  EXPECT_EQ(CornerOf(0, 0, 1).v, 1.0f - 0.1f);
+  EXPECT_EQ(CornerOf(0, 0, 2).v, 3.0f);
+}
+
+// One welding case: the faces of one slot and the host vertices and
+// triangle corners they must give.
+struct WeldCase {
+  const char* name;
+  std::vector<std::vector<float>> vertices;
+  std::vector<shpwriter::Face> faces;
+  std::size_t hostVertices;
+  std::vector<int> corners;
+};
+
+shpwriter::Face FaceWithU(int a, int b, int c, float u0, float u1, float u2) {
+  shpwriter::Face face = MakeFace(0, a, b, c);
+  face.u[0] = u0;
+  face.u[1] = u1;
+  face.u[2] = u2;
+  return face;
+}
+
+std::vector<WeldCase> WeldCases() {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<std::vector<float>> quad = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  return {
+      {"SharedCorners", quad, {MakeFace(0, 0, 1, 2), MakeFace(0, 2, 1, 3)}, 4, {0, 1, 2, 2, 1, 3}},
+      {"EqualPositionDifferentUv",
+       quad,
+       {MakeFace(0, 0, 1, 2), FaceWithU(2, 1, 3, 0.5f, 0, 0)},
+       5,
+       {0, 1, 2, 3, 1, 4}},
+      {"EqualRecordsAtTwoIndices",
+       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}},
+       {MakeFace(0, 0, 1, 2), MakeFace(0, 3, 2, 0)},
+       3,
+       {0, 1, 2, 1, 2, 0}},
+      // The new corners of one face are not compared with each other; a
+      // later face takes the last of the equal entries.
+      {"EqualCornersWithinOneFace",
+       quad,
+       {MakeFace(0, 0, 0, 0), MakeFace(0, 1, 0, 2), MakeFace(0, 0, 3, 0)},
+       6,
+       {0, 1, 2, 3, 2, 4, 2, 5, 2}},
+      {"NegativeZeroEqualsPositiveZero",
+       quad,
+       {FaceWithU(0, 1, 2, -0.0f, 0, 0), FaceWithU(0, 1, 2, 0.0f, -0.0f, 0.0f)},
+       3,
+       {0, 1, 2, 0, 1, 2}},
+      {"NaNEqualsNothing",
+       quad,
+       {FaceWithU(0, 1, 2, nan, 0, 0), FaceWithU(0, 1, 2, nan, 0, 0),
+        FaceWithU(0, 0, 0, nan, nan, nan)},
+       7,
+       {0, 1, 2, 3, 1, 2, 4, 5, 6}},
+  };
+}
+
+TEST_F(MeshPass, WeldsEqualCornersAsTheFullScanWould) {
+  for (const WeldCase& c : WeldCases()) {
+    SCOPED_TRACE(c.name);
+    host = model::Model();
+    shpwriter::Object object;
+    object.name = "welded";
+    object.vertices = c.vertices;
+    object.faces = c.faces;
+    object.textures = {"t"};
+    ASSERT_EQ(Import({object}), 0);
+    ASSERT_EQ(host.meshes.size(), 1u);
+    EXPECT_EQ(host.meshes[0].vertices.size(), c.hostVertices);
+    EXPECT_EQ(TriangleIndices(0), c.corners);
+  }
+}
+
+TEST_F(MeshPass, WeldedVertexKeepsTheValuesOfItsFirstCorner) {
+  shpwriter::Object object = OneFaceObject("signed");
+  object.faces = {FaceWithU(0, 1, 2, -0.0f, 0, 0), FaceWithU(0, 2, 1, 0.0f, 0, 0)};
+  ASSERT_EQ(Import({object}), 0);
+  ASSERT_EQ(host.meshes[0].vertices.size(), 3u);
+  EXPECT_TRUE(std::signbit(host.meshes[0].vertices[0].u));
+}
+
+TEST_F(MeshPass, SlotsNeverShareVertices) {
+  shpwriter::Object object = OneFaceObject("split");
+  object.faces = {MakeFace(0, 0, 1, 2), MakeFace(1, 0, 1, 2)};
+  object.textures = {"a", "b"};
+  ASSERT_EQ(Import({object}), 0);
+  ASSERT_EQ(host.meshes.size(), 2u);
+  EXPECT_EQ(host.meshes[0].vertices.size(), 3u);
+  EXPECT_EQ(host.meshes[1].vertices.size(), 3u);
+}
+
+TEST_F(MeshPass, FullFormFacesOfWinding3AreReversedAndShortFormFacesNever) {
+  struct WindingCase {
+    std::int32_t winding;
+    bool reversed;
+  };
+  for (const WindingCase& c : std::vector<WindingCase>{{3, true},
+                                                       {0, false},
+                                                       {1, false},
+                                                       {2, false},
+                                                       {4, false},
+                                                       {-3, false},
+                                                       {0x103, false}}) {
+    SCOPED_TRACE(c.winding);
+    host = model::Model();
+    shpwriter::Object object = OneFaceObject("wound");
+    object.faces[0].winding = c.winding;
+    ASSERT_EQ(Import({object}), 0);
+    const std::vector<int> expected =
+        c.reversed ? std::vector<int>{2, 1, 0} : std::vector<int>{0, 1, 2};
+    EXPECT_EQ(TriangleIndices(0), expected);
+  }
+
+  // In the short form, byte 72 of a face is the next face's slot: a slot of 3
+  // there must not read as a winding.
+  host = model::Model();
+  shpwriter::Object object = OneFaceObject("short");
+  object.shortFaces = true;
+  object.faces = {MakeFace(0, 0, 1, 2), MakeFace(3, 0, 1, 2)};
+  object.faces[0].winding = 3;
+  object.textures = {"a", "b", "c", "d"};
+  ASSERT_EQ(Import({object}), 0);
+  ASSERT_EQ(host.meshes.size(), 2u);
+  EXPECT_EQ(TriangleIndices(0), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(TriangleIndices(1), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(MeshPass, DebrisNamesEndInDestWhateverTheirCase) {
+  struct DebrisCase {
+    std::string name;
+    bool debris;
+  };
+  const std::vector<DebrisCase> cases = {
+      {"wheel_dest", true},
+      {"WHEEL_DEST", true},
+      {"Dest", true},
+      {"xdEsT", true},
+      {"dest", true},
+      {"est", false},
+      {"", false},
+      {"dst", false},
+      {"destroyed", false},
+      {"dest ", false},
+      {"wheel_des", false},
+      {std::string(64, 'a') + "DEST", true},
+      {std::string(68, 'a'), false},
+  };
+  for (const DebrisCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    shpwriter::Object candidate = OneFaceObject(c.name);
+    // The next object's origin tells which record it took.
+    shpwriter::Object witness = OneFaceObject("witness");
+    witness.origin[0] = 100;
+    for (int answer : {IDYES, IDNO}) {
+      host = model::Model();
+      ASSERT_EQ(Import({candidate, witness}, answer), 0);
+      const bool dropped = c.debris && answer == IDYES;
+      ASSERT_EQ(host.meshes.size(), dropped ? 1u : 2u);
+      EXPECT_EQ(host.meshes.back().vertices[0].x, 100.0f);
+      EXPECT_EQ(host.meshes.back().name, dropped ? "Object 0" : "Object 1");
+    }
+  }
+}
+
+TEST_F(MeshPass, NameWithoutNulEndsAtItsRecordEnd) {
+  // 68 bytes with no NUL, ending in "dest"; the origin follows at once.
+  shpwriter::Object object = OneFaceObject(std::string(64, 'n') + "dest");
+  object.origin[0] = 1;
+  ASSERT_EQ(Import({object, OneFaceObject("kept")}, IDYES), 0);
+  EXPECT_EQ(host.meshes.size(), 1u);
+}
+
+TEST_F(MeshPass, ObjectsTakeTheNextRecordOnlyForTheirFirstVertexList) {
+  Bytes file;
+  shpwriter::Object table[3];
+  table[0].origin[0] = 10;
+  table[1].origin[0] = 20;
+  table[2].origin[0] = 30;
+  // Stride 100: origin x of object 1 lies at bytes 168 to 171.
+  shpwriter::PutChunk(file, 1, 100, 3,
+                      shpwriter::ObjectRecords({table[0], table[1], table[2]}, 100));
+  // A vertex list before any ObjectStart starts an object of its own.
+  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords(kThreeVertices));
+  shpwriter::PutChunk(file, 5, 80, 1, shpwriter::FaceRecords({MakeFace(0, 0, 1, 2)}, false));
+  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"t"}));
+  // An object without a vertex list takes no record.
+  shpwriter::PutChunk(file, 2, 0, 0);
+  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"t"}));
+  // An object whose face list is empty gives no mesh but takes a record.
+  shpwriter::PutChunk(file, 2, 0, 0);
+  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords(kThreeVertices));
+  shpwriter::PutChunk(file, 5, 80, 0);
+  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"t"}));
+  // A second vertex list of the same object gives no mesh and takes nothing.
+  PutObject(file, kThreeVertices, {MakeFace(0, 0, 1, 2)}, {"t"});
+  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords(kThreeVertices));
+  shpwriter::PutChunk(file, 5, 76, 1, Bytes(76, 0));
+  shpwriter::PutEndMarker(file);
+  ASSERT_EQ(Import(file), 0);
+
+  ASSERT_EQ(host.meshes.size(), 2u);
+  EXPECT_EQ(host.meshes[0].vertices[0].x, 10.0f);
+  EXPECT_EQ(host.meshes[1].vertices[0].x, 30.0f);
+}
+
+TEST_F(MeshPass, UnusedSlotsNeedNoTextureRecord) {
+  shpwriter::Object object = OneFaceObject("sparse");
+  object.faces.push_back(MakeFace(25, 0, 1, 2));
+  object.faces.push_back(MakeFace(-7, 0, 1, 2));
+  ASSERT_EQ(Import({object}), 0);
+  EXPECT_EQ(host.meshes.size(), 1u);
+}
+
+// One file that the mesh pass must refuse, with the box it brings and how
+// many meshes were already in the host.
+struct RefusalCase {
+  const char* name;
+  Bytes file;
+  RecordedBox box;
+  std::size_t meshesBefore;
+};
+
+Bytes Table(const std::vector<std::string>& names) {
+  Bytes file;
+  shpwriter::PutChunk(file, 1, 80, static_cast<std::uint32_t>(names.size()),
+                      importtest::ObjectTableRecords(names));
+  return file;
+}
+
+Bytes Ended(Bytes file) {
+  shpwriter::PutEndMarker(file);
+  return file;
+}
+
+Bytes FaceSize(std::uint32_t size, const std::string& name) {
+  Bytes file = Table({name});
+  shpwriter::PutChunk(file, 2, 0, 0);
+  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords(kThreeVertices));
+  shpwriter::PutChunk(file, 5, size, 1, Bytes(size, 0));
+  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"t"}));
+  return Ended(file);
+}
+
+Bytes VertexListLast() {
+  Bytes file = Table({"box"});
+  shpwriter::PutChunk(file, 2, 0, 0);
+  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords(kThreeVertices));
+  return Ended(file);
+}
+
+Bytes OneObject(Bytes file, const std::vector<shpwriter::Face>& faces,
+                const std::vector<std::string>& textures = {"t"}) {
+  PutObject(file, kThreeVertices, faces, textures);
+  return Ended(file);
+}
+
+Bytes ShortTableRecord() {
+  Bytes file;
+  Bytes records = importtest::ObjectTableRecords({"box"});
+  records.resize(79);
+  shpwriter::PutChunk(file, 1, 79, 1, records);
+  return OneObject(file, {MakeFace(0, 0, 1, 2)});
+}
+
+Bytes NarrowVertexList() {
+  // Stated as 12-byte records, vertex 1 would begin at byte 32 of 36.
+  Bytes file = Table({"box"});
+  Bytes vertices = shpwriter::VertexRecords(kThreeVertices);
+  vertices.resize(36);
+  shpwriter::PutChunk(file, 2, 0, 0);
+  shpwriter::PutChunk(file, 4, 12, 3, vertices);
+  shpwriter::PutChunk(file, 5, 80, 1, shpwriter::FaceRecords({MakeFace(0, 0, 1, 2)}, false));
+  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"t"}));
+  return Ended(file);
+}
+
+Bytes FacesLast() {
+  Bytes file = Table({"box"});
+  shpwriter::PutChunk(file, 2, 0, 0);
+  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords(kThreeVertices));
+  shpwriter::PutChunk(file, 5, 80, 1, shpwriter::FaceRecords({MakeFace(0, 0, 1, 2)}, false));
+  return Ended(file);
+}
+
+Bytes PartTextureRecord() {
+  Bytes file = Table({"box"});
+  shpwriter::PutChunk(file, 2, 0, 0);
+  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords(kThreeVertices));
+  shpwriter::PutChunk(file, 5, 80, 1, shpwriter::FaceRecords({MakeFace(0, 0, 1, 2)}, false));
+  shpwriter::PutChunk(file, 6, 32, 1, Bytes(32, 'a'));
+  return Ended(file);
+}
+
+Bytes SecondObjectBeyondTable() {
+  Bytes file = Table({"only"});
+  PutObject(file, kThreeVertices, {MakeFace(0, 0, 1, 2)}, {"t"});
+  return OneObject(file, {MakeFace(0, 0, 1, 2)});
+}
+
+std::vector<RefusalCase> RefusalCases() {
+  const RecordedBox badSize = BadFaceBlockSizeBox();
+  const RecordedBox badData = BadObjectDataBox();
+  Bytes noTable;
+  return {
+      {"FaceRecordsOf76", FaceSize(76, "box"), badSize, 0},
+      {"FaceRecordsOf0", FaceSize(0, "box"), badSize, 0},
+      {"FaceRecordsOf76InDroppedDebris", FaceSize(76, "wreck_dest"), badSize, 0},
+      {"VertexListIsTheLastChunk", VertexListLast(), badSize, 0},
+      {"NoObjectTable", OneObject(noTable, {MakeFace(0, 0, 1, 2)}), badData, 0},
+      {"ObjectRecordShorterThan80", ShortTableRecord(), badData, 0},
+      {"OrdinalBeyondTheTable", SecondObjectBeyondTable(), badData, 1},
+      {"NegativeVertexIndex", OneObject(Table({"box"}), {MakeFace(0, 0, -1, 2)}), badData, 0},
+      {"VertexIndexBeyondTheList", OneObject(Table({"box"}), {MakeFace(0, 0, 1, 3)}), badData, 0},
+      {"VertexIndexBeyondANarrowList", NarrowVertexList(), badData, 0},
+      {"UsedSlotBeyondTheTextureRecords",
+       OneObject(Table({"box"}), {MakeFace(0, 0, 1, 2), MakeFace(1, 0, 1, 2)}), badData, 1},
+      {"NoChunkAfterTheFaces", FacesLast(), badData, 0},
+      {"TextureRecordNotWhole", PartTextureRecord(), badData, 0},
+  };
+}
+
+TEST_F(MeshPass, DataThatDoesNotFitStopsThePassBeforeItsMeshReachesTheHost) {
+  for (const RefusalCase& c : RefusalCases()) {
+    SCOPED_TRACE(c.name);
+    host = model::Model();
+    prompts.boxes.clear();
+    EXPECT_EQ(Import(c.file, IDYES), -1);
+    EXPECT_EQ(prompts.boxes, (std::vector<RecordedBox>{DebrisQuestion(), c.box}));
+    EXPECT_EQ(host.meshes.size(), c.meshesBefore);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The texture pass: which names become materials, in which order, and what
+// each material carries.
+#include <string>
+#include <vector>
+
+#include "ImportHarness.h"
+
+namespace {
+
+using importtest::Bytes;
+using importtest::OneFaceObject;
+
+class TexturePass : public importtest::ImportTest {};
+
+TEST_F(TexturePass, EachDistinctNameGivesOneWhiteMaterialWithItsBitmap) {
+  shpwriter::Object a = OneFaceObject("a");
+  a.textures = {"Metal", "metal", "wood.bmp", ""};
+  shpwriter::Object b = OneFaceObject("b");
+  b.textures = {"metal", "glass", "Metal"};
+  ASSERT_EQ(Import({a, b}), 0);
+
+  // Letter case counts; a name that ends in an extension still gets ".bmp".
+  EXPECT_EQ(MaterialNames(), (std::vector<std::string>{"Metal", "metal", "wood.bmp", "", "glass"}));
+  ASSERT_EQ(host.materials.size(), 5u);
+  EXPECT_EQ(host.materials[2].diffuseTexture, "wood.bmp.bmp");
+  EXPECT_EQ(host.materials[3].diffuseTexture, ".bmp");
+  for (const model::Material& material : host.materials) {
+    EXPECT_EQ(material.diffuseTexture, material.name + ".bmp");
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(material.ambient[i], 1.0f);
+      EXPECT_EQ(material.diffuse[i], 1.0f);
+      EXPECT_EQ(material.specular[i], 1.0f);
+    }
+  }
+}
+
+TEST_F(TexturePass, OnlyTheFirstTextureListOfAnObjectCounts) {
+  Bytes file;
+  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"before-any-object"}));
+  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"second-before"}));
+  shpwriter::PutChunk(file, 2, 0, 0);
+  shpwriter::PutChunk(file, 6, 64, 2, shpwriter::TextureRecords({"first", "list"}));
+  shpwriter::PutChunk(file, 7, 64, 1, shpwriter::TextureRecords({"other-kind"}));
+  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"second-list"}));
+  shpwriter::PutChunk(file, 2, 0, 0);
+  shpwriter::PutChunk(file, 6, 0, 0);  // a list without records still counts as the first
+  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"after-empty-list"}));
+  shpwriter::PutChunk(file, 2, 0, 0);
+  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"third-object"}));
+  shpwriter::PutEndMarker(file);
+  ASSERT_EQ(Import(file), 0);
+  EXPECT_EQ(MaterialNames(),
+            (std::vector<std::string>{"before-any-object", "first", "list", "third-object"}));
+}
+
+TEST_F(TexturePass, ReadsOnlyWholeRecordsAndEndsANameWithoutNulAtItsRecord) {
+  const std::string full(64, 'x');
+  Bytes records = shpwriter::TextureRecords({full, "kept"});
+  // Stated as 32-byte records: 96 bytes hold one whole 64-byte record and a
+  // part of the next, which is not read.
+  records.resize(96);
+  Bytes file;
+  shpwriter::PutChunk(file, 2, 0, 0);
+  shpwriter::PutChunk(file, 6, 32, 3, records);
+  shpwriter::PutChunk(file, 2, 0, 0);
+  // Stated count 1 of a chunk that holds two names: only one is read.
+  shpwriter::PutChunk(file, 6, 128, 1, shpwriter::TextureRecords({"one", "not-counted"}));
+  shpwriter::PutEndMarker(file);
+  ASSERT_EQ(Import(file), 0);
+  EXPECT_EQ(MaterialNames(), (std::vector<std::string>{full, "one"}));
+}
+
+TEST_F(TexturePass, HoldsEveryDistinctNameOfALargeFile) {
+  shpwriter::Object a = OneFaceObject("a");
+  shpwriter::Object b = OneFaceObject("b");
+  a.textures.clear();
+  b.textures.clear();
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300; ++i) {
+    (i < 200 ? a : b).textures.push_back("t" + std::to_string(i));
+    expected.push_back("t" + std::to_string(i));
+  }
+  b.textures.push_back("t5");
+  ASSERT_EQ(Import({a, b}), 0);
+  EXPECT_EQ(MaterialNames(), expected);
+  EXPECT_EQ(host.meshes[1].materialIndex, 200);
+}
+
+TEST_F(TexturePass, DebrisTexturesGetMaterialsAlsoWhenDebrisIsDropped) {
+  shpwriter::Object kept = OneFaceObject("hull", "steel");
+  shpwriter::Object debris = OneFaceObject("hull_dest", "scorch");
+  ASSERT_EQ(Import({kept, debris}, IDYES), 0);
+  EXPECT_EQ(MaterialNames(), (std::vector<std::string>{"steel", "scorch"}));
+  EXPECT_EQ(MeshNames(), std::vector<std::string>{"Object 0"});
+}
+
+TEST_F(TexturePass, FileWithoutTextureListsHasNoMaterialsAndItsMeshesFindNone) {
+  Bytes file;
+  shpwriter::PutChunk(file, 1, 80, 1, importtest::ObjectTableRecords({"bare"}));
+  shpwriter::PutChunk(file, 2, 0, 0);
+  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+  shpwriter::PutChunk(file, 5, 80, 1,
+                      shpwriter::FaceRecords({importtest::MakeFace(0, 0, 1, 2)}, false));
+  // The mesh pass reads slot names from whichever chunk follows the faces.
+  shpwriter::PutChunk(file, 9, 64, 1, shpwriter::TextureRecords({"named-elsewhere"}));
+  shpwriter::PutEndMarker(file);
+  ASSERT_EQ(Import(file), 0);
+  EXPECT_TRUE(host.materials.empty());
+  ASSERT_EQ(host.meshes.size(), 1u);
+  EXPECT_EQ(host.meshes[0].materialIndex, -1);
+}
+
+}  // namespace

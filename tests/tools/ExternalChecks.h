@@ -1,0 +1,45 @@
+// The independent checks of what shpconv writes: the glTF validator (under
+// node) and assimp reading the files back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tool_testing {
+
+// Passes when the glTF validator reports 0 errors for `file` (.gltf or .glb).
+::testing::AssertionResult PassesGltfValidator(const std::filesystem::path& file);
+
+struct MeshCounts {
+  std::string name;
+  long vertices = 0;
+  long faces = 0;
+  bool operator==(const MeshCounts& other) const {
+    return name == other.name && vertices == other.vertices && faces == other.faces;
+  }
+};
+std::ostream& operator<<(std::ostream& out, const MeshCounts& counts);
+
+struct AssimpReport {
+  bool imported = false;
+  long meshes = -1, vertices = -1, faces = -1;  // the totals it prints
+  std::vector<MeshCounts> meshList;             // its list of meshes, in order
+  std::string output;                           // everything it printed
+};
+
+// `assimp info --raw FILE`: what assimp reads from the file, untouched by
+// its post-processing.
+AssimpReport ReadWithAssimp(const std::filesystem::path& file);
+
+// Per "o" block of an OBJ text: its name, its "v" lines and its "f" lines.
+std::vector<MeshCounts> ObjMeshes(const std::string& objText);
+
+// The checks of one import written both ways: the glTF read back by assimp
+// has the meshes, vertices and faces of the OBJ, and the OBJ reads back by
+// assimp with its faces (each a corner of its own, as assimp reads OBJ).
+void ExpectGltfMatchesObj(const std::filesystem::path& gltf, const std::filesystem::path& obj);
+
+}  // namespace tool_testing

@@ -1,0 +1,24 @@
+// Runs a program to its end and keeps what it wrote and how it ended.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tool_testing {
+
+struct ProcessResult {
+  int exitCode = -1;  // the exit status, or -1 when it did not exit normally
+  std::string out;    // what it wrote to stdout
+  std::string err;    // what it wrote to stderr
+};
+
+// Runs `args` (args[0] is the program's path) in the current directory with
+// the current environment plus `environment`, stdin closed.
+ProcessResult RunProgram(const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& environment = {});
+
+// The lines of `text`, without their newlines.
+std::vector<std::string> Lines(const std::string& text);
+
+}  // namespace tool_testing

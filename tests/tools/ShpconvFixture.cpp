@@ -1,0 +1,140 @@
+#include "ShpconvFixture.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "CottageModel.h"
+#include "ExampleTextures.h"
+#include "tools/RefPackEncoder.h"
+
+namespace tool_testing {
+
+namespace fs = std::filesystem;
+
+ShpconvTest::ShpconvTest() : tmp_(work_.path() / ".tmp") {
+  fs::create_directory(tmp_);
+}
+
+ProcessResult ShpconvTest::Shpconv(const std::vector<std::string>& args) {
+  std::vector<std::string> command = {SHPCONV_PATH};
+  command.insert(command.end(), args.begin(), args.end());
+  ProcessResult result = RunProgram(command, {{"TMPDIR", tmp_.string()}});
+  EXPECT_TRUE(fs::is_empty(tmp_)) << "shpconv left its temporary directory behind";
+  return result;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  testing_support::WriteFileBytes(path, bytes);
+}
+
+shpwriter::Bytes Packed(const shpwriter::Bytes& plain) {
+  return refpack::Encode(plain);
+}
+
+void WriteCottage(const fs::path& directory) {
+  const shpwriter::Bytes plain = shpwriter::WriteModel(examples::CottageObjects());
+  WriteBytes(directory / "cottage.shp", plain);
+  WriteBytes(directory / "cottage-packed.shp", Packed(plain));
+  for (const std::string& name : examples::CottageTextureNames()) {
+    WriteBytes(directory / (name + ".bmp"), examples::ExampleTextureBmp(name));
+  }
+}
+
+namespace {
+
+shpwriter::Object Crate() {
+  shpwriter::Object crate;
+  crate.name = "crate";
+  crate.origin[0] = 10;
+  crate.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  shpwriter::Face first;
+  first.slot = 0;
+  first.vertex[0] = 0, first.vertex[1] = 1, first.vertex[2] = 2;
+  first.u[0] = 0, first.u[1] = 1, first.u[2] = 1;
+  first.v[0] = 0, first.v[1] = 0, first.v[2] = 0.25f;
+  shpwriter::Face second;
+  second.slot = 0;
+  second.vertex[0] = 0, second.vertex[1] = 2, second.vertex[2] = 3;
+  second.u[0] = 0, second.u[1] = 1, second.u[2] = 0;
+  second.v[0] = 0, second.v[1] = 0.25f, second.v[2] = 1;
+  second.winding = 3;
+  shpwriter::Face third;
+  third.slot = 1;
+  crate.faces = {first, second, third};
+  crate.textures = {"wood", "metal"};
+  return crate;
+}
+
+}  // namespace
+
+shpwriter::Bytes CrateShp() {
+  return shpwriter::WriteModel({Crate()});
+}
+
+// Origin added, v flipped, shared corners welded, the winding-3 face sent
+// as 2, 1, 0; one mesh per used slot.
+const char* const kCrateObj =
+    "mtllib crate.mtl\n"
+    "o Object 0\n"
+    "usemtl wood\n"
+    "v 10 0 0\n"
+    "v 11 0 0\n"
+    "v 11 1 0\n"
+    "v 10 1 0\n"
+    "vt 0 1\n"
+    "vt 1 1\n"
+    "vt 1 0.75\n"
+    "vt 0 0\n"
+    "f 1/1 2/2 3/3\n"
+    "f 4/4 3/3 1/1\n"
+    "o Object 1\n"
+    "usemtl metal\n"
+    "v 10 0 0\n"
+    "v 11 0 0\n"
+    "v 11 1 0\n"
+    "vt 0 1\n"
+    "vt 0 1\n"
+    "vt 0 1\n"
+    "f 5/5 6/6 7/7\n";
+
+const char* const kCrateMtl =
+    "newmtl wood\n"
+    "Ka 1 1 1\n"
+    "Kd 1 1 1\n"
+    "Ks 1 1 1\n"
+    "d 1\n"
+    "map_Kd wood.bmp\n"
+    "newmtl metal\n"
+    "Ka 1 1 1\n"
+    "Kd 1 1 1\n"
+    "Ks 1 1 1\n"
+    "d 1\n"
+    "map_Kd metal.bmp\n";
+
+shpwriter::Bytes BadFaceSizeShp() {
+  const shpwriter::Object crate = Crate();
+  shpwriter::Bytes out;
+  shpwriter::PutChunk(out, 1, 80, 1, shpwriter::ObjectRecords({crate}));
+  shpwriter::PutChunk(out, 2, 0, 0);
+  shpwriter::PutChunk(out, 4, 32, 4, shpwriter::VertexRecords(crate.vertices));
+  shpwriter::Bytes faces = shpwriter::FaceRecords(crate.faces, false);
+  faces.resize(76 * 3);
+  shpwriter::PutChunk(out, 5, 76, 3, faces);  // neither 80 nor 72 bytes a face
+  shpwriter::PutChunk(out, 6, 64, 2, shpwriter::TextureRecords(crate.textures));
+  shpwriter::PutEndMarker(out);
+  return out;
+}
+
+shpwriter::Bytes TruncatedShp() {
+  shpwriter::Bytes bytes = CrateShp();
+  bytes.resize(bytes.size() / 2);
+  shpwriter::PutEndMarker(bytes);
+  return bytes;
+}
+
+}  // namespace tool_testing

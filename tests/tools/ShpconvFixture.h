@@ -1,0 +1,55 @@
+// What the end-to-end tests of shpconv share: a fresh working directory per
+// test, the real binary run in it with its own temporary directory (which
+// must be empty again after every run), and SHP fixtures made in code.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ProcessRunner.h"
+#include "support/ScopedWorkDir.h"
+#include "tools/ShpWriter.h"
+
+namespace tool_testing {
+
+class ShpconvTest : public ::testing::Test {
+ protected:
+  ShpconvTest();
+
+  // Runs shpconv with `args`; afterwards its private temporary directories
+  // must all be gone.
+  ProcessResult Shpconv(const std::vector<std::string>& args);
+
+  const std::filesystem::path& dir() const { return work_.path(); }
+
+ private:
+  testing_support::ScopedWorkDir work_;
+  std::filesystem::path tmp_;
+};
+
+std::string ReadText(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// The bundled example's files (cottage.shp, cottage-packed.shp and the
+// three .bmp textures), made afresh in `directory`.
+void WriteCottage(const std::filesystem::path& directory);
+
+// One object "crate" at origin (10, 0, 0): a quad of two faces in slot 0
+// ("wood", the second face with winding 3) and one face in slot 1 ("metal").
+shpwriter::Bytes CrateShp();
+// The OBJ that the import of CrateShp() must give, for "crate.mtl".
+extern const char* const kCrateObj;
+extern const char* const kCrateMtl;
+
+// A file whose face chunk has records of 76 bytes.
+shpwriter::Bytes BadFaceSizeShp();
+// A plain file cut short inside its chunks, the end marker put back after.
+shpwriter::Bytes TruncatedShp();
+
+// `plain` compressed.
+shpwriter::Bytes Packed(const shpwriter::Bytes& plain);
+
+}  // namespace tool_testing

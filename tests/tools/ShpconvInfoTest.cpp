@@ -1,0 +1,168 @@
+// shpconv info: the chunk list the loader builds, as text and as JSON, and
+// the exit codes and boxes of a refused file.
+#include "ShpconvFixture.h"
+
+namespace tool_testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNoticeLine =
+    "Compressed SHP file?: The file you attempted to load is compressed. I'll uncompress it, "
+    "check if it's a SHP file and load it if possible\n";
+constexpr const char* kRefusalLine =
+    "Something went wrong...: The file you attempted to load doesn't appear to be a compressed "
+    "or uncompressed SHP file!\n";
+constexpr const char* kCrateJson =
+    "{\"chunks\":[{\"kind\":1,\"recordSize\":80,\"recordCount\":1},"
+    "{\"kind\":2,\"recordSize\":0,\"recordCount\":0},"
+    "{\"kind\":4,\"recordSize\":32,\"recordCount\":4},"
+    "{\"kind\":5,\"recordSize\":80,\"recordCount\":3},"
+    "{\"kind\":6,\"recordSize\":64,\"recordCount\":2}],\"objectTable\":0}\n";
+
+using ShpconvInfo = ShpconvTest;
+
+TEST_F(ShpconvInfo, JsonOfPlainAndCompressedFiles) {
+  WriteBytes("crate.shp", CrateShp());
+  WriteBytes("crate-packed.shp", Packed(CrateShp()));
+
+  const ProcessResult plain = Shpconv({"info", "--json", "crate.shp"});
+  EXPECT_EQ(plain.exitCode, 0);
+  EXPECT_EQ(plain.out, kCrateJson);
+  EXPECT_EQ(plain.err, "");
+
+  const ProcessResult packed = Shpconv({"info", "--json", "crate-packed.shp"});
+  EXPECT_EQ(packed.exitCode, 0);
+  EXPECT_EQ(packed.out, kCrateJson);
+  EXPECT_EQ(packed.err, kNoticeLine);
+}
+
+TEST_F(ShpconvInfo, JsonNamesTheLastObjectTableOrNull) {
+  shpwriter::Bytes twoTables, noTable, unusual;
+  shpwriter::PutChunk(twoTables, 1, 80, 0);
+  shpwriter::PutChunk(twoTables, 7, 2, 1, {0xAB, 0xCD});
+  shpwriter::PutChunk(twoTables, 1, 100, 0);
+  shpwriter::PutEndMarker(twoTables);
+  shpwriter::PutChunk(noTable, 2, 0, 0);
+  shpwriter::PutEndMarker(noTable);
+  // Chunks after an end marker in the middle are never read.
+  shpwriter::PutChunk(unusual, 0xFB10, 3, 1, {1, 2, 3});
+  shpwriter::PutEndMarker(unusual);
+  shpwriter::PutChunk(unusual, 1, 80, 0);
+  shpwriter::PutEndMarker(unusual);
+  const struct {
+    const char* name;
+    shpwriter::Bytes bytes;
+    const char* json;
+  } cases[] = {
+      {"two-tables.shp", twoTables,
+       "{\"chunks\":[{\"kind\":1,\"recordSize\":80,\"recordCount\":0},"
+       "{\"kind\":7,\"recordSize\":2,\"recordCount\":1},"
+       "{\"kind\":1,\"recordSize\":100,\"recordCount\":0}],\"objectTable\":2}\n"},
+      {"no-table.shp", noTable,
+       "{\"chunks\":[{\"kind\":2,\"recordSize\":0,\"recordCount\":0}],\"objectTable\":null}\n"},
+      {"unusual.shp", unusual,
+       "{\"chunks\":[{\"kind\":64272,\"recordSize\":3,\"recordCount\":1}],\"objectTable\":null}\n"},
+      {"end-marker.shp", {0xFF, 0xFF, 0, 0, 0, 0}, "{\"chunks\":[],\"objectTable\":null}\n"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(c.name, c.bytes);
+    const ProcessResult result = Shpconv({"info", "--json", c.name});
+    EXPECT_EQ(result.exitCode, 0) << c.name;
+    EXPECT_EQ(result.out, c.json) << c.name;
+    EXPECT_EQ(result.err, "") << c.name;
+  }
+}
+
+TEST_F(ShpconvInfo, TextListsIndexKindNameSizesAndTheObjectTable) {
+  WriteBytes("crate.shp", CrateShp());
+  const ProcessResult result = Shpconv({"info", "crate.shp"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out,
+            "crate.shp: 5 chunks\n"
+            "index  kind              record size  record count\n"
+            "    0  1 (ObjectTable)            80             1\n"
+            "    1  2 (ObjectStart)             0             0\n"
+            "    2  4 (VertexList)             32             4\n"
+            "    3  5                          80             3\n"
+            "    4  6 (TextureList)            64             2\n"
+            "objectTable: chunk 0\n");
+}
+
+TEST_F(ShpconvInfo, RefusedFilesExitOneWithTheLoadersBoxesAndNoListing) {
+  WriteBytes("garbage.shp", {'n', 'o', 't', ' ', 'a', 'n', ' ', 's', 'h', 'p'});
+  WriteBytes("empty.shp", {});
+  WriteBytes("truncated.shp", TruncatedShp());
+  shpwriter::Bytes brokenStream = Packed(CrateShp());
+  brokenStream.resize(brokenStream.size() / 2);
+  WriteBytes("broken-packed.shp", brokenStream);
+  const struct {
+    const char* name;
+    std::string err;
+  } cases[] = {
+      {"garbage.shp", kRefusalLine},
+      {"empty.shp", kRefusalLine},
+      {"truncated.shp", kRefusalLine},
+      {"broken-packed.shp", std::string(kNoticeLine) + kRefusalLine},
+      {"missing.shp", "Something went wrong...: Error opening " +
+                          (fs::current_path() / "missing.shp").string() + "!\n"},
+  };
+  for (const auto& c : cases) {
+    for (const char* json : {"--json", ""}) {
+      std::vector<std::string> args = {"info", c.name};
+      if (*json) args.insert(args.begin() + 1, json);
+      const ProcessResult result = Shpconv(args);
+      EXPECT_EQ(result.exitCode, 1) << c.name << json;
+      EXPECT_EQ(result.out, "") << c.name << json;
+      EXPECT_EQ(result.err, c.err) << c.name << json;
+    }
+  }
+}
+
+TEST_F(ShpconvInfo, UsageErrorsExitTwo) {
+  WriteBytes("crate.shp", CrateShp());
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"info"},
+                                               {"info", "--jsn", "crate.shp"},
+                                               {"info", "crate.shp", "extra.shp"},
+                                               {},
+                                               {"frobnicate"}}) {
+    const ProcessResult result = Shpconv(args);
+    EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(result.out, "") << ::testing::PrintToString(args);
+    EXPECT_NE(result.err, "") << ::testing::PrintToString(args);
+  }
+}
+
+TEST_F(ShpconvInfo, TheUsersZztempIsNeverTouched) {
+  // A "zztemp" of the user's in the current directory, and an input that is
+  // itself named "zztemp": the loader deletes a file loaded by exactly that
+  // name, and writes one when it unpacks.
+  WriteBytes("zztemp", CrateShp());
+  WriteBytes("crate-packed.shp", Packed(CrateShp()));
+  const std::string before = ReadText("zztemp");
+
+  EXPECT_EQ(Shpconv({"info", "--json", "crate-packed.shp"}).out, kCrateJson);
+  EXPECT_EQ(Shpconv({"info", "--json", "zztemp"}).out, kCrateJson);
+  EXPECT_EQ(ReadText("zztemp"), before);
+  fs::create_directory("sub");
+  fs::current_path("sub");
+  EXPECT_EQ(Shpconv({"info", "--json", "../zztemp"}).out, kCrateJson);
+  EXPECT_EQ(ReadText("../zztemp"), before);
+  EXPECT_FALSE(fs::exists("zztemp"));
+}
+
+TEST_F(ShpconvInfo, HelpForEverySubcommand) {
+  for (const char* command : {"info", "unpack", "convert"}) {
+    const ProcessResult result = Shpconv({command, "--help"});
+    EXPECT_EQ(result.exitCode, 0) << command;
+    EXPECT_NE(result.out.find(command), std::string::npos) << result.out;
+  }
+  const ProcessResult top = Shpconv({"--help"});
+  EXPECT_EQ(top.exitCode, 0);
+  for (const char* command : {"info", "unpack", "convert"}) {
+    EXPECT_NE(top.out.find(command), std::string::npos) << top.out;
+  }
+}
+
+}  // namespace
+}  // namespace tool_testing

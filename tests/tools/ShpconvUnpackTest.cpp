@@ -1,0 +1,138 @@
+// shpconv unpack: exactly the decoded bytes, and the same decisions as the
+// loader's own unpack, which each case is checked against in-process.
+#include "ShpconvFixture.h"
+#include "shp/ShpFile.h"
+#include "tools/RefPackEncoder.h"
+
+namespace tool_testing {
+namespace {
+
+namespace fs = std::filesystem;
+using shpwriter::Bytes;
+
+// The command stream of `packed` (its five header bytes left off).
+Bytes Commands(const Bytes& packed) {
+  return Bytes(packed.begin() + 5, packed.end());
+}
+
+Bytes WithHeader(std::uint8_t flags, std::uint8_t signature, const Bytes& commands) {
+  Bytes out;
+  refpack::PutHeader(out, 0, flags, signature);
+  out.insert(out.end(), commands.begin(), commands.end());
+  return out;
+}
+
+// Literal runs making exactly `total` compressed bytes with the header and
+// a final stop command.
+Bytes LiteralStreamOfSize(std::size_t total) {
+  Bytes out;
+  refpack::PutHeader(out, 0);
+  const Bytes literals(112, 0x5A);
+  while (total - out.size() - 1 >= 113) refpack::PutLiteralRun(out, literals.data(), 112);
+  const std::size_t rest = total - out.size() - 1;  // one run of 1 + 4m bytes, m >= 1
+  if (rest > 0) refpack::PutLiteralRun(out, literals.data(), rest - 1);
+  refpack::PutStop(out, nullptr, 0);
+  return out;
+}
+
+// Four literals, then copies from one byte back until `decoded` bytes.
+Bytes RepeatStreamDecodingTo(std::size_t decoded) {
+  Bytes out;
+  refpack::PutHeader(out, 0);
+  const std::uint8_t literals[4] = {'a', 'b', 'c', 'd'};
+  refpack::PutLiteralRun(out, literals, 4);
+  std::size_t left = decoded - 4;
+  while (left >= refpack::kMaxLongLength + 5) {
+    refpack::PutLongReference(out, nullptr, 0, refpack::kMaxLongLength, 1);
+    left -= refpack::kMaxLongLength;
+  }
+  while (left >= 67 + 5) {
+    refpack::PutMediumReference(out, nullptr, 0, 67, 1);
+    left -= 67;
+  }
+  if (left >= 5) refpack::PutLongReference(out, nullptr, 0, left, 1), left = 0;
+  refpack::PutStop(out, literals, left);
+  return out;
+}
+
+struct UnpackCase {
+  std::string name;
+  Bytes bytes;
+  bool accepted;
+};
+
+std::vector<UnpackCase> Cases() {
+  const Bytes plain = CrateShp();
+  const Bytes packed = Packed(plain);
+  Bytes beforeStart;
+  refpack::PutHeader(beforeStart, 0);
+  beforeStart.insert(beforeStart.end(), {0xE0, 1, 2, 3, 4, 0x00, 0x04, 0xFC});  // 5 back of 4
+  // The crate's stream ends in a stop command without literals.
+  Bytes noStop = packed;
+  EXPECT_EQ(noStop.back(), 0xFC);
+  noStop.pop_back();
+  return {
+      {"packed.shp", packed, true},
+      {"extra-header.shp", WithHeader(0x11, 0x00, Commands(packed)), true},
+      {"flags-90.shp", WithHeader(0x90, 0xFB, Commands(packed)), true},
+      {"stop-only.shp", WithHeader(0x10, 0xFB, {0xFC}), true},
+      {"stop-literals.shp", WithHeader(0x10, 0xFB, {0xFF, 'x', 'y', 'z', 0xE0, 0xE0}), true},
+      {"cut-short.shp", Bytes(packed.begin(), packed.begin() + packed.size() / 2), false},
+      {"no-stop.shp", noStop, false},
+      {"before-start.shp", beforeStart, false},
+      {"header-only.shp", {0x10, 0xFB, 0, 0}, false},
+      {"empty.shp", {}, false},
+      {"in-limit.shp", LiteralStreamOfSize(1000000), true},
+      {"over-in-limit.shp", LiteralStreamOfSize(1000001), false},
+      {"out-limit.shp", RepeatStreamDecodingTo(3000000), true},
+      {"over-out-limit.shp", RepeatStreamDecodingTo(3000001), false},
+  };
+}
+
+using ShpconvUnpack = ShpconvTest;
+
+TEST_F(ShpconvUnpack, DecodesOrRefusesAsTheLoadersUnpackDoes) {
+  fs::create_directory("reference");
+  for (const UnpackCase& c : Cases()) {
+    WriteBytes(c.name, c.bytes);
+    const std::string out = c.name + ".out";
+    const ProcessResult result = Shpconv({"unpack", c.name, out});
+
+    // The loader's unpack, in a directory of its own for its "zztemp".
+    fs::current_path("reference");
+    fs::remove("zztemp");
+    const int unpacked = ShpFile::UnpackFile(("../" + c.name).c_str());
+    const bool wroteTemp = fs::exists("zztemp");
+    const std::string reference = wroteTemp ? ReadText("zztemp") : "";
+    fs::current_path("..");
+
+    EXPECT_EQ(unpacked == 1, c.accepted) << c.name;
+    EXPECT_EQ(result.exitCode, c.accepted ? 0 : 1) << c.name << ": " << result.err;
+    EXPECT_EQ(result.out, "") << c.name;
+    if (c.accepted) {
+      EXPECT_EQ(result.err, "") << c.name;
+      ASSERT_TRUE(fs::exists(out)) << c.name;
+      EXPECT_EQ(ReadText(out), reference) << c.name;
+    } else {
+      EXPECT_EQ(Lines(result.err).size(), 1u) << c.name << ": " << result.err;
+      EXPECT_NE(result.err.find(c.name), std::string::npos) << result.err;
+      EXPECT_FALSE(fs::exists(out)) << c.name;
+    }
+  }
+  const Bytes plain = CrateShp();
+  EXPECT_EQ(ReadText("packed.shp.out"), std::string(plain.begin(), plain.end()));
+  EXPECT_EQ(ReadText("stop-literals.shp.out"), "xyz");
+  EXPECT_EQ(fs::file_size("out-limit.shp.out"), 3000000u);
+}
+
+TEST_F(ShpconvUnpack, MissingInputAndUsageErrors) {
+  const ProcessResult missing = Shpconv({"unpack", "missing.shp", "out.shp"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("cannot open missing.shp"), std::string::npos) << missing.err;
+  EXPECT_FALSE(fs::exists("out.shp"));
+  EXPECT_EQ(Shpconv({"unpack", "missing.shp"}).exitCode, 2);
+  EXPECT_EQ(Shpconv({"unpack"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace tool_testing

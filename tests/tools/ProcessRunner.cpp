@@ -1,9 +1,11 @@
 #include "ProcessRunner.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -13,6 +15,36 @@ extern char** environ;
 
 namespace tool_testing {
 namespace {
+
+struct Command {
+  std::vector<std::string> variables;
+  std::vector<char*> argv, envp;
+};
+
+// argv and envp for execve: the current environment with `environment`
+// put over it.
+void Prepare(Command& command, const std::vector<std::string>& args,
+             const std::map<std::string, std::string>& environment) {
+  for (char** variable = environ; *variable; ++variable) {
+    const std::string entry = *variable;
+    if (!environment.count(entry.substr(0, entry.find('=')))) command.variables.push_back(entry);
+  }
+  for (const auto& [name, value] : environment) command.variables.push_back(name + "=" + value);
+  for (const std::string& arg : args) command.argv.push_back(const_cast<char*>(arg.c_str()));
+  command.argv.push_back(nullptr);
+  for (const std::string& variable : command.variables) {
+    command.envp.push_back(const_cast<char*>(variable.c_str()));
+  }
+  command.envp.push_back(nullptr);
+}
+
+int ExitCode(pid_t child) {
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    return WEXITSTATUS(status);
+  }
+  return -1;
+}
 
 std::string TempFile() {
   std::string pattern = "/tmp/tool-test-output-XXXXXX";
@@ -34,17 +66,8 @@ ProcessResult RunProgram(const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& environment) {
   // Output goes through files, not pipes, so a chatty program cannot block.
   const std::string outPath = TempFile(), errPath = TempFile();
-  std::vector<std::string> variables;
-  for (char** variable = environ; *variable; ++variable) {
-    const std::string entry = *variable;
-    if (!environment.count(entry.substr(0, entry.find('=')))) variables.push_back(entry);
-  }
-  for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
-  std::vector<char*> argv, envp;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  for (const std::string& variable : variables) envp.push_back(const_cast<char*>(variable.c_str()));
-  envp.push_back(nullptr);
+  Command command;
+  Prepare(command, args, environment);
 
   ProcessResult result;
   const pid_t child = fork();
@@ -56,15 +79,40 @@ ProcessResult RunProgram(const std::vector<std::string>& args,
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    execve(argv[0], argv.data(), envp.data());
+    execve(command.argv[0], command.argv.data(), command.envp.data());
     _exit(127);
   }
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    result.exitCode = WEXITSTATUS(status);
-  }
+  result.exitCode = ExitCode(child);
   result.out = ReadAndRemove(outPath);
   result.err = ReadAndRemove(errPath);
+  return result;
+}
+
+ProcessResult RunOnTerminal(const std::vector<std::string>& args,
+                            const std::map<std::string, std::string>& environment) {
+  Command command;
+  Prepare(command, args, environment);
+  ProcessResult result;
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    execve(command.argv[0], command.argv.data(), command.envp.data());
+    _exit(127);
+  }
+  if (child < 0) return result;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t count = read(terminal, buffer, sizeof buffer);
+    if (count > 0) {
+      result.out.append(buffer, static_cast<std::size_t>(count));
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // EIO once the child has closed its side
+    }
+  }
+  close(terminal);
+  result.exitCode = ExitCode(child);
   return result;
 }
 

@@ -18,6 +18,11 @@ struct ProcessResult {
 ProcessResult RunProgram(const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& environment = {});
 
+// Runs `args` like RunProgram, but with stdout and stderr on a terminal of
+// their own; `out` gets all it showed there, `err` stays empty.
+ProcessResult RunOnTerminal(const std::vector<std::string>& args,
+                            const std::map<std::string, std::string>& environment = {});
+
 // The lines of `text`, without their newlines.
 std::vector<std::string> Lines(const std::string& text);
 

@@ -23,6 +23,14 @@ ProcessResult ShpconvTest::Shpconv(const std::vector<std::string>& args) {
   return result;
 }
 
+ProcessResult ShpconvTest::ShpconvOnTerminal(const std::vector<std::string>& args) {
+  std::vector<std::string> command = {SHPCONV_PATH};
+  command.insert(command.end(), args.begin(), args.end());
+  ProcessResult result = RunOnTerminal(command, {{"TMPDIR", tmp_.string()}});
+  EXPECT_TRUE(fs::is_empty(tmp_)) << "shpconv left its temporary directory behind";
+  return result;
+}
+
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

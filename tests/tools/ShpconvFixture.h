@@ -22,6 +22,8 @@ class ShpconvTest : public ::testing::Test {
   // Runs shpconv with `args`; afterwards its private temporary directories
   // must all be gone.
   ProcessResult Shpconv(const std::vector<std::string>& args);
+  // The same with stdout and stderr on a terminal (both land in `out`).
+  ProcessResult ShpconvOnTerminal(const std::vector<std::string>& args);
 
   const std::filesystem::path& dir() const { return work_.path(); }
 

@@ -1,0 +1,101 @@
+// shpconv convert with several inputs: one summary line each, a broken file
+// that does not stop the others, and the progress line on a terminal.
+#include "ExternalChecks.h"
+#include "ShpconvFixture.h"
+
+namespace tool_testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ShpconvBatch = ShpconvTest;
+
+TEST_F(ShpconvBatch, ABrokenFileDoesNotStopTheOthers) {
+  WriteCottage(dir());
+  WriteBytes("broken.shp", {'n', 'o', 'p', 'e'});
+  const ProcessResult result =
+      Shpconv({"convert", "cottage.shp", "broken.shp", "cottage-packed.shp", "-d", "out"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err.find('\r'), std::string::npos) << "no progress line off a terminal";
+  const std::vector<std::string> lines = Lines(result.err);
+  ASSERT_EQ(lines.size(), 5u) << result.err;
+  EXPECT_EQ(lines[0],
+            "cottage.shp -> out/cottage.glb: 6 meshes, 125 vertices, 64 triangles, 3 materials, "
+            "3 of 3 textures found");
+  // In a batch each box names its file.
+  EXPECT_EQ(lines[1],
+            "broken.shp: Something went wrong...: The file you attempted to load doesn't appear "
+            "to be a compressed or uncompressed SHP file!");
+  EXPECT_EQ(lines[2].rfind("cottage-packed.shp: Compressed SHP file?: ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3].rfind("cottage-packed.shp -> out/cottage-packed.glb: 6 meshes", 0), 0u);
+  EXPECT_EQ(lines[4], "shpconv: 1 of 3 files failed");
+
+  EXPECT_TRUE(PassesGltfValidator("out/cottage.glb"));
+  EXPECT_TRUE(PassesGltfValidator("out/cottage-packed.glb"));
+  EXPECT_FALSE(fs::exists("out/broken.glb"));
+}
+
+TEST_F(ShpconvBatch, FormatOptionAndOutputsBesideEachInput) {
+  fs::create_directories("a");
+  fs::create_directories("b");
+  WriteCottage("a");
+  WriteBytes("b/crate.shp", CrateShp());
+
+  const ProcessResult obj = Shpconv({"convert", "a/cottage.shp", "b/crate.shp", "-f", "obj", "-q"});
+  EXPECT_EQ(obj.exitCode, 0) << obj.err;
+  EXPECT_EQ(ReadText("b/crate.obj"), kCrateObj);
+  EXPECT_EQ(ReadText("b/crate.mtl"), kCrateMtl);
+  EXPECT_TRUE(fs::exists("a/cottage.obj"));
+
+  const ProcessResult gltf =
+      Shpconv({"convert", "a/cottage.shp", "b/crate.shp", "-d", "out", "-f", "GLTF", "-q"});
+  EXPECT_EQ(gltf.exitCode, 0) << gltf.err;
+  for (const char* file : {"out/cottage.gltf", "out/crate.gltf"}) {
+    EXPECT_TRUE(PassesGltfValidator(file));
+  }
+  for (const char* file : {"out/cottage.bin", "out/cottage_stone.png", "out/crate.bin"}) {
+    EXPECT_TRUE(fs::exists(file)) << file;
+  }
+}
+
+TEST_F(ShpconvBatch, TwoInputsForOneOutputName) {
+  fs::create_directories("a");
+  fs::create_directories("b");
+  WriteBytes("a/crate.shp", CrateShp());
+  WriteBytes("b/crate.shp", CrateShp());
+  for (const char* force : {"", "--force"}) {
+    std::vector<std::string> args = {"convert", "a/crate.shp", "b/crate.shp", "-d", "out", "-q"};
+    if (*force) args.push_back(force);
+    const ProcessResult result = Shpconv(args);
+    EXPECT_EQ(result.exitCode, 1) << force;
+    EXPECT_NE(result.err.find("b/crate.shp: out/crate.glb is already written by this run for "
+                              "a/crate.shp"),
+              std::string::npos)
+        << result.err;
+    fs::remove_all("out");
+  }
+}
+
+TEST_F(ShpconvBatch, ProgressLineOnATerminalOnly) {
+  WriteCottage(dir());
+  const ProcessResult shown =
+      ShpconvOnTerminal({"convert", "cottage.shp", "cottage-packed.shp", "-d", "out", "-f", "obj"});
+  EXPECT_EQ(shown.exitCode, 0) << shown.out;
+  EXPECT_NE(shown.out.find("[1/2] cottage.shp"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("[2/2] cottage-packed.shp"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("\r\033[K"), std::string::npos) << "the line is cleared again";
+  EXPECT_NE(shown.out.find("cottage.shp -> out/cottage.obj: 6 meshes"), std::string::npos);
+
+  // One file, or -q: no progress line.
+  const ProcessResult single =
+      ShpconvOnTerminal({"convert", "cottage.shp", "-d", "out", "-f", "glb"});
+  EXPECT_EQ(single.out.find("[1/1]"), std::string::npos) << single.out;
+  const ProcessResult quiet = ShpconvOnTerminal(
+      {"convert", "cottage.shp", "cottage-packed.shp", "-d", "quiet", "-f", "obj", "-q"});
+  EXPECT_EQ(quiet.exitCode, 0);
+  EXPECT_EQ(quiet.out, "");
+}
+
+}  // namespace
+}  // namespace tool_testing

@@ -1,0 +1,206 @@
+// shpconv convert: the import run through the console, the exact OBJ and
+// MTL, the failures of the run, and what happens around the output file.
+#include "ShpconvFixture.h"
+
+namespace tool_testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Absolute(const std::string& path) {
+  return (fs::current_path() / path).string();
+}
+
+std::vector<std::string> ObjectNames(const std::string& obj) {
+  std::vector<std::string> names;
+  for (const std::string& line : Lines(obj)) {
+    if (line.rfind("o ", 0) == 0) names.push_back(line.substr(2));
+  }
+  return names;
+}
+
+using ShpconvConvert = ShpconvTest;
+
+TEST_F(ShpconvConvert, WritesExactlyTheImportedModelAsObjAndMtl) {
+  WriteBytes("crate.shp", CrateShp());
+  WriteBytes("crate-packed.shp", Packed(CrateShp()));
+  const std::string missing = "shpconv: warning: texture not found: " + dir().string();
+
+  const ProcessResult plain = Shpconv({"convert", "crate.shp", "-o", "crate.obj"});
+  EXPECT_EQ(plain.exitCode, 0);
+  EXPECT_EQ(plain.out, "");
+  EXPECT_EQ(ReadText("crate.obj"), kCrateObj);
+  EXPECT_EQ(ReadText("crate.mtl"), kCrateMtl);
+  EXPECT_EQ(Lines(plain.err),
+            (std::vector<std::string>{
+                missing + "/wood.bmp", missing + "/metal.bmp",
+                "crate.shp -> crate.obj: 2 meshes, 7 vertices, 3 triangles, 2 materials, 0 of 2 "
+                "textures found"}));
+
+  fs::create_directory("packed");
+  const ProcessResult packed =
+      Shpconv({"convert", "crate-packed.shp", "-o", "packed/crate.obj", "-q"});
+  EXPECT_EQ(packed.exitCode, 0);
+  EXPECT_EQ(ReadText("packed/crate.obj"), kCrateObj);
+  EXPECT_EQ(ReadText("packed/crate.mtl"), kCrateMtl);
+  EXPECT_EQ(Lines(packed.err),
+            (std::vector<std::string>{missing + "/wood.bmp", missing + "/metal.bmp"}))
+      << "-q leaves out the summary and the compressed-file notice";
+}
+
+TEST_F(ShpconvConvert, FailedRunsExitOneWithOneLineAndWriteNothing) {
+  shpwriter::Object broken;  // a face naming vertex 5 of an object with 3
+  broken.name = "broken";
+  broken.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  broken.faces.resize(1);
+  broken.faces[0].vertex[2] = 5;
+  broken.textures = {"wood"};
+  WriteBytes("bad-faces.shp", BadFaceSizeShp());
+  WriteBytes("bad-index.shp", shpwriter::WriteModel({broken}));
+  WriteBytes("garbage.shp", {'M', 'Z', 0, 0, 1, 2, 3, 4});
+  WriteBytes("truncated.shp", TruncatedShp());
+  WriteBytes("end-marker.shp", {0xFF, 0xFF, 0, 0, 0, 0});
+  WriteBytes("end-marker-packed.shp", Packed({0xFF, 0xFF, 0, 0, 0, 0}));
+  const std::string refusal =
+      "Something went wrong...: The file you attempted to load doesn't appear to be a compressed "
+      "or uncompressed SHP file!";
+  const struct {
+    const char* input;
+    std::string line;
+  } cases[] = {
+      {"bad-faces.shp",
+       "Error: Non-standard face block size found, i'm bailing out to avoid problems!"},
+      {"bad-index.shp", "Error: Damaged object data found, i'm bailing out to avoid problems!"},
+      {"garbage.shp", refusal},
+      {"truncated.shp", refusal},
+      {"end-marker.shp", "shpconv: end-marker.shp: no chunks to import"},
+      {"end-marker-packed.shp", "shpconv: end-marker-packed.shp: no chunks to import"},
+      {"missing.shp", "Something went wrong...: Error opening " + Absolute("missing.shp") + "!"},
+  };
+  for (const auto& c : cases) {
+    for (const char* output : {"out.obj", "out.gltf", "out.glb"}) {
+      const ProcessResult result = Shpconv({"convert", c.input, "-o", output, "-q"});
+      EXPECT_EQ(result.exitCode, 1) << c.input << " " << output;
+      EXPECT_EQ(result.out, "") << c.input;
+      EXPECT_EQ(Lines(result.err), std::vector<std::string>{c.line}) << c.input << " " << output;
+    }
+    for (const char* file : {"out.obj", "out.mtl", "out.gltf", "out.bin", "out.glb"}) {
+      EXPECT_FALSE(fs::exists(file)) << c.input << " left " << file;
+    }
+  }
+}
+
+TEST_F(ShpconvConvert, DropDebrisAnswersTheDebrisQuestion) {
+  WriteCottage(dir());
+  ASSERT_EQ(Shpconv({"convert", "cottage.shp", "-o", "all.obj", "-q"}).exitCode, 0);
+  ASSERT_EQ(Shpconv({"convert", "cottage.shp", "-o", "kept.obj", "-q", "--drop-debris"}).exitCode,
+            0);
+  const std::string all = ReadText("all.obj"), kept = ReadText("kept.obj");
+  EXPECT_EQ(ObjectNames(all), (std::vector<std::string>{"Object 0", "Object 1", "Object 2",
+                                                        "Object 3", "Object 4", "Object 5"}));
+  EXPECT_EQ(ObjectNames(kept),
+            (std::vector<std::string>{"Object 0", "Object 1", "Object 2", "Object 3", "Object 4"}));
+  // The debris object is the last one: the rest is the same, line for line.
+  EXPECT_EQ(all.substr(0, all.find("o Object 5")).substr(all.find('\n')),
+            kept.substr(kept.find('\n')));
+}
+
+TEST_F(ShpconvConvert, ExistingOutputIsReplacedOnlyWithForce) {
+  WriteCottage(dir());
+  WriteBytes("cottage.glb", {'k', 'e', 'e', 'p'});
+  const ProcessResult refused = Shpconv({"convert", "cottage.shp"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(
+      Lines(refused.err),
+      std::vector<std::string>{"shpconv: cottage.glb already exists (use --force to replace it)"});
+  EXPECT_EQ(ReadText("cottage.glb"), "keep");
+
+  // The companion file of an OBJ counts as output too.
+  WriteBytes("model.mtl", {'k', 'e', 'e', 'p'});
+  const ProcessResult companion = Shpconv({"convert", "cottage.shp", "-o", "model.obj"});
+  EXPECT_EQ(companion.exitCode, 1);
+  EXPECT_EQ(
+      Lines(companion.err),
+      std::vector<std::string>{"shpconv: model.mtl already exists (use --force to replace it)"});
+  EXPECT_FALSE(fs::exists("model.obj"));
+  EXPECT_EQ(ReadText("model.mtl"), "keep");
+
+  const ProcessResult forced = Shpconv({"convert", "cottage.shp", "--force", "-q"});
+  EXPECT_EQ(forced.exitCode, 0) << forced.err;
+  EXPECT_EQ(ReadText("cottage.glb").substr(0, 4), "glTF");
+  EXPECT_EQ(Shpconv({"convert", "cottage.shp", "-o", "model.obj", "--force", "-q"}).exitCode, 0);
+  EXPECT_EQ(ReadText("model.mtl").substr(0, 7), "newmtl ");
+}
+
+TEST_F(ShpconvConvert, DefaultOutputIsBesideTheInputAsGlb) {
+  fs::create_directory("mods");
+  WriteCottage("mods");
+  const ProcessResult result = Shpconv({"convert", "mods/cottage-packed.shp"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(ReadText("mods/cottage-packed.glb").substr(0, 4), "glTF");
+  const std::vector<std::string> lines = Lines(result.err);
+  ASSERT_EQ(lines.size(), 2u) << result.err;
+  EXPECT_EQ(lines[0].rfind("Compressed SHP file?: ", 0), 0u);
+  EXPECT_EQ(lines[1],
+            "mods/cottage-packed.shp -> mods/cottage-packed.glb: 6 meshes, 125 vertices, 64 "
+            "triangles, 3 materials, 3 of 3 textures found");
+}
+
+TEST_F(ShpconvConvert, InputPathsLongerThanTheDialogAndLoaderBuffers) {
+  fs::path deep = dir();
+  while (deep.string().size() < 400) deep /= std::string(60, 'd');
+  fs::create_directories(deep);
+  WriteCottage(deep);
+  const std::string input = (deep / "cottage-packed.shp").string();
+  ASSERT_GT(input.size(), 400u);
+
+  const ProcessResult result = Shpconv({"convert", input, "-o", "long.obj", "-q"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ObjectNames(ReadText("long.obj")).size(), 6u);
+
+  const ProcessResult info = Shpconv({"info", "--json", input});
+  EXPECT_EQ(info.exitCode, 0) << info.err;
+  EXPECT_EQ(info.out.rfind("{\"chunks\":[{\"kind\":1,", 0), 0u) << info.out;
+
+  const std::string missing = (deep / "missing.shp").string();
+  const ProcessResult absent = Shpconv({"convert", missing, "-o", "absent.obj"});
+  EXPECT_EQ(absent.exitCode, 1);
+  EXPECT_EQ(absent.err, "Something went wrong...: Error opening " + missing + "!\n");
+}
+
+TEST_F(ShpconvConvert, TheUsersZztempIsNeverTouched) {
+  WriteCottage(dir());
+  WriteBytes("zztemp", CrateShp());
+  const std::string before = ReadText("zztemp");
+  EXPECT_EQ(Shpconv({"convert", "cottage-packed.shp", "-o", "a.obj", "-q"}).exitCode, 0);
+  EXPECT_EQ(Shpconv({"convert", "zztemp", "-o", "crate.obj", "-q"}).exitCode, 0);
+  EXPECT_EQ(ReadText("crate.obj"), kCrateObj);
+  EXPECT_EQ(ReadText("zztemp"), before);
+}
+
+TEST_F(ShpconvConvert, UsageErrorsExitTwoAndWriteNothing) {
+  WriteCottage(dir());
+  const std::vector<std::vector<std::string>> cases = {
+      {"convert"},
+      {"convert", "cottage.shp", "cottage-packed.shp", "-o", "both.glb"},
+      {"convert", "cottage.shp", "-o", "cottage.fbx"},
+      {"convert", "cottage.shp", "-o", "noextension"},
+      {"convert", "cottage.shp", "-f", "fbx"},
+      {"convert", "cottage.shp", "-o", "x.glb", "-d", "out"},
+      {"convert", "cottage.shp", "-o", "x.glb", "-f", "obj"},
+      {"convert", "cottage.shp", "--no-such-option"},
+  };
+  for (const auto& args : cases) {
+    const ProcessResult result = Shpconv(args);
+    EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(args) << result.err;
+    EXPECT_NE(result.err, "") << ::testing::PrintToString(args);
+  }
+  for (const char* file :
+       {"both.glb", "cottage.fbx", "noextension", "x.glb", "out", "cottage.glb"}) {
+    EXPECT_FALSE(fs::exists(file)) << file;
+  }
+}
+
+}  // namespace
+}  // namespace tool_testing

@@ -1,0 +1,184 @@
+// shpconv convert to .gltf and .glb: every file goes through the glTF
+// validator and is read back by assimp with the counts of the OBJ of the
+// same import; textures found, found in another letter case, missing or
+// unreadable.
+#include <stb/stb_image.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "ExampleTextures.h"
+#include "ExternalChecks.h"
+#include "ShpconvFixture.h"
+
+namespace tool_testing {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+json GlbJson(const fs::path& glb) {
+  const std::string bytes = ReadText(glb);
+  if (bytes.size() < 20) return json();
+  std::uint32_t length = 0;
+  std::memcpy(&length, bytes.data() + 12, 4);
+  return json::parse(bytes.substr(20, length));
+}
+
+// Pixels of an image file, as RGB.
+std::vector<std::uint8_t> Pixels(const std::string& bytes, int& width, int& height) {
+  int channels = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> pixels(
+      stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                            static_cast<int>(bytes.size()), &width, &height, &channels, 3),
+      stbi_image_free);
+  if (!pixels) return {};
+  return std::vector<std::uint8_t>(pixels.get(), pixels.get() + width * height * 3);
+}
+
+using ShpconvGltf = ShpconvTest;
+
+TEST_F(ShpconvGltf, BundledExampleInEveryFormatPassesTheIndependentChecks) {
+  WriteCottage(dir());
+  for (const char* input : {"cottage.shp", "cottage-packed.shp"}) {
+    for (const bool dropDebris : {false, true}) {
+      const std::string stem = fs::path(input).stem().string() + (dropDebris ? "-nodebris" : "");
+      std::vector<std::string> common = {"convert", input, "-q"};
+      if (dropDebris) common.push_back("--drop-debris");
+      for (const char* extension : {".obj", ".gltf", ".glb"}) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), {"-o", stem + extension});
+        const ProcessResult result = Shpconv(args);
+        ASSERT_EQ(result.exitCode, 0) << stem << extension << ": " << result.err;
+        EXPECT_EQ(result.err, "") << stem << extension;
+      }
+      EXPECT_TRUE(PassesGltfValidator(stem + ".gltf"));
+      EXPECT_TRUE(PassesGltfValidator(stem + ".glb"));
+      ExpectGltfMatchesObj(stem + ".gltf", stem + ".obj");
+      ExpectGltfMatchesObj(stem + ".glb", stem + ".obj");
+    }
+  }
+  EXPECT_EQ(ObjMeshes(ReadText("cottage.obj")), ObjMeshes(ReadText("cottage-packed.obj")));
+}
+
+TEST_F(ShpconvGltf, TexturesBecomePngsEmbeddedInGlbOrBesideGltf) {
+  WriteCottage(dir());
+  fs::create_directory("out");
+  ASSERT_EQ(Shpconv({"convert", "cottage.shp", "-o", "out/house.gltf", "-q"}).exitCode, 0);
+  ASSERT_EQ(Shpconv({"convert", "cottage.shp", "-o", "out/house.glb", "-q"}).exitCode, 0);
+
+  const json gltf = json::parse(ReadText("out/house.gltf"));
+  const json glb = GlbJson("out/house.glb");
+  ASSERT_EQ(gltf["materials"].size(), 3u);
+  ASSERT_EQ(gltf["images"].size(), 3u);
+  ASSERT_EQ(glb["images"].size(), 3u);
+  const std::string glbBytes = ReadText("out/house.glb");
+  std::uint32_t jsonLength = 0;
+  std::memcpy(&jsonLength, glbBytes.data() + 12, 4);
+  const std::string glbBuffer = glbBytes.substr(20 + jsonLength + 8);
+
+  const std::vector<std::string> names = {"stone", "planks", "roof_tiles"};
+  for (std::size_t m = 0; m < names.size(); ++m) {
+    EXPECT_EQ(gltf["materials"][m]["name"], names[m]);
+    const int texture = gltf["materials"][m]["pbrMetallicRoughness"]["baseColorTexture"]["index"];
+    const int image = gltf["textures"][texture]["source"];
+    EXPECT_EQ(gltf["images"][image]["uri"], "house_" + names[m] + ".png");
+
+    const int glbTexture = glb["materials"][m]["pbrMetallicRoughness"]["baseColorTexture"]["index"];
+    const json& glbImage = glb["images"][glb["textures"][glbTexture]["source"].get<int>()];
+    EXPECT_EQ(glbImage["mimeType"], "image/png");
+    const json& view = glb["bufferViews"][glbImage["bufferView"].get<int>()];
+    const std::string embedded = glbBuffer.substr(view["byteOffset"].get<std::size_t>(),
+                                                  view["byteLength"].get<std::size_t>());
+    EXPECT_EQ(embedded, ReadText("out/house_" + names[m] + ".png")) << names[m];
+
+    // The PNG holds the bitmap's pixels.
+    int width = 0, height = 0, bmpWidth = 0, bmpHeight = 0;
+    const auto bmp = examples::ExampleTextureBmp(names[m]);
+    EXPECT_EQ(Pixels(embedded, width, height),
+              Pixels(std::string(bmp.begin(), bmp.end()), bmpWidth, bmpHeight));
+    EXPECT_EQ(width, examples::kTextureSize);
+  }
+}
+
+TEST_F(ShpconvGltf, MissingOrUnreadableTexturesWarnOnceAndKeepTheColour) {
+  WriteCottage(dir());
+  fs::rename("stone.bmp", "STONE.BMP");  // another letter case: still found
+  fs::remove("planks.bmp");
+  WriteBytes("roof_tiles.bmp", {'B', 'M', 1, 2, 3});
+  const std::string missingLine =
+      "shpconv: warning: texture not found: " + (dir() / "planks.bmp").string() +
+      " (material \"planks\" keeps its colour only)";
+  const std::string unreadablePrefix =
+      "shpconv: warning: texture cannot be read: " + (dir() / "roof_tiles.bmp").string() + ": ";
+
+  for (const char* output : {"house.glb", "house.gltf"}) {
+    const ProcessResult result = Shpconv({"convert", "cottage.shp", "-o", output});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> lines = Lines(result.err);
+    ASSERT_EQ(lines.size(), 3u) << result.err;
+    EXPECT_EQ(lines[0], missingLine);
+    EXPECT_EQ(lines[1].rfind(unreadablePrefix, 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("(material \"roof_tiles\" keeps its colour only)"), std::string::npos);
+    EXPECT_NE(lines[2].find("1 of 3 textures found"), std::string::npos) << lines[2];
+    EXPECT_TRUE(PassesGltfValidator(output));
+  }
+  const json gltf = json::parse(ReadText("house.gltf"));
+  EXPECT_EQ(gltf["images"].size(), 1u);
+  EXPECT_TRUE(gltf["materials"][0]["pbrMetallicRoughness"].contains("baseColorTexture"));
+  for (int m : {1, 2}) {
+    EXPECT_FALSE(gltf["materials"][m]["pbrMetallicRoughness"].contains("baseColorTexture"));
+    EXPECT_EQ(gltf["materials"][m]["pbrMetallicRoughness"]["baseColorFactor"],
+              json({1.0, 1.0, 1.0, 1.0}));
+  }
+  EXPECT_TRUE(fs::exists("house_stone.png"));
+  EXPECT_FALSE(fs::exists("house_planks.png"));
+
+  // OBJ keeps map_Kd as the import set it and copies nothing; the missing
+  // file still gets its warning.
+  const ProcessResult obj = Shpconv({"convert", "cottage.shp", "-o", "house.obj", "-q"});
+  EXPECT_EQ(obj.exitCode, 0);
+  EXPECT_EQ(Lines(obj.err), std::vector<std::string>{"shpconv: warning: texture not found: " +
+                                                     (dir() / "planks.bmp").string()});
+  EXPECT_NE(ReadText("house.mtl").find("map_Kd stone.bmp\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists("stone.bmp"));
+}
+
+TEST_F(ShpconvGltf, MeshesWithoutMaterialAndModelsWithoutTextures) {
+  // The mesh pass takes slot names from the chunk after the faces ("oak"),
+  // the materials come from the first texture list ("wood"): the mesh finds
+  // no material.
+  shpwriter::Object plank;
+  plank.name = "plank";
+  plank.vertices = {{0, 0, 0}, {2, 0, 0}, {2, 0.2f, 0}, {0, 0.2f, 0}};
+  plank.faces.resize(2);
+  plank.faces[1].vertex[0] = 0, plank.faces[1].vertex[1] = 2, plank.faces[1].vertex[2] = 3;
+  shpwriter::Bytes bytes;
+  shpwriter::PutChunk(bytes, 1, 80, 1, shpwriter::ObjectRecords({plank}));
+  shpwriter::PutChunk(bytes, 2, 0, 0);
+  shpwriter::PutChunk(bytes, 6, 64, 1, shpwriter::TextureRecords({"wood"}));
+  shpwriter::PutChunk(bytes, 4, 32, 4, shpwriter::VertexRecords(plank.vertices));
+  shpwriter::PutChunk(bytes, 5, 80, 2, shpwriter::FaceRecords(plank.faces, false));
+  shpwriter::PutChunk(bytes, 6, 64, 1, shpwriter::TextureRecords({"oak"}));
+  shpwriter::PutEndMarker(bytes);
+  WriteBytes("plank.shp", bytes);
+  WriteBytes("crate.shp", CrateShp());
+
+  for (const char* stem : {"plank", "crate"}) {
+    for (const char* extension : {".obj", ".gltf", ".glb"}) {
+      const std::string output = std::string(stem) + extension;
+      ASSERT_EQ(Shpconv({"convert", std::string(stem) + ".shp", "-o", output, "-q"}).exitCode, 0);
+    }
+    EXPECT_TRUE(PassesGltfValidator(std::string(stem) + ".gltf"));
+    EXPECT_TRUE(PassesGltfValidator(std::string(stem) + ".glb"));
+    ExpectGltfMatchesObj(std::string(stem) + ".gltf", std::string(stem) + ".obj");
+    ExpectGltfMatchesObj(std::string(stem) + ".glb", std::string(stem) + ".obj");
+  }
+  EXPECT_EQ(ReadText("plank.obj").find("usemtl"), std::string::npos);
+  const json plank_gltf = json::parse(ReadText("plank.gltf"));
+  EXPECT_EQ(plank_gltf["materials"][0]["name"], "wood");
+  EXPECT_FALSE(plank_gltf["meshes"][0]["primitives"][0].contains("material"));
+}
+
+}  // namespace
+}  // namespace tool_testing

@@ -1,5 +1,7 @@
 // shpconv unpack: exactly the decoded bytes, and the same decisions as the
 // loader's own unpack, which each case is checked against in-process.
+#include <algorithm>
+
 #include "ShpconvFixture.h"
 #include "shp/ShpFile.h"
 #include "tools/RefPackEncoder.h"
@@ -22,17 +24,23 @@ Bytes WithHeader(std::uint8_t flags, std::uint8_t signature, const Bytes& comman
   return out;
 }
 
-// Literal runs making exactly `total` compressed bytes with the header and
-// a final stop command.
+// Literal runs and a stop command with its literals, making exactly `total`
+// compressed bytes with the header.
 Bytes LiteralStreamOfSize(std::size_t total) {
   Bytes out;
   refpack::PutHeader(out, 0);
   const Bytes literals(112, 0x5A);
-  while (total - out.size() - 1 >= 113) refpack::PutLiteralRun(out, literals.data(), 112);
-  const std::size_t rest = total - out.size() - 1;  // one run of 1 + 4m bytes, m >= 1
-  if (rest > 0) refpack::PutLiteralRun(out, literals.data(), rest - 1);
-  refpack::PutStop(out, nullptr, 0);
-  return out;
+  for (;;) {
+    const std::size_t rest = total - out.size() - 1;  // bytes left before the stop command
+    if (rest <= 3) {
+      refpack::PutStop(out, literals.data(), rest);
+      return out;
+    }
+    // A run takes 1 + 4m bytes; never leave 4, which no command can take.
+    std::size_t m = std::min<std::size_t>(28, (rest - 1) / 4);
+    if (rest - (1 + 4 * m) == 4) --m;
+    refpack::PutLiteralRun(out, literals.data(), 4 * m);
+  }
 }
 
 // Four literals, then copies from one byte back until `decoded` bytes.

@@ -13,7 +13,7 @@ namespace {
 constexpr int kUsageError = 2;
 
 int Main(int argc, char** argv) {
-  CLI::App app{"shpconv: converts SHP model files to OBJ and glTF, and shows what is in them."};
+  CLI::App app{"Converts SHP model files to glTF and OBJ, and shows what is in them.", "shpconv"};
   app.require_subcommand(1);
   app.fallthrough(false);
 
@@ -33,19 +33,26 @@ int Main(int argc, char** argv) {
 
   shpconv::ConvertOptions convert;
   CLI::App* convertCommand = app.add_subcommand(
-      "convert",
-      "Import each SHP file as the plug-in does and write it as .glb (the default), .gltf or "
-      ".obj. Textures (the .bmp files named by the materials) are looked for beside the input "
-      "and embedded as PNG in glTF output.");
+      "convert", "Import SHP files as the plug-in does; write .glb, .gltf or .obj");
+  convertCommand->footer(
+      "Textures: each material's .bmp is looked for beside the input (exact name, then any "
+      "letter case) and embedded as PNG in .glb, or written as PNG beside a .gltf. OBJ output "
+      "keeps map_Kd as it is.");
   convertCommand->add_option("IN", convert.inputs, "The SHP files, plain or compressed")
       ->required();
-  CLI::Option* output = convertCommand->add_option(
-      "-o,--output", convert.output,
-      "The output file; .obj, .gltf or .glb chooses the format (default: IN with .glb)");
-  CLI::Option* outputDir = convertCommand->add_option(
-      "-d,--output-dir", convert.outputDir, "Write each output into OUTDIR, named after its input");
+  CLI::Option* output =
+      convertCommand
+          ->add_option(
+              "-o,--output", convert.output,
+              "The output file; .obj, .gltf or .glb chooses the format (default: IN with .glb)")
+          ->type_name("OUT");
+  CLI::Option* outputDir = convertCommand
+                               ->add_option("-d,--output-dir", convert.outputDir,
+                                            "Write each output into OUTDIR, named after its input")
+                               ->type_name("OUTDIR");
   CLI::Option* format =
-      convertCommand->add_option("-f,--format", convert.format, "glb, gltf or obj (without -o)");
+      convertCommand->add_option("-f,--format", convert.format, "glb, gltf or obj (without -o)")
+          ->type_name("FORMAT");
   output->excludes(outputDir);
   output->excludes(format);
   convertCommand->add_flag("--drop-debris", convert.dropDebris,

@@ -4,6 +4,7 @@
 // unreadable.
 #include <stb/stb_image.h>
 
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -178,6 +179,26 @@ TEST_F(ShpconvGltf, MeshesWithoutMaterialAndModelsWithoutTextures) {
   const json plank_gltf = json::parse(ReadText("plank.gltf"));
   EXPECT_EQ(plank_gltf["materials"][0]["name"], "wood");
   EXPECT_FALSE(plank_gltf["meshes"][0]["primitives"][0].contains("material"));
+}
+
+TEST_F(ShpconvGltf, CoordinatesThatAreNotNumbersStopTheGltfButNotTheObj) {
+  shpwriter::Object odd;
+  odd.name = "odd";
+  odd.vertices = {{0, 0, 0}, {1, 0, 0}, {0, std::nanf(""), 0}};
+  odd.faces.resize(1);
+  odd.textures = {"wood"};
+  WriteBytes("odd.shp", shpwriter::WriteModel({odd}));
+  for (const char* output : {"odd.glb", "odd.gltf"}) {
+    const ProcessResult result = Shpconv({"convert", "odd.shp", "-o", output, "-q"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(Lines(result.err).back(),
+              "shpconv: odd.shp: glTF cannot hold this model: mesh 0 (\"Object 0\") has a "
+              "coordinate that is not a finite number")
+        << result.err;
+    EXPECT_FALSE(fs::exists(output));
+  }
+  EXPECT_EQ(Shpconv({"convert", "odd.shp", "-o", "odd.obj", "-q"}).exitCode, 0);
+  EXPECT_NE(ReadText("odd.obj").find("v 0 nan 0\n"), std::string::npos);
 }
 
 }  // namespace

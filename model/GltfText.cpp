@@ -58,4 +58,23 @@ std::string TextAsUtf8(const std::string& text) {
   return out;
 }
 
+std::string FileNameAsUri(const std::string& fileName) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : fileName) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool unreserved = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                            byte == '_' || byte == '~';
+    if (unreserved) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  return out;
+}
+
 }  // namespace model

@@ -1,5 +1,5 @@
-// Names from SHP files are 8-bit texts of no stated encoding; JSON needs
-// UTF-8.
+// Texts as glTF wants them: names from SHP files are 8-bit texts of no
+// stated encoding, and JSON needs UTF-8; file names go in as URI references.
 #pragma once
 
 #include <string>
@@ -9,5 +9,10 @@ namespace model {
 // `text` unchanged when it is valid UTF-8; otherwise each byte read as a
 // Latin-1 character, so that no name is lost or made invalid.
 std::string TextAsUtf8(const std::string& text);
+
+// A relative URI reference to the file `fileName` beside the .gltf: every
+// byte but the unreserved ones (letters, digits, "-", ".", "_", "~")
+// percent-encoded, so that spaces, "#", "%" and non-ASCII names survive.
+std::string FileNameAsUri(const std::string& fileName);
 
 }  // namespace model

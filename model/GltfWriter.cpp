@@ -128,7 +128,7 @@ Json BaseColor(const Material& material) {
 }  // namespace
 
 GltfDocument BuildGltf(const Model& model, const std::vector<GltfTexture>& textures,
-                       GltfLayout layout, const std::string& bufferUri) {
+                       GltfLayout layout, const std::string& bufferFileName) {
   GltfDocument document;
   std::size_t meshIndex = 0;
   for (const Mesh& mesh : model.meshes) {
@@ -152,7 +152,7 @@ GltfDocument BuildGltf(const Model& model, const std::vector<GltfTexture>& textu
       if (layout == GltfLayout::Binary) {
         image = {{"bufferView", builder.AddView(textures[m].png, 0)}, {"mimeType", "image/png"}};
       } else {
-        image = {{"uri", TextAsUtf8(textures[m].uri)}};
+        image = {{"uri", FileNameAsUri(textures[m].uri)}};
       }
       images.push_back(std::move(image));
       gltfTextures.push_back({{"sampler", 0}, {"source", images.size() - 1}});
@@ -194,7 +194,7 @@ GltfDocument BuildGltf(const Model& model, const std::vector<GltfTexture>& textu
     root["accessors"] = builder.accessors;
     root["bufferViews"] = builder.views;
     Json buffer = {{"byteLength", builder.buffer.size()}};
-    if (layout == GltfLayout::Separate) buffer["uri"] = TextAsUtf8(bufferUri);
+    if (layout == GltfLayout::Separate) buffer["uri"] = FileNameAsUri(bufferFileName);
     root["buffers"] = Json::array({buffer});
   }
 

@@ -15,7 +15,7 @@ namespace model {
 // material has none and keeps its colour only.
 struct GltfTexture {
   std::vector<std::uint8_t> png;
-  std::string uri;  // the PNG's file name beside a .gltf; not used in a .glb
+  std::string uri;  // the PNG's file name beside a .gltf (written as a URI); not used in a .glb
 };
 
 enum class GltfLayout {
@@ -30,12 +30,12 @@ struct GltfDocument {
 };
 
 // Builds the JSON and the binary buffer of `model`. `textures` is indexed
-// like model.materials (missing entries mean no texture). `bufferUri` names
-// the .bin file in the Separate layout. Host v coordinates (origin at the
+// like model.materials (missing entries mean no texture). `bufferFileName` is
+// the file name of the .bin in the Separate layout. Host v coordinates (origin at the
 // bottom) become glTF's (origin at the top) as 1 - v. Fails, with `error`
 // set, on a coordinate that is not finite (JSON has no NaN or infinity) and
 // on a triangle that names a vertex its mesh does not have.
 GltfDocument BuildGltf(const Model& model, const std::vector<GltfTexture>& textures,
-                       GltfLayout layout, const std::string& bufferUri);
+                       GltfLayout layout, const std::string& bufferFileName);
 
 }  // namespace model

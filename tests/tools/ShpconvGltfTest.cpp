@@ -102,6 +102,18 @@ TEST_F(ShpconvGltf, TexturesBecomePngsEmbeddedInGlbOrBesideGltf) {
   }
 }
 
+TEST_F(ShpconvGltf, OutputNamesThatAreNoPlainUris) {
+  WriteCottage(dir());
+  const std::string output = "my house #1 \xC3\xA9t\xC3\xA9.gltf";
+  const ProcessResult result = Shpconv({"convert", "cottage.shp", "-o", output, "-q"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(PassesGltfValidator(output));
+  const json gltf = json::parse(ReadText(output));
+  EXPECT_EQ(gltf["buffers"][0]["uri"], "my%20house%20%231%20%C3%A9t%C3%A9.bin");
+  EXPECT_EQ(gltf["images"][0]["uri"], "my%20house%20%231%20%C3%A9t%C3%A9_stone.png");
+  EXPECT_TRUE(fs::exists("my house #1 \xC3\xA9t\xC3\xA9_stone.png"));
+}
+
 TEST_F(ShpconvGltf, MissingOrUnreadableTexturesWarnOnceAndKeepTheColour) {
   WriteCottage(dir());
   fs::rename("stone.bmp", "STONE.BMP");  // another letter case: still found

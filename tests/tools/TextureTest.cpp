@@ -125,4 +125,9 @@ TEST(TextAsUtf8, KeepsUtf8AndReadsOtherBytesAsLatin1) {
   for (const auto& c : cases) EXPECT_EQ(model::TextAsUtf8(c.in), c.out) << c.in;
 }
 
+TEST(FileNameAsUri, PercentEncodesAllButUnreservedBytes) {
+  EXPECT_EQ(model::FileNameAsUri("house_stone-2.png"), "house_stone-2.png");
+  EXPECT_EQ(model::FileNameAsUri("my model#1 \xC3\xBC%.bin"), "my%20model%231%20%C3%BC%25.bin");
+}
+
 }  // namespace

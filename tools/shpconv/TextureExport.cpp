@@ -84,7 +84,9 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
     }
     ++set.found;
     const std::string stem = fs::path(material.diffuseTexture).stem().string();
-    set.textures[m].uri = UniquePngName(SafeFileStem(pngStem + "_" + stem), takenNames);
+    // The output's own name is the user's; the texture's comes from the file
+    // and is made safe for any file system.
+    set.textures[m].uri = UniquePngName(pngStem + "_" + SafeFileStem(stem), takenNames);
     set.textures[m].png = std::move(image.png);
   }
   return set;

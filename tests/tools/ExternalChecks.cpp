@@ -20,7 +20,10 @@ std::ostream& operator<<(std::ostream& out, const MeshCounts& counts) {
     return ::testing::AssertionFailure() << "node was not found when the build was configured";
   }
   const ProcessResult result = RunProgram({node, VALIDATOR_SCRIPT, file.string()});
-  if (result.exitCode == 0) return ::testing::AssertionSuccess();
+  // Warnings are held to as well: none of what we write should earn one.
+  if (result.exitCode == 0 && result.out.find(": 0 errors, 0 warnings\n") != std::string::npos) {
+    return ::testing::AssertionSuccess();
+  }
   return ::testing::AssertionFailure()
          << "glTF validator on " << file << " exited " << result.exitCode << ":\n"
          << result.out << result.err

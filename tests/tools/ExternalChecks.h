@@ -10,7 +10,8 @@
 
 namespace tool_testing {
 
-// Passes when the glTF validator reports 0 errors for `file` (.gltf or .glb).
+// Passes when the glTF validator reports 0 errors and 0 warnings for `file`
+// (.gltf or .glb).
 ::testing::AssertionResult PassesGltfValidator(const std::filesystem::path& file);
 
 struct MeshCounts {

@@ -1,7 +1,7 @@
 // Runs the glTF validator over each .gltf/.glb named on the command line,
 // loading a .gltf's buffers and images from beside it. Prints one line per
-// file and each error; exits 1 when any file has an error, 2 when a file
-// cannot be read or validated at all.
+// file and each error and warning; exits 1 when any file has an error, 2
+// when a file cannot be read or validated at all.
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import validator from 'gltf-validator';
@@ -19,7 +19,7 @@ async function validate(file) {
   const { numErrors, numWarnings } = report.issues;
   console.log(`${file}: ${numErrors} errors, ${numWarnings} warnings`);
   for (const message of report.issues.messages) {
-    if (message.severity === 0) console.log(`  ${message.code} ${message.pointer ?? ''}: ${message.message}`);
+    if (message.severity <= 1) console.log(`  ${message.code} ${message.pointer ?? ''}: ${message.message}`);
   }
   return numErrors;
 }

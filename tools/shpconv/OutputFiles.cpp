@@ -61,19 +61,24 @@ fs::path WriteTemporary(const OutputFile& file, std::string& error) {
 // when it appeared after any earlier check. A hard link refuses to replace;
 // where the file system has none, an existence check has to do.
 bool MoveIntoPlace(const fs::path& from, const fs::path& to, bool replace, std::string& error) {
+  int failure = 0;
   if (replace) {
     if (rename(from.c_str(), to.c_str()) == 0) return true;
+    failure = errno;
   } else if (link(from.c_str(), to.c_str()) == 0) {
     unlink(from.c_str());
     return true;
-  } else if (errno != EEXIST) {
+  } else {
+    failure = errno;
     std::error_code code;
-    if (!fs::exists(fs::symlink_status(to, code)) && rename(from.c_str(), to.c_str()) == 0) {
-      return true;
+    if (failure != EEXIST && !fs::exists(fs::symlink_status(to, code))) {
+      if (rename(from.c_str(), to.c_str()) == 0) return true;
+      failure = errno;
     }
   }
-  error = errno == EEXIST ? to.string() + " already exists (use --force to replace it)"
-                          : "cannot write " + to.string() + ": " + ErrnoText();
+  error = failure == EEXIST ? to.string() + " already exists (use --force to replace it)"
+                            : "cannot write " + to.string() + ": " +
+                                  std::error_code(failure, std::generic_category()).message();
   return false;
 }
 

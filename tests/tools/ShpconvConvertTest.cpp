@@ -1,5 +1,12 @@
 // shpconv convert: the import run through the console, the exact OBJ and
 // MTL, the failures of the run, and what happens around the output file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include "ShpconvFixture.h"
 
 namespace tool_testing {
@@ -177,6 +184,39 @@ TEST_F(ShpconvConvert, TheUsersZztempIsNeverTouched) {
   EXPECT_EQ(Shpconv({"convert", "zztemp", "-o", "crate.obj", "-q"}).exitCode, 0);
   EXPECT_EQ(ReadText("crate.obj"), kCrateObj);
   EXPECT_EQ(ReadText("zztemp"), before);
+}
+
+TEST_F(ShpconvConvert, AnInterruptedLoadLeavesNoTemporaryDirectory) {
+  // The loader's open of a FIFO waits for a writer: shpconv is then inside
+  // its private directory when the signal comes.
+  ASSERT_EQ(mkfifo("waiting.shp", 0600), 0);
+  const fs::path tmp = dir() / "signal-tmp";
+  fs::create_directory(tmp);
+  const std::string tmpVariable = "TMPDIR=" + tmp.string();
+  const pid_t child = fork();
+  if (child == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 2);
+    char* argv[] = {const_cast<char*>(SHPCONV_PATH), const_cast<char*>("info"),
+                    const_cast<char*>("waiting.shp"), nullptr};
+    char* envp[] = {const_cast<char*>(tmpVariable.c_str()), nullptr};
+    execve(argv[0], argv, envp);
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  // Wait until the private directory holds the input's name.
+  bool entered = false;
+  while (!entered) {
+    for (const auto& entry : fs::directory_iterator(tmp)) {
+      entered = entered || fs::is_symlink(entry.path() / "input.shp");
+    }
+    if (!entered) usleep(1000);
+  }
+  kill(child, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  EXPECT_TRUE(fs::is_empty(tmp)) << "the private directory is still there";
 }
 
 TEST_F(ShpconvConvert, UsageErrorsExitTwoAndWriteNothing) {

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "InterruptCleanup.h"
+
 namespace shpconv {
 
 std::unique_ptr<LoadSandbox> LoadSandbox::Open(const std::filesystem::path& input,
@@ -14,6 +16,9 @@ std::unique_ptr<LoadSandbox> LoadSandbox::Open(const std::filesystem::path& inpu
     return nullptr;
   }
   sandbox->directory_ = PrivateTempDir::Create(error);
+  if (sandbox->directory_) {
+    WatchPrivateDir(sandbox->directory_->path().string(), sandbox->inputName_);
+  }
   if (!sandbox->directory_ ||
       !sandbox->directory_->AddInputName(sandbox->inputName_, sandbox->inputPath_, error)) {
     return nullptr;
@@ -25,6 +30,7 @@ std::unique_ptr<LoadSandbox> LoadSandbox::Open(const std::filesystem::path& inpu
 
 LoadSandbox::~LoadSandbox() {
   current_.reset();
+  ForgetPrivateDir();
   directory_.reset();
 }
 

@@ -2,11 +2,16 @@
 //
 // Each command is checked whole before any of it is written: its command
 // bytes and literals against the input left, its output against the room
-// left and its distance against what has been written. A command that fails
+// left, and its distance against what has been written. A command that fails
 // writes nothing and ends the decode incomplete, so the output count always
-// covers whole commands only. The copies after the checks are unchecked and
-// may write up to 15 bytes of scratch beyond the command's end while the
-// output's capacity allows it; later commands overwrite that scratch.
+// covers whole commands.
+//
+// Most commands are short, so the work per command matters more than the
+// work per byte. While both buffers have a wide margin left, a fast loop
+// needs no room checks and moves bytes in fixed 4-, 8- or 16-byte steps,
+// writing up to 15 bytes of scratch past a command's end that later commands
+// overwrite. Near either end a checked loop finishes the stream with exact
+// copies.
 #include <cstdint>
 #include <cstring>
 
@@ -14,50 +19,159 @@
 
 namespace {
 
-constexpr std::size_t kWide = 16;
+struct Command {
+  std::size_t commandBytes = 1;
+  std::size_t literals = 0;
+  std::size_t length = 0;    // bytes copied from earlier output
+  std::size_t distance = 0;  // 1 names the byte written last
+  bool stop = false;
+};
 
-inline void Copy16(std::uint8_t* to, const std::uint8_t* from) {
-  std::memcpy(to, from, 16);
+constexpr std::size_t kMaxCommandBytes = 4;
+constexpr std::size_t kMaxLiterals = 112;
+constexpr std::size_t kMaxLength = 1028;
+constexpr std::size_t kMaxDistance = 131072;
+constexpr std::size_t kWide = 16;
+// Margins of the fast loop: a whole command with its literals and the widest
+// overshoot of a copy fit in what is left.
+constexpr std::size_t kInputMargin = kMaxCommandBytes + kMaxLiterals + kWide;
+constexpr std::size_t kOutputMargin = kMaxLiterals + kMaxLength + kWide;
+
+inline std::size_t CommandBytes(unsigned b0) {
+  if ((b0 & 0x80) == 0) return 2;
+  if ((b0 & 0x40) == 0) return 3;
+  if ((b0 & 0x20) == 0) return 4;
+  return 1;
+}
+
+// Decodes the command at `p`, whose command bytes are all in the input.
+inline Command ParseCommand(const std::uint8_t* p) {
+  Command c;
+  const unsigned b0 = p[0];
+  if ((b0 & 0x80) == 0) {
+    c.commandBytes = 2;
+    c.literals = b0 & 0x03;
+    c.length = ((b0 >> 2) & 0x07) + 3;
+    c.distance = (((b0 >> 5) & 0x03) << 8 | p[1]) + 1;
+  } else if ((b0 & 0x40) == 0) {
+    c.commandBytes = 3;
+    c.literals = p[1] >> 6;
+    c.length = (b0 & 0x3F) + 4;
+    c.distance = ((p[1] & 0x3Fu) << 8 | p[2]) + 1;
+  } else if ((b0 & 0x20) == 0) {
+    c.commandBytes = 4;
+    c.literals = b0 & 0x03;
+    c.length = (((b0 >> 2) & 0x03) << 8 | p[3]) + 5;
+    c.distance = (((b0 >> 4) & 0x01) << 16 | unsigned{p[1]} << 8 | p[2]) + 1;
+  } else if (b0 >= 0xFC) {
+    c.literals = b0 & 0x03;
+    c.stop = true;
+  } else {
+    c.literals = ((b0 & 0x1F) + 1) * 4;
+  }
+  return c;
+}
+
+inline void Copy4(std::uint8_t* to, const std::uint8_t* from) {
+  std::memcpy(to, from, 4);
 }
 inline void Copy8(std::uint8_t* to, const std::uint8_t* from) {
   std::memcpy(to, from, 8);
 }
-
-// Appends `count` bytes of `from` at `to`; `inputSlack` and `outputSlack`
-// say how many bytes may be touched from each.
-inline void CopyLiterals(std::uint8_t* to, const std::uint8_t* from, std::size_t count,
-                         std::size_t inputSlack, std::size_t outputSlack) {
-  if (count <= 4 && inputSlack >= 4 && outputSlack >= 4) {
-    std::memcpy(to, from, 4);
-    return;
-  }
-  std::size_t rounded = (count + kWide - 1) & ~(kWide - 1);
-  if (rounded <= inputSlack && rounded <= outputSlack) {
-    for (std::size_t i = 0; i < count; i += kWide) Copy16(to + i, from + i);
-    return;
-  }
-  std::memcpy(to, from, count);
+inline void Copy16(std::uint8_t* to, const std::uint8_t* from) {
+  std::memcpy(to, from, 16);
 }
 
-// Appends `count` bytes that start `distance` bytes back from `to`, as a
-// one-byte-at-a-time copy would: a distance below the count repeats the
-// last `distance` bytes. `outputSlack` bytes may be written from `to`.
-inline void CopyMatch(std::uint8_t* to, std::size_t distance, std::size_t count,
-                      std::size_t outputSlack) {
+// Appends `count` bytes that start `distance` bytes back from `to`, as the
+// one-byte-at-a-time reading of a copy gives them: a distance below the
+// count repeats the last `distance` bytes. May write up to 15 bytes past
+// to + count. A wide step reads only bytes that lie before its own
+// destination, so everything it reads is already final.
+inline void CopyMatchWide(std::uint8_t* to, std::size_t distance, std::size_t count) {
   const std::uint8_t* from = to - distance;
-  // A wide step reads only bytes that lie before its own destination, so it
-  // reads what is already final.
-  if (distance >= 16 && ((count + 15) & ~std::size_t{15}) <= outputSlack) {
-    for (std::size_t i = 0; i < count; i += 16) Copy16(to + i, from + i);
-  } else if (distance >= 8 && ((count + 7) & ~std::size_t{7}) <= outputSlack) {
-    for (std::size_t i = 0; i < count; i += 8) Copy8(to + i, from + i);
-  } else if (distance >= count) {
+  if (distance >= 8) {
+    // Two steps without a test cover the copies of up to 16 bytes, which
+    // are nearly all of them.
+    Copy8(to, from);
+    Copy8(to + 8, from + 8);
+    if (count > 16) {
+      for (std::size_t i = 16; i < count; i += 8) Copy8(to + i, from + i);
+    }
+  } else {
+    // The first eight bytes one at a time lay down the repeating pattern;
+    // after that a whole number of periods, at least eight bytes back, holds
+    // the same bytes, so the rest moves in 8-byte steps.
+    static constexpr std::uint8_t kPeriod[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+    for (std::size_t i = 0; i < 8; ++i) to[i] = from[i];
+    const std::size_t period = kPeriod[distance];
+    for (std::size_t i = 8; i < count; i += 8) Copy8(to + i, to + i - period);
+  }
+}
+
+// The same copy, exact to the byte, for the end of the output.
+inline void CopyMatchExact(std::uint8_t* to, std::size_t distance, std::size_t count) {
+  const std::uint8_t* from = to - distance;
+  if (distance >= count) {
     std::memcpy(to, from, count);
-  } else if (distance == 1) {
-    std::memset(to, *from, count);
   } else {
     for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
   }
+}
+
+// Decodes commands while `in` is before `inFastEnd` and `out` before
+// `outFastEnd`, which leave the margins above. Stops before a stop command
+// or, when `kCheckDistance`, before a copy that reaches before `output`;
+// returns false when it stopped for either, leaving them to the checked loop.
+template <bool kCheckDistance>
+inline bool DecodeFast(const std::uint8_t*& inRef, std::uint8_t*& outRef,
+                       const std::uint8_t* inFastEnd, const std::uint8_t* outFastEnd,
+                       const std::uint8_t* output) {
+  const std::uint8_t* in = inRef;
+  std::uint8_t* out = outRef;
+  bool reachedEnd = true;
+  while (in < inFastEnd && out < outFastEnd) {
+    const unsigned b0 = in[0];
+    std::size_t commandBytes, literals, length, distance;
+    if (b0 < 0x80) {
+      commandBytes = 2;
+      literals = b0 & 0x03;
+      length = ((b0 >> 2) & 0x07) + 3;
+      distance = (((b0 >> 5) & 0x03) << 8 | in[1]) + 1;
+    } else if (b0 < 0xC0) {
+      commandBytes = 3;
+      literals = in[1] >> 6;
+      length = (b0 & 0x3F) + 4;
+      distance = ((in[1] & 0x3Fu) << 8 | in[2]) + 1;
+    } else if (b0 < 0xE0) {
+      commandBytes = 4;
+      literals = b0 & 0x03;
+      length = (((b0 >> 2) & 0x03) << 8 | in[3]) + 5;
+      distance = (((b0 >> 4) & 0x01) << 16 | unsigned{in[1]} << 8 | in[2]) + 1;
+    } else if (b0 < 0xFC) {
+      literals = ((b0 & 0x1F) + 1) * 4;
+      Copy16(out, in + 1);
+      for (std::size_t i = 16; i < literals; i += 16) Copy16(out + i, in + 1 + i);
+      out += literals;
+      in += 1 + literals;
+      continue;
+    } else {
+      reachedEnd = false;
+      break;
+    }
+    if (kCheckDistance && distance > static_cast<std::size_t>(out - output) + literals) {
+      reachedEnd = false;
+      break;
+    }
+    in += commandBytes;
+    Copy4(out, in);
+    out += literals;
+    in += literals;
+    CopyMatchWide(out, distance, length);
+    out += length;
+  }
+  inRef = in;
+  outRef = out;
+  return reachedEnd;
 }
 
 }  // namespace
@@ -71,70 +185,45 @@ DecodeResult ShpFile::DecodeBlock(const std::uint8_t* input, std::size_t inputLe
 
   // Flags, signature, three extra bytes when flag bit 0 is set, and the
   // 24-bit length, which the decoder does not need.
-  std::size_t position = (input[0] & 0x01) ? 8 : 5;
-  if (position > inputLength) return result;
-  std::size_t written = 0;
+  const std::size_t headerBytes = (input[0] & 0x01) ? 8 : 5;
+  if (headerBytes > inputLength) return result;
+  const std::uint8_t* in = input + headerBytes;
+  const std::uint8_t* const inEnd = input + inputLength;
+  std::uint8_t* out = output;
+  std::uint8_t* const outEnd = output + outputCapacity;
 
-  while (position < inputLength) {
-    const std::size_t inputLeft = inputLength - position;
-    const std::uint8_t* command = input + position;
-    const unsigned b0 = command[0];
-    std::size_t commandBytes;
-    std::size_t literals;
-    std::size_t copyLength = 0;
-    std::size_t distance = 0;
-    bool stop = false;
-    if ((b0 & 0x80) == 0) {
-      commandBytes = 2;
-      if (inputLeft < commandBytes) break;
-      const unsigned b1 = command[1];
-      literals = b0 & 0x03;
-      copyLength = ((b0 >> 2) & 0x07) + 3;
-      distance = (((b0 >> 5) & 0x03) << 8 | b1) + 1;
-    } else if ((b0 & 0x40) == 0) {
-      commandBytes = 3;
-      if (inputLeft < commandBytes) break;
-      const unsigned b1 = command[1];
-      const unsigned b2 = command[2];
-      literals = b1 >> 6;
-      copyLength = (b0 & 0x3F) + 4;
-      distance = ((b1 & 0x3F) << 8 | b2) + 1;
-    } else if ((b0 & 0x20) == 0) {
-      commandBytes = 4;
-      if (inputLeft < commandBytes) break;
-      const unsigned b1 = command[1];
-      const unsigned b2 = command[2];
-      const unsigned b3 = command[3];
-      literals = b0 & 0x03;
-      copyLength = (((b0 >> 2) & 0x03) << 8 | b3) + 5;
-      distance = (((b0 >> 4) & 0x01) << 16 | b1 << 8 | b2) + 1;
-    } else if (b0 >= 0xFC) {
-      commandBytes = 1;
-      literals = b0 & 0x03;
-      stop = true;
-    } else {
-      commandBytes = 1;
-      literals = ((b0 & 0x1F) + 1) * 4;
+  // The fast loops run while a whole command with its literals, and the
+  // widest scratch write, fit in what is left of both buffers. Once the
+  // output holds more than the longest distance, no distance can reach
+  // before its start, and the second loop leaves that test out.
+  if (inputLength - headerBytes > kInputMargin && outputCapacity > kOutputMargin) {
+    const std::uint8_t* const inFastEnd = inEnd - kInputMargin;
+    std::uint8_t* const outFastEnd = outEnd - kOutputMargin;
+    std::uint8_t* const outNearEnd =
+        outputCapacity - kOutputMargin > kMaxDistance ? output + kMaxDistance : outFastEnd;
+    if (DecodeFast<true>(in, out, inFastEnd, outNearEnd, output)) {
+      DecodeFast<false>(in, out, inFastEnd, outFastEnd, output);
     }
+  }
 
-    const std::size_t literalsLeft = inputLeft - commandBytes;
-    const std::size_t room = outputCapacity - written;
-    if (literals > literalsLeft || literals > room || copyLength > room - literals) break;
-    if (distance > written + literals) break;
-
-    std::uint8_t* to = output + written;
-    if (literals > 0) {
-      CopyLiterals(to, command + commandBytes, literals, literalsLeft, room);
-    }
-    position += commandBytes + literals;
-    written += literals;
-    if (stop) {
+  while (in < inEnd) {
+    const std::size_t inputLeft = static_cast<std::size_t>(inEnd - in);
+    if (CommandBytes(*in) > inputLeft) break;
+    const Command c = ParseCommand(in);
+    const std::size_t literalsLeft = inputLeft - c.commandBytes;
+    const std::size_t room = static_cast<std::size_t>(outEnd - out);
+    if (c.literals > literalsLeft || c.literals > room || c.length > room - c.literals) break;
+    if (c.distance > static_cast<std::size_t>(out - output) + c.literals) break;
+    if (c.literals > 0) std::memcpy(out, in + c.commandBytes, c.literals);
+    out += c.literals;
+    in += c.commandBytes + c.literals;
+    if (c.stop) {
       result.complete = true;
       break;
     }
-    if (copyLength > 0) CopyMatch(to + literals, distance, copyLength, room - literals);
-    written += copyLength;
+    CopyMatchExact(out, c.distance, c.length);
+    out += c.length;
   }
-  result.outputCount = static_cast<std::uint32_t>(written);
+  result.outputCount = static_cast<std::uint32_t>(out - output);
   return result;
 }

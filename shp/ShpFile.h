@@ -24,11 +24,11 @@ class ShpChunk {
 
   // recordSize x recordCount bytes, owned by the chunk; null when that is 0.
   std::unique_ptr<std::uint8_t[]> records;
-  std::int32_t kind = 0;         // the file's 16-bit kind, zero-extended
-  std::int32_t recordSize = 0;   // bytes per record, zero-extended
-  std::int32_t recordCount = 0;  // number of records, zero-extended
-  ShpChunk* next = nullptr;      // following chunk; in the head, the first one
-  ShpChunk* tail = this;         // in the head, the last chunk appended
+  std::int32_t kind = 0;            // the file's 16-bit kind, zero-extended
+  std::int32_t recordSize = 0;      // bytes per record, zero-extended
+  std::int32_t recordCount = 0;     // number of records, zero-extended
+  ShpChunk* next = nullptr;         // following chunk; in the head, the first one
+  ShpChunk* tail = this;            // in the head, the last chunk appended
   ShpChunk* objectTable = nullptr;  // in the head, the last ObjectTable read
 
   // Bytes of record data this chunk holds.
@@ -40,7 +40,7 @@ class ShpChunk {
 // What DecodeBlock made of a compressed stream.
 struct DecodeResult {
   std::uint32_t outputCount = 0;  // bytes written to the output
-  bool complete = false;  // a stop command and all its literals were read, in bounds
+  bool complete = false;          // a stop command and all its literals were read, in bounds
 };
 
 // Results of ReadChunk.

@@ -30,15 +30,15 @@ inline float LoadF32(const std::uint8_t* p) {
 constexpr int kChunkHeaderBytes = 6;  // kind, record size, record count
 
 namespace object_record {
-constexpr int kName = 0;       // NUL-terminated, up to 68 bytes
+constexpr int kName = 0;  // NUL-terminated, up to 68 bytes
 constexpr int kNameBytes = 68;
 constexpr int kOriginX = 68;   // float32, then y at 72 and z at 76
 constexpr int kMinBytes = 80;  // the bytes the importer reads
 }  // namespace object_record
 
 namespace vertex_record {
-constexpr int kStride = 32;     // whatever the chunk's record size says
-constexpr int kPositionX = 0;   // float32, then y at 4 and z at 8
+constexpr int kStride = 32;    // whatever the chunk's record size says
+constexpr int kPositionX = 0;  // float32, then y at 4 and z at 8
 constexpr int kReadBytes = 12;
 }  // namespace vertex_record
 

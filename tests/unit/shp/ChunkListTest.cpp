@@ -25,7 +25,7 @@ using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 Stream StreamOf(const Bytes& bytes) {
   Stream stream(std::tmpfile());
   if (stream) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stream.get());
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stream.get());
     std::rewind(stream.get());
   }
   return stream;

@@ -1,0 +1,99 @@
+// UnpackFile: what it writes to "zztemp", the limits it holds to, and that a
+// refused file leaves an existing "zztemp" as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ShpTestSupport.h"
+#include "support/ScopedWorkDir.h"
+#include "tools/RefPackEncoder.h"
+
+namespace {
+
+using shptest::Bytes;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+const Bytes kSentinel = {'k', 'e', 'e', 'p'};
+
+class Unpack : public ::testing::Test {
+ protected:
+  testing_support::ScopedWorkDir dir;
+
+  // Unpacks `file` written as "packed"; "zztemp" starts as the sentinel.
+  int UnpackBytes(const Bytes& file) {
+    WriteFileBytes("packed", file);
+    WriteFileBytes("zztemp", kSentinel);
+    return ShpFile::UnpackFile("packed");
+  }
+  Bytes Zztemp() const { return ReadFileBytes("zztemp"); }
+};
+
+TEST_F(Unpack, WritesExactlyTheDecodedBytes) {
+  EXPECT_EQ(UnpackBytes({0x10, 0xFB, 0, 0, 0, 0xFC}), 1);
+  EXPECT_TRUE(Zztemp().empty());
+
+  const Bytes model = shptest::SampleModel();
+  EXPECT_EQ(UnpackBytes(refpack::Encode(model)), 1);
+  EXPECT_EQ(Zztemp(), model);
+}
+
+TEST_F(Unpack, ZztempItselfIsReplacedByItsDecoding) {
+  const Bytes model = shptest::SampleModel();
+  WriteFileBytes("zztemp", refpack::Encode(model));
+  EXPECT_EQ(ShpFile::UnpackFile("zztemp"), 1);
+  EXPECT_EQ(Zztemp(), model);
+}
+
+TEST_F(Unpack, AFileThatCannotBeReadLeavesZztempAlone) {
+  WriteFileBytes("zztemp", kSentinel);
+  EXPECT_EQ(ShpFile::UnpackFile("no such file"), 0);
+  EXPECT_EQ(ShpFile::UnpackFile(nullptr), 0);
+  std::filesystem::create_directory("folder");
+  EXPECT_EQ(ShpFile::UnpackFile("folder"), 0);
+  EXPECT_EQ(Zztemp(), kSentinel);
+}
+
+TEST_F(Unpack, AZztempThatCannotBeWrittenFails) {
+  std::filesystem::create_directory("zztemp");
+  WriteFileBytes("packed", refpack::Encode(shptest::SampleModel()));
+  EXPECT_EQ(ShpFile::UnpackFile("packed"), 0);
+  EXPECT_TRUE(std::filesystem::is_directory("zztemp"));
+}
+
+// 1,000,000 bytes in: a stream followed by ignored bytes up to the limit.
+TEST_F(Unpack, CompressedFilesUpToOneMillionBytesAreAccepted) {
+  Bytes file = {0x10, 0xFB, 0, 0, 0, 0xFE, 'o', 'k'};
+  file.resize(ShpFile::kMaxCompressedBytes, 0xEE);
+  EXPECT_EQ(UnpackBytes(file), 1);
+  EXPECT_EQ(Zztemp(), (Bytes{'o', 'k'}));
+
+  file.push_back(0xEE);
+  EXPECT_EQ(UnpackBytes(file), 0);
+  EXPECT_EQ(Zztemp(), kSentinel);
+}
+
+TEST_F(Unpack, DecodedDataUpToThreeMillionBytesIsAccepted) {
+  Bytes data(ShpFile::kMaxDecodedBytes, 0);
+  for (std::size_t i = 0; i < data.size(); i += 997) data[i] = static_cast<std::uint8_t>(i);
+  EXPECT_EQ(UnpackBytes(refpack::Encode(data)), 1);
+  EXPECT_EQ(Zztemp(), data);
+
+  data.push_back(1);
+  EXPECT_EQ(UnpackBytes(refpack::Encode(data)), 0);
+  EXPECT_EQ(Zztemp(), kSentinel);
+}
+
+// Cut anywhere before the end of its stop command, a file is refused and
+// "zztemp" keeps its old contents.
+TEST_F(Unpack, EveryTruncatedFileIsRefusedUntouched) {
+  const Bytes stream = refpack::Encode(shptest::SampleModel());
+  for (std::size_t cut = 0; cut < stream.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(UnpackBytes(Bytes(stream.begin(), stream.begin() + cut)), 0);
+    EXPECT_EQ(Zztemp(), kSentinel);
+  }
+}
+
+}  // namespace

@@ -21,8 +21,7 @@ constexpr const char* kNoticeCaption = "Compressed SHP file?";
 
 // Characters of a path that "Error opening %s!" can show within the message
 // buffer: its fixed text and the NUL take the rest.
-constexpr std::size_t kShownPathLimit =
-    ShpFile::kMessageCapacity - (std::strlen("Error opening !") + 1);
+constexpr std::size_t kShownPathLimit = ShpFile::kMessageCapacity - sizeof("Error opening !");
 
 void ShowOpenError(const char* path) {
   // Every path reaching here is shorter than kShownPathLimit except an

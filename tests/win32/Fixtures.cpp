@@ -1,0 +1,134 @@
+#include "Fixtures.h"
+
+#include <cstdio>
+
+#include "tools/RefPackEncoder.h"
+
+namespace win32_host {
+namespace {
+
+using shpwriter::Face;
+using shpwriter::Object;
+
+Face MakeFace(std::int32_t a, std::int32_t b, std::int32_t c, const float (&u)[3],
+              const float (&v)[3]) {
+  Face face;
+  face.vertex[0] = a;
+  face.vertex[1] = b;
+  face.vertex[2] = c;
+  for (int i = 0; i < 3; ++i) {
+    face.u[i] = u[i];
+    face.v[i] = v[i];
+  }
+  return face;
+}
+
+Object Triangle(const std::string& name, const std::string& texture) {
+  Object object;
+  object.name = name;
+  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  object.faces = {MakeFace(0, 1, 2, {0, 1, 0}, {0, 0, 1})};
+  object.textures = {texture};
+  return object;
+}
+
+// Face records of `size` bytes: the full form cut, or padded with zeros.
+Bytes FaceRecordsOfSize(const std::vector<Face>& faces, std::uint32_t size) {
+  Bytes out;
+  for (const Face& face : faces) {
+    Bytes record = shpwriter::FaceRecords({face}, false);
+    record.resize(size, 0);
+    out.insert(out.end(), record.begin(), record.end());
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<Object> HullAndDebris() {
+  Object hull;
+  hull.name = "hull";
+  hull.origin[0] = 10;
+  hull.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  hull.faces = {MakeFace(0, 1, 2, {0, 1, 1}, {0, 0, 1}), MakeFace(0, 2, 3, {0, 1, 0}, {0, 1, 1})};
+  hull.textures = {"hull"};
+  return {hull, Triangle("hulldest", "scorch")};
+}
+
+std::vector<Object> TrianglesTextured(const std::vector<std::string>& textures) {
+  std::vector<Object> objects;
+  for (const std::string& texture : textures)
+    objects.push_back(Triangle(texture + "_part", texture));
+  return objects;
+}
+
+Bytes PlainFile(const std::vector<Object>& objects, std::uint32_t faceRecordSize) {
+  if (!faceRecordSize) return shpwriter::WriteModel(objects);
+  // WriteModel's layout, with the last object's face list rewritten.
+  Bytes out;
+  const auto count = [](std::size_t n) { return static_cast<std::uint32_t>(n); };
+  shpwriter::PutChunk(out, 1, 80, count(objects.size()), shpwriter::ObjectRecords(objects));
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const Object& object = objects[i];
+    const bool last = i + 1 == objects.size();
+    const std::uint32_t faceBytes = last ? faceRecordSize : 80;
+    shpwriter::PutChunk(out, 2, 0, 0);
+    shpwriter::PutChunk(out, 4, 32, count(object.vertices.size()),
+                        shpwriter::VertexRecords(object.vertices));
+    shpwriter::PutChunk(out, 5, faceBytes, count(object.faces.size()),
+                        FaceRecordsOfSize(object.faces, faceBytes));
+    shpwriter::PutChunk(out, 6, 64, count(object.textures.size()),
+                        shpwriter::TextureRecords(object.textures));
+  }
+  shpwriter::PutEndMarker(out);
+  return out;
+}
+
+Bytes Compressed(const Bytes& data) {
+  return refpack::Encode(data.data(), data.size());
+}
+
+Bytes NeitherPlainNorCompressed() {
+  const std::string text = "this is no model file";
+  return Bytes(text.begin(), text.end());
+}
+
+Bytes BadFaceBlockSizeFile() {
+  std::vector<Object> objects = HullAndDebris();
+  objects.push_back(Triangle("odd", "odd_paint"));
+  return PlainFile(objects, 76);
+}
+
+Bytes TooManyVerticesFile() {
+  std::vector<Object> objects = HullAndDebris();
+  Object big;
+  big.name = "big";
+  big.textures = {"big_paint"};
+  // Every corner its own position: 2,731 triangles need 8,193 vertices.
+  constexpr int kFaces = 2731;
+  for (int f = 0; f < kFaces; ++f) {
+    for (int c = 0; c < 3; ++c) {
+      big.vertices.push_back({static_cast<float>(f), static_cast<float>(c), 0.0f});
+    }
+    big.faces.push_back(MakeFace(3 * f, 3 * f + 1, 3 * f + 2, {0, 1, 0}, {0, 0, 1}));
+  }
+  objects.push_back(big);
+  return PlainFile(objects);
+}
+
+Bytes BadObjectDataFile() {
+  std::vector<Object> objects = HullAndDebris();
+  Object broken = Triangle("broken", "broken_paint");
+  broken.faces[0].vertex[2] = 7;
+  objects.push_back(broken);
+  return PlainFile(objects);
+}
+
+bool WriteFile(const std::string& path, const Bytes& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace win32_host

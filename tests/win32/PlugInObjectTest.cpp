@@ -1,0 +1,77 @@
+// QuivermothShp.dll as the host finds it: loaded by LoadLibraryA, its one
+// factory found by its undecorated name, and the object it makes laid out
+// as an MSVC-built host expects (slot 0 the deleting destructor, then Kind,
+// Title, Run, all thiscall).
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "HeapBlocks.h"
+#include "HostSession.h"
+#include "PlugInObject.h"
+#include "PlugInSlots.h"
+
+namespace win32_host {
+namespace {
+
+TEST(PlugInLibrary, LoadsAndExportsCreatePlugInUnderItsPlainName) {
+  const PlugInLibrary& library = LoadPlugInLibrary();
+  ASSERT_EQ(library.error, "");
+  EXPECT_EQ(GetProcAddress(library.module, "_CreatePlugIn"), nullptr);
+  EXPECT_EQ(GetProcAddress(library.module, "CreatePlugIn@0"), nullptr);
+}
+
+TEST(PlugInObject, KindAndTitleThroughRawSlotsLeaveTheStackBalanced) {
+  PlugInObject plugIn;
+  ASSERT_TRUE(plugIn.ok());
+  for (int call = 0; call < 3; ++call) {
+    const SlotCall kind = CallKind(plugIn.address());
+    EXPECT_EQ(kind.result, 1u);
+    EXPECT_EQ(kind.stackImbalance, 0);
+    const SlotCall title = CallTitle(plugIn.address());
+    EXPECT_EQ(reinterpret_cast<const char*>(title.result), plugIn.title());
+    EXPECT_EQ(title.stackImbalance, 0);
+  }
+  EXPECT_EQ(std::strlen(plugIn.title()), 17u);
+  // The title is the object's own array: it lies in the object's heap block.
+  const char* object = static_cast<const char*>(plugIn.address());
+  EXPECT_GT(plugIn.title(), object);
+  EXPECT_EQ(StateOfBlockHolding(plugIn.title()), HeapBlockState::InUse);
+  EXPECT_LT(plugIn.title() - object, 4 + 64);
+}
+
+TEST(PlugInObject, TwoObjectsHaveTitlesOfTheirOwn) {
+  PlugInObject first;
+  PlugInObject second;
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_NE(first.address(), second.address());
+  EXPECT_NE(first.title(), second.title());
+  EXPECT_STREQ(second.title(), kTitle);
+}
+
+TEST(PlugInObject, Slot0WithFlag1DestroysAndFreesTheObject) {
+  const PlugInLibrary& library = LoadPlugInLibrary();
+  ASSERT_EQ(library.error, "");
+  void* object = library.createPlugIn();
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(StateOfBlockHolding(object), HeapBlockState::InUse);
+  const SlotCall destroyed = CallDeletingDestructor(object, 1);
+  EXPECT_EQ(destroyed.stackImbalance, 0);
+  EXPECT_EQ(reinterpret_cast<void*>(destroyed.result), object);
+  EXPECT_NE(StateOfBlockHolding(object), HeapBlockState::InUse);
+}
+
+TEST(PlugInObject, Slot0WithoutFlag1DestroysButKeepsTheMemory) {
+  const PlugInLibrary& library = LoadPlugInLibrary();
+  ASSERT_EQ(library.error, "");
+  void* object = library.createPlugIn();
+  ASSERT_NE(object, nullptr);
+  const SlotCall destroyed = CallDeletingDestructor(object, 0);
+  EXPECT_EQ(destroyed.stackImbalance, 0);
+  // The caller owns the memory then, as with an object destroyed in place;
+  // this test program simply keeps it.
+  EXPECT_EQ(StateOfBlockHolding(object), HeapBlockState::InUse);
+}
+
+}  // namespace
+}  // namespace win32_host

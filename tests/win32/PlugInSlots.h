@@ -1,0 +1,32 @@
+// The plug-in object as an MSVC-built host sees it: a pointer to a vtable
+// whose slots are called with thiscall (this in ECX, arguments on the stack,
+// popped by the callee). Nothing here knows our C++ classes.
+#pragma once
+
+#include <cstdint>
+
+#include "host/zkModelLib.h"
+
+namespace win32_host {
+
+// The vtable slots the host uses.
+enum class Slot : int { DeletingDestructor = 0, Kind = 1, Title = 2, Run = 3 };
+
+struct SlotCall {
+  std::uint32_t result = 0;  // EAX after the call
+  // ESP after the call minus ESP before the arguments were pushed: 0 when the
+  // callee popped exactly its arguments, as thiscall requires.
+  std::int32_t stackImbalance = 0;
+};
+
+// Calls slot `slot` of `object` with `argCount` 32-bit arguments, from a
+// stack that is deliberately not 16-byte aligned (the host promises 4).
+SlotCall CallSlot(void* object, Slot slot, const std::uint32_t* args, std::uint32_t argCount);
+
+// The operations, each checking nothing itself.
+SlotCall CallKind(void* object);
+SlotCall CallTitle(void* object);
+SlotCall CallRun(void* object, zkModel model);
+SlotCall CallDeletingDestructor(void* object, std::uint32_t flags);
+
+}  // namespace win32_host

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Runs a Windows program under wine, headless. CMake uses it as the
+# cross-compiling emulator, so ctest runs every Windows test through it.
+#
+#   wine-run.sh --prefix DIR program.exe [arguments...]
+#   wine-run.sh --prefix DIR --stop
+#
+# DIR is the wine prefix, one per build tree, made on first use (about 10 s).
+# Next to it, DIR.run/ holds one Xvfb display and one persistent wineserver
+# shared by all runs in that prefix. A watchdog stops both once no run has
+# been in progress for a while; --stop does it at once (after waiting for
+# runs in progress), so nothing outlives the test run.
+set -euo pipefail
+
+idle_seconds=15
+
+usage() {
+  echo "usage: $0 --prefix DIR (--stop | program.exe [arguments...])" >&2
+  exit 2
+}
+
+[ "${1:-}" = --prefix ] && [ -n "${2:-}" ] || usage
+prefix=$(realpath -m "$2")
+shift 2
+[ $# -gt 0 ] || usage
+
+state="$prefix.run"
+mkdir -p "$prefix" "$state"
+
+export WINEPREFIX="$prefix"
+export WINEARCH=win32
+export WINEDEBUG=-all
+# No installer dialogs for the .NET and HTML engines: nothing of ours uses them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINELOADERNOEXEC
+
+alive() { [ -f "$1" ] && kill -0 "$(cat "$1")" 2>/dev/null; }
+
+stop_all() {
+  wineserver -k 2>/dev/null || true
+  if alive "$state/xvfb.pid"; then
+    kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
+  fi
+  rm -f "$state/xvfb.pid" "$state/display"
+}
+
+start_xvfb() {
+  rm -f "$state/display"
+  # -displayfd: Xvfb picks a free display and writes its number once ready.
+  setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 \
+    3>"$state/display" </dev/null >"$state/xvfb.log" 2>&1 8>&- 9>&- &
+  echo $! >"$state/xvfb.pid"
+  for _ in $(seq 100); do
+    grep -q '^[0-9]' "$state/display" 2>/dev/null && return 0
+    alive "$state/xvfb.pid" || break
+    sleep 0.1
+  done
+  echo "wine-run: Xvfb did not start (see $state/xvfb.log)" >&2
+  stop_all
+  exit 1
+}
+
+start_watchdog() {
+  alive "$state/watchdog.pid" && return 0
+  setsid "$0" --prefix "$prefix" --watchdog </dev/null >/dev/null 2>&1 8>&- 9>&- &
+  echo $! >"$state/watchdog.pid"
+}
+
+# Starts our own wineserver, persistent and detached, then wine's background
+# processes (services, the desktop) with their output to a log: started by a
+# test program instead, they would keep its output open and make ctest wait
+# for them.
+start_wine() {
+  setsid wineserver -p </dev/null >/dev/null 2>&1 8>&- 9>&- || true
+  if [ -f "$state/prefix-ready" ]; then
+    wineboot </dev/null >>"$state/wine.log" 2>&1 8>&- 9>&-
+    return 0
+  fi
+  echo "wine-run: preparing the wine prefix $prefix" >&2
+  wineboot --init </dev/null >>"$state/wine.log" 2>&1 8>&- 9>&-
+  # Wine's X11 driver waits up to two seconds for a window manager to confirm
+  # each unmapped window; with no window manager, unmanaged windows skip that.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null \
+    >>"$state/wine.log" 2>&1 8>&- 9>&-
+  touch "$state/prefix-ready"
+}
+
+# Xvfb and the wineserver live and die together.
+ensure_running() {
+  local fresh=false
+  if ! alive "$state/xvfb.pid"; then
+    stop_all
+    start_xvfb
+    fresh=true
+  fi
+  export DISPLAY=":$(head -n1 "$state/display")"
+  if $fresh; then start_wine; fi
+  start_watchdog
+}
+
+# Lock order everywhere: start.lock, then use.lock. A run holds use.lock
+# shared while its program runs; teardown needs it exclusive.
+exec 8>"$state/start.lock" 9>"$state/use.lock"
+
+case "$1" in
+  --watchdog)
+    while sleep 5; do
+      flock -x 8
+      last=$(stat -c %Y "$state/last-use" 2>/dev/null || echo 0)
+      if [ $(($(date +%s) - last)) -ge $idle_seconds ] && flock -n -x 9; then
+        stop_all
+        rm -f "$state/watchdog.pid"
+        exit 0
+      fi
+      flock -u 8
+    done
+    ;;
+  --stop)
+    flock -x 8
+    flock -x 9
+    stop_all
+    if alive "$state/watchdog.pid"; then
+      kill "$(cat "$state/watchdog.pid")" 2>/dev/null || true
+    fi
+    rm -f "$state/watchdog.pid"
+    exit 0
+    ;;
+esac
+
+flock -x 8
+ensure_running
+touch "$state/last-use"
+flock -s 9
+flock -u 8
+
+status=0
+wine "$@" 8>&- 9>&- || status=$?
+touch "$state/last-use"
+exit $status

@@ -1,0 +1,63 @@
+// Arbitrary bytes as a file for the loader. The first byte picks the form:
+// 0 the rest as it is, 1 the rest behind the compressed signature 10 FB, 2
+// the rest followed by an end marker, so that both the compressed and the
+// plain paths are reached often. Every box is answered by a recorder, and
+// every record byte of the loaded list is read.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "shp/ShpFile.h"
+#include "support/PromptRecorder.h"
+
+namespace {
+
+constexpr const char* kInputName = "load_fuzz.input";
+
+bool WriteInput(const std::uint8_t* data, std::size_t size) {
+  std::FILE* file = std::fopen(kInputName, "wb");
+  if (!file) return false;
+  const std::uint8_t form = data[0] % 3;
+  const std::uint8_t signature[] = {0x10, 0xFB};
+  const std::uint8_t endMarker[] = {0xFF, 0xFF, 0, 0, 0, 0};
+  bool written = true;
+  if (form == 1) written = std::fwrite(signature, 1, sizeof signature, file) == sizeof signature;
+  if (size > 1) written = written && std::fwrite(data + 1, 1, size - 1, file) == size - 1;
+  if (form == 2) written = written && std::fwrite(endMarker, 1, sizeof endMarker, file) == 6;
+  return std::fclose(file) == 0 && written;
+}
+
+void CheckList(const ShpFile& file) {
+  if (!file.next && (file.tail != &file || file.objectTable)) std::abort();
+  bool objectTableInList = file.objectTable == nullptr;
+  unsigned sum = 0;
+  const ShpChunk* last = &file;
+  for (const ShpChunk* chunk = file.next; chunk; chunk = chunk->next) {
+    if (chunk->kind < 0 || chunk->kind >= 0xFFFF || chunk->recordSize < 0 ||
+        chunk->recordSize > 0xFFFF || chunk->recordCount < 0 || chunk->recordCount > 0xFFFF) {
+      std::abort();
+    }
+    if ((chunk->RecordBytes() > 0) != (chunk->records != nullptr)) std::abort();
+    for (std::size_t i = 0; i < chunk->RecordBytes(); ++i) sum += chunk->records[i];
+    if (chunk == file.objectTable) objectTableInList = chunk->kind == ObjectTable;
+    last = chunk;
+  }
+  if (file.tail != last || !objectTableInList) std::abort();
+  volatile unsigned keep = sum;
+  (void)keep;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0 || !WriteInput(data, size)) return 0;
+  {
+    testing_support::PromptRecorder prompts;
+    ShpFile file(kInputName);
+    CheckList(file);
+    if (file.next && !prompts.boxes.empty() && prompts.boxes.size() != 1) std::abort();
+  }
+  std::remove(kInputName);
+  std::remove(ShpFile::kTempName);
+  return 0;
+}

@@ -82,7 +82,11 @@ class ShpFile : public ShpChunk {
 
   // Decodes one compressed stream, header first, from `input` into `output`.
   // Reads no byte at or past input + inputLength and writes none at or past
-  // output + outputCapacity. A null input decodes to nothing.
+  // output + outputCapacity. A command whose bytes, literals or output do not
+  // fit, or whose copy reaches before the first output byte, ends the decode
+  // incomplete; outputCount then covers the whole commands before it. Bytes
+  // of `output` past outputCount may have been overwritten. A null input
+  // decodes to nothing.
   static DecodeResult DecodeBlock(const std::uint8_t* input, std::size_t inputLength,
                                   std::uint8_t* output, std::size_t outputCapacity) noexcept;
 

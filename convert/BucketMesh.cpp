@@ -11,37 +11,75 @@
 namespace convert {
 namespace {
 
+// Welds a face of which some corners are not in the corner cache: those
+// are read and looked up in the weld table. `entries` holds the cached
+// entries (CornerCache::kUnknown for the others) and gets all three.
+MeshPassResult WeldFace(ImportState& state, const ObjectChunks& object, const std::uint8_t* face,
+                        std::uint32_t (&entries)[3]) {
+  namespace face_record = shp::face_record;
+  std::int32_t vertex[3];
+  std::uint32_t u[3], v[3];
+  bool known[3];
+  Corner corners[3];
+  for (int c = 0; c < 3; ++c) {
+    vertex[c] = shp::LoadI32(face + face_record::kVertex0 + 4 * c);
+    u[c] = shp::LoadU32(face + face_record::kU0 + 4 * c);
+    v[c] = shp::LoadU32(face + face_record::kV0 + 4 * c);
+    known[c] = entries[c] != CornerCache::kUnknown;
+    if (known[c]) continue;
+    float position[3];
+    if (!object.vertices.Read(vertex[c], position)) return MeshPassResult::BadObjectData;
+    // Single-precision sums, as the host has always received them.
+    corners[c].x = object.origin[0] + position[0];
+    corners[c].y = object.origin[1] + position[1];
+    corners[c].z = object.origin[2] + position[2];
+    corners[c].u = shp::LoadF32(face + face_record::kU0 + 4 * c);
+    corners[c].v = 1.0f - shp::LoadF32(face + face_record::kV0 + 4 * c);
+  }
+  std::uint32_t last[3];
+  if (!state.weld.AddFace(corners, known, entries, last)) return MeshPassResult::TooManyVertices;
+  for (int c = 0; c < 3; ++c) {
+    if (!known[c] && last[c] != WeldTable::kNone) {
+      state.corners.Remember(vertex[c], u[c], v[c], last[c]);
+    }
+  }
+  return MeshPassResult::Completed;
+}
+
 MeshPassResult WeldBucket(ImportState& state, const ObjectChunks& object,
                           const FaceBucket& bucket) {
   namespace face_record = shp::face_record;
-  state.weld.Reset(bucket.size() * 3);
+  // A closed mesh has about half as many vertices as faces; the table grows
+  // for any other.
+  state.weld.Reset(bucket.size() / 2 + 1);
+  state.corners.Reset(bucket.size());
   state.triangles.Clear();
   state.triangles.Reserve(bucket.size());
   const std::size_t stride = static_cast<std::size_t>(object.faces.recordSize);
+  const auto cached = [&state](const std::uint8_t* face, int c) {
+    return state.corners.Find(shp::LoadI32(face + face_record::kVertex0 + 4 * c),
+                              shp::LoadU32(face + face_record::kU0 + 4 * c),
+                              shp::LoadU32(face + face_record::kV0 + 4 * c));
+  };
   for (std::size_t i = 0; i < bucket.size(); ++i) {
     const std::uint8_t* face = object.faces.records.get() + bucket[i] * stride;
-    Corner corners[3];
-    for (int c = 0; c < 3; ++c) {
-      float position[3];
-      if (!ReadVertexPosition(object.vertices, shp::LoadI32(face + face_record::kVertex0 + 4 * c),
-                              position)) {
-        return MeshPassResult::BadObjectData;
-      }
-      // Single-precision sums, as the host has always received them.
-      corners[c].x = object.origin[0] + position[0];
-      corners[c].y = object.origin[1] + position[1];
-      corners[c].z = object.origin[2] + position[2];
-      corners[c].u = shp::LoadF32(face + face_record::kU0 + 4 * c);
-      corners[c].v = 1.0f - shp::LoadF32(face + face_record::kV0 + 4 * c);
+    // Most corners met an equal one before, and the cache knows their entry.
+    std::uint32_t e0 = cached(face, 0), e1 = cached(face, 1), e2 = cached(face, 2);
+    if ((e0 == CornerCache::kUnknown) | (e1 == CornerCache::kUnknown) |
+        (e2 == CornerCache::kUnknown)) {
+      std::uint32_t entries[3] = {e0, e1, e2};
+      const MeshPassResult welded = WeldFace(state, object, face, entries);
+      if (welded != MeshPassResult::Completed) return welded;
+      e0 = entries[0];
+      e1 = entries[1];
+      e2 = entries[2];
     }
     const bool reversed = !object.shortForm && shp::LoadI32(face + face_record::kWinding) ==
                                                    face_record::kReversedWinding;
-    std::uint32_t entries[3];
-    if (!state.weld.AddFace(corners, entries)) return MeshPassResult::TooManyVertices;
     if (reversed) {
-      state.triangles.Add({entries[2], entries[1], entries[0]});
+      state.triangles.Add(e2, e1, e0);
     } else {
-      state.triangles.Add({entries[0], entries[1], entries[2]});
+      state.triangles.Add(e0, e1, e2);
     }
   }
   return MeshPassResult::Completed;

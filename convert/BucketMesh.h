@@ -3,13 +3,14 @@
 
 #include "convert/ImportState.h"
 #include "convert/MeshPassResult.h"
+#include "convert/ShpRecords.h"
 #include "shp/ShpFile.h"
 
 namespace convert {
 
 // The chunks of the object being converted, as the mesh pass found them.
 struct ObjectChunks {
-  const ShpChunk& vertices;  // its first VertexList
+  VertexPositions vertices;  // of its first VertexList
   const ShpChunk& faces;     // the chunk after it, of 80- or 72-byte records
   const ShpChunk* textures;  // the chunk after the faces; null when there is none
   float origin[3];

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "convert/CornerCache.h"
 #include "convert/FaceBucket.h"
 #include "convert/TextureTable.h"
 #include "convert/TriangleList.h"
@@ -30,6 +31,7 @@ struct ImportState {
   // Working tables of the mesh pass.
   std::array<FaceBucket, kSlotCount> buckets;
   WeldTable weld;
+  CornerCache corners;  // in front of `weld`
   TriangleList triangles;
 };
 

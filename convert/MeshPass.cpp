@@ -39,7 +39,7 @@ MeshPassResult ConvertObject(ImportState& state, const ShpChunk& vertices, std::
   }
   ++ordinal;
 
-  ObjectChunks object{vertices, *faces, faces->next, {}, shortForm};
+  ObjectChunks object{VertexPositions(vertices), *faces, faces->next, {}, shortForm};
   for (int i = 0; i < 3; ++i) {
     object.origin[i] = shp::LoadF32(record + shp::object_record::kOriginX + 4 * i);
   }

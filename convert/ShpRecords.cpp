@@ -32,13 +32,12 @@ const std::uint8_t* FindObjectRecord(const ShpFile& file, std::int32_t ordinal) 
   return table->records.get() + offset;
 }
 
-bool ReadVertexPosition(const ShpChunk& vertexList, std::int32_t index, float (&position)[3]) {
-  if (index < 0) return false;
-  const std::uint64_t offset = static_cast<std::uint64_t>(index) * shp::vertex_record::kStride;
-  if (!Holds(vertexList, offset, shp::vertex_record::kReadBytes)) return false;
-  const std::uint8_t* record = vertexList.records.get() + offset + shp::vertex_record::kPositionX;
-  for (int i = 0; i < 3; ++i) position[i] = shp::LoadF32(record + 4 * i);
-  return true;
+VertexPositions::VertexPositions(const ShpChunk& vertexList)
+    : records_(vertexList.records.get()), readable_(0) {
+  const std::uint64_t size = vertexList.RecordBytes();
+  if (records_ && size >= shp::vertex_record::kReadBytes) {
+    readable_ = (size - shp::vertex_record::kReadBytes) / shp::vertex_record::kStride + 1;
+  }
 }
 
 std::size_t WholeTextureRecords(const ShpChunk& textures) {

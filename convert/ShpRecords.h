@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "shp/ShpFile.h"
+#include "shp/ShpLayout.h"
 
 namespace convert {
 
@@ -20,9 +21,29 @@ std::string_view RecordText(const std::uint8_t* bytes, std::size_t size);
 // the table's record size), when all 80 bytes the importer reads are there.
 const std::uint8_t* FindObjectRecord(const ShpFile& file, std::int32_t ordinal);
 
-// Position x, y, z of VertexRecord `index` (32 bytes apart), when its 12
-// bytes are there.
-bool ReadVertexPosition(const ShpChunk& vertexList, std::int32_t index, float (&position)[3]);
+// The positions of a VertexList's records (32 bytes apart, whatever its
+// record size says), read in place. Inline: the mesh pass reads one per
+// corner.
+class VertexPositions {
+ public:
+  explicit VertexPositions(const ShpChunk& vertexList);
+
+  // Position x, y, z of record `index`, when its 12 bytes are there.
+  bool Read(std::int32_t index, float (&position)[3]) const {
+    if (index < 0 || static_cast<std::uint64_t>(index) >= readable_) return false;
+    const std::uint8_t* record = records_ +
+                                 static_cast<std::size_t>(index) * shp::vertex_record::kStride +
+                                 shp::vertex_record::kPositionX;
+    position[0] = shp::LoadF32(record);
+    position[1] = shp::LoadF32(record + 4);
+    position[2] = shp::LoadF32(record + 8);
+    return true;
+  }
+
+ private:
+  const std::uint8_t* records_;
+  std::uint64_t readable_;  // records whose position lies within the data
+};
 
 // How many whole 64-byte TextureRecords of its stated count the chunk holds.
 std::size_t WholeTextureRecords(const ShpChunk& textures);

@@ -16,7 +16,13 @@ class TriangleList {
   void Clear() { triangles_.clear(); }
   void Reserve(std::size_t count) { triangles_.reserve(count); }
   // May throw std::bad_alloc.
-  void Add(const Triangle& triangle) { triangles_.push_back(triangle); }
+  void Add(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    triangles_.emplace_back();
+    Triangle& triangle = triangles_.back();
+    triangle[0] = a;
+    triangle[1] = b;
+    triangle[2] = c;
+  }
   std::size_t size() const { return triangles_.size(); }
   const Triangle& operator[](std::size_t index) const { return triangles_[index]; }
 

@@ -5,110 +5,151 @@
 namespace convert {
 namespace {
 
-// Float bits with -0.0 folded into +0.0, so that corners that compare equal
-// hash equal.
-std::uint32_t KeyBits(float value) {
+// The value's bits with -0.0 folded into +0.0, the one pair of distinct
+// bit patterns that compare equal.
+inline std::uint32_t FoldedBits(float value) {
   std::uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   return bits == 0x80000000u ? 0u : bits;
 }
 
-std::uint32_t Hash(const Corner& corner) {
-  // MurmurHash2 over the five folded words.
-  const std::uint32_t m = 0x5bd1e995u;
-  const std::uint32_t words[5] = {KeyBits(corner.x), KeyBits(corner.y), KeyBits(corner.z),
-                                  KeyBits(corner.u), KeyBits(corner.v)};
-  std::uint32_t h = 5u * 4u;
-  for (std::uint32_t k : words) {
-    k *= m;
-    k ^= k >> 24;
-    k *= m;
-    h *= m;
-    h ^= k;
-  }
-  h ^= h >> 13;
-  h *= m;
-  h ^= h >> 15;
-  return h;
+inline void MakeKey(const Corner& corner, std::uint32_t (&key)[5]) {
+  key[0] = FoldedBits(corner.x);
+  key[1] = FoldedBits(corner.y);
+  key[2] = FoldedBits(corner.z);
+  key[3] = FoldedBits(corner.u);
+  key[4] = FoldedBits(corner.v);
 }
 
-bool HasNaN(const Corner& c) {
-  return c.x != c.x || c.y != c.y || c.z != c.z || c.u != c.u || c.v != c.v;
+// NaN bits are above those of infinity, whatever the sign.
+inline bool HasNaN(const std::uint32_t (&key)[5]) {
+  const auto nan = [](std::uint32_t bits) { return (bits & 0x7FFFFFFFu) > 0x7F800000u; };
+  return nan(key[0]) | nan(key[1]) | nan(key[2]) | nan(key[3]) | nan(key[4]);
 }
 
-bool Equal(const Corner& a, const Corner& b) {
-  return a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v;
+inline std::uint32_t HashKey(const std::uint32_t (&key)[5]) {
+  // Words paired into 64-bit products, folded, and mixed once more; the
+  // high half of the last product depends on every input bit.
+  const std::uint64_t a = (key[0] | static_cast<std::uint64_t>(key[1]) << 32) * 0x9E3779B97F4A7C15u;
+  const std::uint64_t b = (key[2] | static_cast<std::uint64_t>(key[3]) << 32) * 0xC2B2AE3D27D4EB4Fu;
+  const std::uint64_t c = key[4] * 0x165667B19E3779F9u;
+  std::uint64_t h = a ^ b ^ c;
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93u;
+  return static_cast<std::uint32_t>(h >> 32);
 }
 
+inline bool SameKey(const std::uint32_t (&a)[5], const std::uint32_t (&b)[5]) {
+  // One branch for all five words.
+  return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]) | (a[4] ^ b[4])) == 0;
+}
+
+// Room for `entries` at most 80% full.
 std::size_t SlotCountFor(std::size_t entries) {
   std::size_t count = 16;
-  while (count < entries + entries / 4) count *= 2;
+  while (count - count / 5 < entries) count *= 2;
   return count;
 }
 
 }  // namespace
 
-void WeldTable::Reset(std::size_t expectedCorners) {
+void WeldTable::Reset(std::size_t expectedEntries) {
   corners_.clear();
+  keys_.clear();
   hostIndices_.clear();
   hashed_ = 0;
-  std::size_t expected = expectedCorners < kCapacity ? expectedCorners : kCapacity;
+  const std::size_t expected = expectedEntries < kCapacity ? expectedEntries : kCapacity;
   corners_.reserve(expected);
+  keys_.reserve(expected);
   hostIndices_.reserve(expected);
-  slots_.assign(SlotCountFor(expected), kEmpty);
+  slots_.assign(SlotCountFor(expected), Slot{0, kEmpty});
+  mask_ = slots_.size() - 1;
 }
 
-std::uint32_t WeldTable::Find(const Corner& corner) const {
-  if (HasNaN(corner)) return kEmpty;
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = Hash(corner) & mask;
+inline std::uint32_t WeldTable::Find(const Key& key, std::uint32_t hash) const {
+  std::size_t slot = hash & mask_;
   // Triangular probing visits every slot of a power-of-two table.
-  for (std::size_t probe = 1; slots_[slot] != kEmpty; ++probe) {
-    if (Equal(corners_[slots_[slot]], corner)) return slots_[slot];
-    slot = (slot + probe) & mask;
+  for (std::size_t probe = 1;; ++probe) {
+    const Slot& candidate = slots_[slot];
+    if (candidate.entry == kEmpty) return kEmpty;
+    if (candidate.hash == hash && SameKey(keys_[candidate.entry].bits, key.bits)) {
+      return candidate.entry;
+    }
+    slot = (slot + probe) & mask_;
   }
-  return kEmpty;
 }
 
-void WeldTable::Insert(std::uint32_t entry) {
-  const Corner& corner = corners_[entry];
-  if (HasNaN(corner)) return;
-  if (hashed_ + 1 + (hashed_ + 1) / 4 > slots_.size()) Rehash(slots_.size() * 2);
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = Hash(corner) & mask;
-  for (std::size_t probe = 1; slots_[slot] != kEmpty; ++probe) {
+void WeldTable::Insert(const Key& key, std::uint32_t hash, std::uint32_t entry) {
+  std::size_t slot = hash & mask_;
+  for (std::size_t probe = 1; slots_[slot].entry != kEmpty; ++probe) {
     // An equal corner entered again (two equal new corners of one face):
     // the later entry is the one that later lookups must find.
-    if (Equal(corners_[slots_[slot]], corner)) {
-      slots_[slot] = entry;
+    if (slots_[slot].hash == hash && SameKey(keys_[slots_[slot].entry].bits, key.bits)) {
+      slots_[slot].entry = entry;
       return;
     }
-    slot = (slot + probe) & mask;
+    slot = (slot + probe) & mask_;
   }
-  slots_[slot] = entry;
+  slots_[slot] = Slot{hash, entry};
   ++hashed_;
+  if (hashed_ > slots_.size() - slots_.size() / 5) Rehash(slots_.size() * 2);
 }
 
 void WeldTable::Rehash(std::size_t slotCount) {
-  slots_.assign(slotCount, kEmpty);
+  slots_.assign(slotCount, Slot{0, kEmpty});
+  mask_ = slotCount - 1;
   hashed_ = 0;
   // In entry order, so that of equal corners the last one stays.
-  for (std::uint32_t entry = 0; entry < corners_.size(); ++entry) Insert(entry);
+  for (std::uint32_t entry = 0; entry < keys_.size(); ++entry) {
+    if (!HasNaN(keys_[entry].bits)) Insert(keys_[entry], HashKey(keys_[entry].bits), entry);
+  }
 }
 
 bool WeldTable::AddFace(const Corner (&corners)[3], std::uint32_t (&entries)[3]) {
-  std::size_t fresh = 0;
+  const bool unknown[3] = {false, false, false};
+  std::uint32_t last[3];
+  return AddFace(corners, unknown, entries, last);
+}
+
+bool WeldTable::AddFace(const Corner (&corners)[3], const bool (&known)[3],
+                        std::uint32_t (&entries)[3], std::uint32_t (&last)[3]) {
+  Key keys[3];
+  std::uint32_t hashes[3];
+  bool fresh[3] = {false, false, false};
+  std::size_t freshCount = 0;
+  // A corner with a NaN finds nothing, since no such corner is ever entered.
   for (int c = 0; c < 3; ++c) {
-    entries[c] = Find(corners[c]);
-    if (entries[c] == kEmpty) ++fresh;
+    if (known[c]) continue;
+    MakeKey(corners[c], keys[c].bits);
+    hashes[c] = HashKey(keys[c].bits);
+    entries[c] = Find(keys[c], hashes[c]);
+    fresh[c] = entries[c] == kEmpty;
+    freshCount += fresh[c];
   }
-  if (corners_.size() + fresh >= kCapacity) return false;
+  if (corners_.size() + freshCount >= kCapacity) return false;
   for (int c = 0; c < 3; ++c) {
-    if (entries[c] != kEmpty) continue;
+    if (!fresh[c]) {
+      last[c] = entries[c];
+      continue;
+    }
     entries[c] = static_cast<std::uint32_t>(corners_.size());
     corners_.push_back(corners[c]);
+    keys_.push_back(keys[c]);
     hostIndices_.push_back(-1);
-    Insert(entries[c]);
+    // Nothing equals a NaN, so a corner with one is never found again.
+    if (HasNaN(keys[c].bits)) {
+      last[c] = kNone;
+      continue;
+    }
+    Insert(keys[c], hashes[c], entries[c]);
+    last[c] = entries[c];
+    // An earlier new corner of this face equal to this one now has this
+    // entry as its last equal one.
+    for (int earlier = 0; earlier < c; ++earlier) {
+      if (fresh[earlier] && last[earlier] != kNone && SameKey(keys[earlier].bits, keys[c].bits)) {
+        last[earlier] = entries[c];
+      }
+    }
   }
   return true;
 }

@@ -18,9 +18,10 @@ class WeldTable {
   // A mesh holds at most kCapacity - 1 welded vertices.
   static constexpr std::size_t kCapacity = 8192;
 
-  // Empties the table for a mesh of about `expectedCorners` corners (only a
-  // sizing hint). May throw std::bad_alloc.
-  void Reset(std::size_t expectedCorners);
+  // Empties the table for a mesh of about `expectedEntries` welded corners
+  // (only a sizing hint: the table grows as needed). May throw
+  // std::bad_alloc.
+  void Reset(std::size_t expectedEntries);
 
   // Welds one face: each corner is looked up among the entries held before
   // this face; then the corners that found none are appended in order 0, 1,
@@ -29,6 +30,18 @@ class WeldTable {
   // the table to kCapacity entries. May throw std::bad_alloc.
   bool AddFace(const Corner (&corners)[3], std::uint32_t (&entries)[3]);
 
+  // The same, for a face of which some corners' entries are known already
+  // (known[c]: entries[c] holds the last entry equal to corner c, found for
+  // an earlier face; corners[c] is not read). `last` gets, per corner, the
+  // last entry equal to it once this face is in (another new corner of this
+  // face may equal it), or kNone for a corner with a NaN, which nothing ever
+  // equals. That entry stays the last equal one for the rest of the mesh,
+  // since a later equal corner finds it rather than adding another.
+  bool AddFace(const Corner (&corners)[3], const bool (&known)[3], std::uint32_t (&entries)[3],
+               std::uint32_t (&last)[3]);
+
+  static constexpr std::uint32_t kNone = ~0u;
+
   std::size_t size() const { return corners_.size(); }
   const Corner& corner(std::size_t entry) const { return corners_[entry]; }
   // The vertex index that the host returned for the entry.
@@ -36,19 +49,34 @@ class WeldTable {
   void SetHostIndex(std::size_t entry, std::int32_t index) { hostIndices_[entry] = index; }
 
  private:
-  static constexpr std::uint32_t kEmpty = ~0u;
+  static constexpr std::uint32_t kEmpty = kNone;
 
-  // The entry last appended with a corner equal to `corner`, or kEmpty.
-  std::uint32_t Find(const Corner& corner) const;
-  void Insert(std::uint32_t entry);
+  // A corner's five values as bits, -0.0 folded into +0.0. For corners
+  // without a NaN, equal keys mean equal floats.
+  struct Key {
+    std::uint32_t bits[5];
+  };
+  // The hash sits in the slot, so that a probe of another key mostly ends
+  // without looking at its entry; slots stay small enough for the cache.
+  struct Slot {
+    std::uint32_t hash;
+    std::uint32_t entry;  // kEmpty where free
+  };
+
+  // The entry last appended with a key equal to `key`, or kEmpty.
+  std::uint32_t Find(const Key& key, std::uint32_t hash) const;
+  // Enters `entry` (no NaN in it); it replaces an equal earlier entry.
+  void Insert(const Key& key, std::uint32_t hash, std::uint32_t entry);
   void Rehash(std::size_t slotCount);
 
   std::vector<Corner> corners_;
+  std::vector<Key> keys_;  // of each entry
   std::vector<std::int32_t> hostIndices_;
-  // Open addressing, power-of-two size: entry numbers, kEmpty where free.
-  // Corners with a NaN are never entered, since nothing can match them.
-  std::vector<std::uint32_t> slots_;
-  std::size_t hashed_ = 0;  // entries held in slots_
+  // Open addressing, power-of-two size, at most 80% full. Corners with a NaN
+  // are never entered, since nothing can match them.
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;    // slots_.size() - 1
+  std::size_t hashed_ = 0;  // slots in use
 };
 
 }  // namespace convert

@@ -1,8 +1,7 @@
 // Our stand-in for the host's model: what the zk* functions of
 // host/zkModelLib.h build, kept in plain containers. A zkModel handle is a
 // pointer to a model::Model; the other handles point to records in
-// Model::handles, which name the element by number, so they stay valid while
-// later elements are added.
+// Model::handles, which stay valid while later elements are added.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // The zk* functions of host/zkModelLib.h over model::Model. Like the host's
-// library they never fail towards the plug-in: a null or unknown handle, or
-// an index that names no element, does nothing and yields -1 or null, and
-// no exception leaves a call (memory that cannot be had yields -1 too).
+// library they never fail towards the plug-in: a null handle, a handle of
+// another family, or an index that names no element does nothing and yields
+// -1 or null, and no exception leaves a call (memory that cannot be had
+// yields -1 or null too).
 #include <string>
 #include <utility>
 
@@ -16,14 +17,29 @@ Model* AsModel(zkModel handle) {
 }
 
 template <typename Handle>
-ElementRef* AsRef(Handle handle) {
-  return reinterpret_cast<ElementRef*>(handle);
+ElementRef* AsRef(Handle handle, ElementKind kind) {
+  ElementRef* ref = reinterpret_cast<ElementRef*>(handle);
+  return ref && ref->model && ref->kind == kind ? ref : nullptr;
 }
 
-// Appends the line that makeLine builds, only when the model keeps a log.
+template <typename Element, typename Handle>
+Element* ElementOf(Handle handle, ElementKind kind, ElementRef*& ref) {
+  ref = AsRef(handle, kind);
+  return ref ? static_cast<Element*>(ref->element) : nullptr;
+}
+
+// Kept out of the calls themselves, so that a model without a log pays
+// only for the test of callLog.
+#if defined(__GNUC__)
+#define MODEL_COLD __attribute__((noinline, cold))
+#else
+#define MODEL_COLD
+#endif
+
+// Appends the line that makeLine builds. Callers test model.callLog first,
+// so that without a log nothing of the line is prepared.
 template <typename MakeLine>
-void Log(Model& model, MakeLine&& makeLine) noexcept {
-  if (!model.callLog) return;
+MODEL_COLD void Log(Model& model, MakeLine&& makeLine) noexcept {
   try {
     model.callLog->push_back(makeLine());
   } catch (...) {
@@ -35,65 +51,67 @@ bool InRange(int index, std::size_t size) {
   return index >= 0 && static_cast<std::size_t>(index) < size;
 }
 
-Material* MaterialOf(const ElementRef* ref) {
-  if (!ref || !ref->model || !InRange(ref->index, ref->model->materials.size())) return nullptr;
-  return &ref->model->materials[static_cast<std::size_t>(ref->index)];
-}
-
-Mesh* MeshOf(const ElementRef* ref) {
-  if (!ref || !ref->model || !InRange(ref->mesh, ref->model->meshes.size())) return nullptr;
-  return &ref->model->meshes[static_cast<std::size_t>(ref->mesh)];
-}
-
-Vertex* VertexOf(const ElementRef* ref) {
-  Mesh* mesh = MeshOf(ref);
-  if (!mesh || !InRange(ref->index, mesh->vertices.size())) return nullptr;
-  return &mesh->vertices[static_cast<std::size_t>(ref->index)];
-}
-
-Triangle* TriangleOf(const ElementRef* ref) {
-  Mesh* mesh = MeshOf(ref);
-  if (!mesh || !InRange(ref->index, mesh->triangles.size())) return nullptr;
-  return &mesh->triangles[static_cast<std::size_t>(ref->index)];
-}
-
-// The record for element `index` of a container of `size` elements, made on
-// first use. Its fields are set on every call, so that a copied Model hands
-// out records that name the copy.
-ElementRef* RefAt(std::deque<ElementRef>& refs, std::size_t size, Model& model, int mesh,
-                  int index) {
-  if (!InRange(index, size)) return nullptr;
-  if (refs.size() < size) refs.resize(size);
-  ElementRef& ref = refs[static_cast<std::size_t>(index)];
-  ref = {&model, mesh, index};
-  return &ref;
-}
-
-MeshRefs* MeshRefsAt(Model& model, int mesh) {
-  if (!InRange(mesh, model.meshes.size())) return nullptr;
-  if (model.handles.meshes.size() < model.meshes.size()) {
-    model.handles.meshes.resize(model.meshes.size());
+// Gives every element of `elements` its record.
+template <typename Elements>
+void AddRefs(std::vector<ElementRef*>& refs, Elements& elements, Model& model, int mesh,
+             ElementKind kind) {
+  for (std::size_t index = refs.size(); index < elements.size(); ++index) {
+    refs.push_back(model.handles.pool.Add(
+        {&model, &elements[index], nullptr, mesh, static_cast<int>(index), kind}));
   }
-  MeshRefs& refs = model.handles.meshes[static_cast<std::size_t>(mesh)];
-  refs.self = {&model, mesh, -1};
-  return &refs;
 }
 
-template <typename Container>
-int Append(Container& container) {
-  container.emplace_back();
-  return static_cast<int>(container.size() - 1);
+// Appends an element and its record; returns the element's index.
+template <typename Elements>
+int AddElement(std::vector<ElementRef*>& refs, Elements& elements, Model& model, int mesh,
+               ElementKind kind) {
+  // Records for elements that were put into the container directly first.
+  if (refs.size() < elements.size()) AddRefs(refs, elements, model, mesh, kind);
+  elements.emplace_back();
+  const int index = static_cast<int>(refs.size());
+  try {
+    refs.push_back(model.handles.pool.Add({&model, &elements.back(), nullptr, mesh, index, kind}));
+  } catch (...) {
+    elements.pop_back();
+    throw;
+  }
+  return index;
+}
+
+// The record of element `index`. Its model is set again, for a Model that
+// was moved since the record was made (its elements keep their addresses).
+template <typename Elements>
+ElementRef* RefAt(std::vector<ElementRef*>& refs, Elements& elements, Model& model, int mesh,
+                  int index, ElementKind kind) {
+  if (!InRange(index, refs.size())) {
+    if (!InRange(index, elements.size())) return nullptr;
+    AddRefs(refs, elements, model, mesh, kind);
+  }
+  ElementRef* ref = refs[static_cast<std::size_t>(index)];
+  ref->model = &model;
+  return ref;
+}
+
+MeshRefs* MeshRefsAt(Model& model, int index) {
+  if (!InRange(index, model.meshes.size())) return nullptr;
+  std::deque<MeshRefs>& all = model.handles.meshes;
+  while (all.size() < model.meshes.size()) all.emplace_back();
+  MeshRefs& refs = all[static_cast<std::size_t>(index)];
+  refs.self = {&model,           &model.meshes[static_cast<std::size_t>(index)], &refs, index, -1,
+               ElementKind::Mesh};
+  return &refs;
 }
 
 void SetColour(zkMaterial handle, const float* rgba, float (Material::*colour)[4],
                const char* function) noexcept {
-  ElementRef* ref = AsRef(handle);
-  Material* material = MaterialOf(ref);
+  ElementRef* ref;
+  Material* material = ElementOf<Material>(handle, ElementKind::Material, ref);
   if (!material) return;
-  Log(*ref->model, [&] {
-    return std::string(function) + "(" + DescribeMaterial(*ref) + ", " + DescribeFloats(rgba, 4) +
-           ")";
-  });
+  if (ref->model->callLog)
+    Log(*ref->model, [&] {
+      return std::string(function) + "(" + DescribeMaterial(*ref) + ", " + DescribeFloats(rgba, 4) +
+             ")";
+    });
   if (!rgba) return;
   for (int i = 0; i < 4; ++i) (material->*colour)[i] = rgba[i];
 }
@@ -101,9 +119,10 @@ void SetColour(zkMaterial handle, const float* rgba, float (Material::*colour)[4
 void SetText(ElementRef* ref, std::string* field, const char* text, const char* function,
              std::string (*describe)(const ElementRef&)) noexcept {
   if (!field) return;
-  Log(*ref->model, [&] {
-    return std::string(function) + "(" + describe(*ref) + ", " + DescribeText(text) + ")";
-  });
+  if (ref->model->callLog)
+    Log(*ref->model, [&] {
+      return std::string(function) + "(" + describe(*ref) + ", " + DescribeText(text) + ")";
+    });
   if (!text) return;
   try {
     *field = text;
@@ -114,38 +133,41 @@ void SetText(ElementRef* ref, std::string* field, const char* text, const char* 
 }  // namespace
 }  // namespace model
 
-using model::AsModel;
-using model::AsRef;
+using model::ElementKind;
 using model::ElementRef;
 using model::Log;
 
 extern "C" {
 
 int ZK_CALL zkModel_AddMaterial(zkModel handle) {
-  model::Model* target = AsModel(handle);
+  model::Model* target = model::AsModel(handle);
   if (!target) return -1;
   int index;
   try {
-    index = model::Append(target->materials);
+    index = model::AddElement(target->handles.materials, target->materials, *target, -1,
+                              ElementKind::Material);
   } catch (...) {
     return -1;
   }
-  Log(*target, [&] { return "zkModel_AddMaterial(model) -> " + std::to_string(index); });
+  if (target->callLog)
+    Log(*target, [&] { return "zkModel_AddMaterial(model) -> " + std::to_string(index); });
   return index;
 }
 
 zkMaterial ZK_CALL zkModel_GetMaterialAt(zkModel handle, int index) {
-  model::Model* target = AsModel(handle);
+  model::Model* target = model::AsModel(handle);
   if (!target) return nullptr;
   ElementRef* ref = nullptr;
   try {
-    ref = model::RefAt(target->handles.materials, target->materials.size(), *target, -1, index);
+    ref = model::RefAt(target->handles.materials, target->materials, *target, -1, index,
+                       ElementKind::Material);
   } catch (...) {
   }
-  Log(*target, [&] {
-    return "zkModel_GetMaterialAt(model, " + std::to_string(index) + ") -> " +
-           (ref ? model::DescribeMaterial(*ref) : "null");
-  });
+  if (target->callLog)
+    Log(*target, [&] {
+      return "zkModel_GetMaterialAt(model, " + std::to_string(index) + ") -> " +
+             (ref ? model::DescribeMaterial(*ref) : "null");
+    });
   return reinterpret_cast<zkMaterial>(ref);
 }
 
@@ -162,56 +184,60 @@ void ZK_CALL zkMaterial_SetSpecular(zkMaterial material, const float* rgba) {
 }
 
 void ZK_CALL zkMaterial_SetName(zkMaterial material, const char* name) {
-  ElementRef* ref = AsRef(material);
-  model::Material* target = model::MaterialOf(ref);
+  ElementRef* ref;
+  model::Material* target = model::ElementOf<model::Material>(material, ElementKind::Material, ref);
   model::SetText(ref, target ? &target->name : nullptr, name, "zkMaterial_SetName",
                  model::DescribeMaterial);
 }
 
 void ZK_CALL zkMaterial_SetDiffuseTexture(zkMaterial material, const char* fileName) {
-  ElementRef* ref = AsRef(material);
-  model::Material* target = model::MaterialOf(ref);
+  ElementRef* ref;
+  model::Material* target = model::ElementOf<model::Material>(material, ElementKind::Material, ref);
   model::SetText(ref, target ? &target->diffuseTexture : nullptr, fileName,
                  "zkMaterial_SetDiffuseTexture", model::DescribeMaterial);
 }
 
 int ZK_CALL zkModel_AddMesh(zkModel handle) {
-  model::Model* target = AsModel(handle);
+  model::Model* target = model::AsModel(handle);
   if (!target) return -1;
   int index;
   try {
-    index = model::Append(target->meshes);
+    target->meshes.emplace_back();
+    index = static_cast<int>(target->meshes.size() - 1);
+    model::MeshRefsAt(*target, index);
   } catch (...) {
     return -1;
   }
-  Log(*target, [&] { return "zkModel_AddMesh(model) -> " + std::to_string(index); });
+  if (target->callLog)
+    Log(*target, [&] { return "zkModel_AddMesh(model) -> " + std::to_string(index); });
   return index;
 }
 
 zkMesh ZK_CALL zkModel_GetMeshAt(zkModel handle, int index) {
-  model::Model* target = AsModel(handle);
+  model::Model* target = model::AsModel(handle);
   if (!target) return nullptr;
   model::MeshRefs* refs = nullptr;
   try {
     refs = model::MeshRefsAt(*target, index);
   } catch (...) {
   }
-  Log(*target, [&] {
-    return "zkModel_GetMeshAt(model, " + std::to_string(index) + ") -> " +
-           (refs ? model::DescribeMesh(refs->self) : "null");
-  });
+  if (target->callLog)
+    Log(*target, [&] {
+      return "zkModel_GetMeshAt(model, " + std::to_string(index) + ") -> " +
+             (refs ? model::DescribeMesh(refs->self) : "null");
+    });
   return refs ? reinterpret_cast<zkMesh>(&refs->self) : nullptr;
 }
 
 void ZK_CALL zkMesh_SetName(zkMesh mesh, const char* name) {
-  ElementRef* ref = AsRef(mesh);
-  model::Mesh* target = model::MeshOf(ref);
+  ElementRef* ref;
+  model::Mesh* target = model::ElementOf<model::Mesh>(mesh, ElementKind::Mesh, ref);
   model::SetText(ref, target ? &target->name : nullptr, name, "zkMesh_SetName",
                  model::DescribeMesh);
 }
 
 int ZK_CALL zkModel_FindMaterialByName(zkModel handle, const char* name) {
-  model::Model* target = AsModel(handle);
+  model::Model* target = model::AsModel(handle);
   if (!target) return -1;
   // The first material of that name, as a lookup from the front finds it.
   int found = -1;
@@ -223,67 +249,71 @@ int ZK_CALL zkModel_FindMaterialByName(zkModel handle, const char* name) {
       }
     }
   }
-  Log(*target, [&] {
-    return "zkModel_FindMaterialByName(model, " + model::DescribeText(name) + ") -> " +
-           std::to_string(found);
-  });
+  if (target->callLog)
+    Log(*target, [&] {
+      return "zkModel_FindMaterialByName(model, " + model::DescribeText(name) + ") -> " +
+             std::to_string(found);
+    });
   return found;
 }
 
 void ZK_CALL zkMesh_SetMaterialIndex(zkMesh mesh, int materialIndex) {
-  ElementRef* ref = AsRef(mesh);
-  model::Mesh* target = model::MeshOf(ref);
+  ElementRef* ref;
+  model::Mesh* target = model::ElementOf<model::Mesh>(mesh, ElementKind::Mesh, ref);
   if (!target) return;
-  Log(*ref->model, [&] {
-    return "zkMesh_SetMaterialIndex(" + model::DescribeMesh(*ref) + ", " +
-           std::to_string(materialIndex) + ")";
-  });
+  if (ref->model->callLog)
+    Log(*ref->model, [&] {
+      return "zkMesh_SetMaterialIndex(" + model::DescribeMesh(*ref) + ", " +
+             std::to_string(materialIndex) + ")";
+    });
   target->materialIndex = materialIndex;
 }
 
 int ZK_CALL zkMesh_AddVertex(zkMesh mesh) {
-  ElementRef* ref = AsRef(mesh);
-  model::Mesh* target = model::MeshOf(ref);
+  ElementRef* ref;
+  model::Mesh* target = model::ElementOf<model::Mesh>(mesh, ElementKind::Mesh, ref);
   if (!target) return -1;
   int index;
   try {
-    index = model::Append(target->vertices);
+    index = model::AddElement(ref->meshRefs->vertices, target->vertices, *ref->model, ref->mesh,
+                              ElementKind::Vertex);
   } catch (...) {
     return -1;
   }
-  Log(*ref->model, [&] {
-    return "zkMesh_AddVertex(" + model::DescribeMesh(*ref) + ") -> " + std::to_string(index);
-  });
+  if (ref->model->callLog)
+    Log(*ref->model, [&] {
+      return "zkMesh_AddVertex(" + model::DescribeMesh(*ref) + ") -> " + std::to_string(index);
+    });
   return index;
 }
 
 zkVertex ZK_CALL zkMesh_GetVertexAt(zkMesh mesh, int index) {
-  ElementRef* ref = AsRef(mesh);
-  model::Mesh* target = model::MeshOf(ref);
+  ElementRef* ref;
+  model::Mesh* target = model::ElementOf<model::Mesh>(mesh, ElementKind::Mesh, ref);
   if (!target) return nullptr;
   ElementRef* vertex = nullptr;
   try {
-    model::MeshRefs* refs = model::MeshRefsAt(*ref->model, ref->mesh);
-    if (refs) {
-      vertex = model::RefAt(refs->vertices, target->vertices.size(), *ref->model, ref->mesh, index);
-    }
+    vertex = model::RefAt(ref->meshRefs->vertices, target->vertices, *ref->model, ref->mesh, index,
+                          ElementKind::Vertex);
   } catch (...) {
   }
-  Log(*ref->model, [&] {
-    return "zkMesh_GetVertexAt(" + model::DescribeMesh(*ref) + ", " + std::to_string(index) +
-           ") -> " + (vertex ? model::DescribeVertex(*vertex) : "null");
-  });
+  if (ref->model->callLog)
+    Log(*ref->model, [&] {
+      return "zkMesh_GetVertexAt(" + model::DescribeMesh(*ref) + ", " + std::to_string(index) +
+             ") -> " + (vertex ? model::DescribeVertex(*vertex) : "null");
+    });
   return reinterpret_cast<zkVertex>(vertex);
 }
 
 void ZK_CALL zkVertex_SetVertex(zkVertex vertex, const float* xyz) {
-  ElementRef* ref = AsRef(vertex);
-  model::Vertex* target = model::VertexOf(ref);
+  ElementRef* ref;
+  model::Vertex* target = model::ElementOf<model::Vertex>(vertex, ElementKind::Vertex, ref);
   if (!target) return;
-  Log(*ref->model, [&] {
-    return "zkVertex_SetVertex(" + model::DescribeVertex(*ref) + ", " +
-           model::DescribeFloats(xyz, 3) + ")";
-  });
+  if (ref->model->callLog)
+    Log(*ref->model, [&] {
+      return "zkVertex_SetVertex(" + model::DescribeVertex(*ref) + ", " +
+             model::DescribeFloats(xyz, 3) + ")";
+    });
   if (!xyz) return;
   target->x = xyz[0];
   target->y = xyz[1];
@@ -291,62 +321,64 @@ void ZK_CALL zkVertex_SetVertex(zkVertex vertex, const float* xyz) {
 }
 
 void ZK_CALL zkVertex_SetTexCoords(zkVertex vertex, const float* uv) {
-  ElementRef* ref = AsRef(vertex);
-  model::Vertex* target = model::VertexOf(ref);
+  ElementRef* ref;
+  model::Vertex* target = model::ElementOf<model::Vertex>(vertex, ElementKind::Vertex, ref);
   if (!target) return;
-  Log(*ref->model, [&] {
-    return "zkVertex_SetTexCoords(" + model::DescribeVertex(*ref) + ", " +
-           model::DescribeFloats(uv, 2) + ")";
-  });
+  if (ref->model->callLog)
+    Log(*ref->model, [&] {
+      return "zkVertex_SetTexCoords(" + model::DescribeVertex(*ref) + ", " +
+             model::DescribeFloats(uv, 2) + ")";
+    });
   if (!uv) return;
   target->u = uv[0];
   target->v = uv[1];
 }
 
 int ZK_CALL zkMesh_AddTriangle(zkMesh mesh) {
-  ElementRef* ref = AsRef(mesh);
-  model::Mesh* target = model::MeshOf(ref);
+  ElementRef* ref;
+  model::Mesh* target = model::ElementOf<model::Mesh>(mesh, ElementKind::Mesh, ref);
   if (!target) return -1;
   int index;
   try {
-    index = model::Append(target->triangles);
+    index = model::AddElement(ref->meshRefs->triangles, target->triangles, *ref->model, ref->mesh,
+                              ElementKind::Triangle);
   } catch (...) {
     return -1;
   }
-  Log(*ref->model, [&] {
-    return "zkMesh_AddTriangle(" + model::DescribeMesh(*ref) + ") -> " + std::to_string(index);
-  });
+  if (ref->model->callLog)
+    Log(*ref->model, [&] {
+      return "zkMesh_AddTriangle(" + model::DescribeMesh(*ref) + ") -> " + std::to_string(index);
+    });
   return index;
 }
 
 zkTriangle ZK_CALL zkMesh_GetTriangleAt(zkMesh mesh, int index) {
-  ElementRef* ref = AsRef(mesh);
-  model::Mesh* target = model::MeshOf(ref);
+  ElementRef* ref;
+  model::Mesh* target = model::ElementOf<model::Mesh>(mesh, ElementKind::Mesh, ref);
   if (!target) return nullptr;
   ElementRef* triangle = nullptr;
   try {
-    model::MeshRefs* refs = model::MeshRefsAt(*ref->model, ref->mesh);
-    if (refs) {
-      triangle =
-          model::RefAt(refs->triangles, target->triangles.size(), *ref->model, ref->mesh, index);
-    }
+    triangle = model::RefAt(ref->meshRefs->triangles, target->triangles, *ref->model, ref->mesh,
+                            index, ElementKind::Triangle);
   } catch (...) {
   }
-  Log(*ref->model, [&] {
-    return "zkMesh_GetTriangleAt(" + model::DescribeMesh(*ref) + ", " + std::to_string(index) +
-           ") -> " + (triangle ? model::DescribeTriangle(*triangle) : "null");
-  });
+  if (ref->model->callLog)
+    Log(*ref->model, [&] {
+      return "zkMesh_GetTriangleAt(" + model::DescribeMesh(*ref) + ", " + std::to_string(index) +
+             ") -> " + (triangle ? model::DescribeTriangle(*triangle) : "null");
+    });
   return reinterpret_cast<zkTriangle>(triangle);
 }
 
 void ZK_CALL zkTriangle_SetVertexIndices(zkTriangle triangle, const uint16_t* indices) {
-  ElementRef* ref = AsRef(triangle);
-  model::Triangle* target = model::TriangleOf(ref);
+  ElementRef* ref;
+  model::Triangle* target = model::ElementOf<model::Triangle>(triangle, ElementKind::Triangle, ref);
   if (!target) return;
-  Log(*ref->model, [&] {
-    return "zkTriangle_SetVertexIndices(" + model::DescribeTriangle(*ref) + ", " +
-           model::DescribeIndices(indices, 3) + ")";
-  });
+  if (ref->model->callLog)
+    Log(*ref->model, [&] {
+      return "zkTriangle_SetVertexIndices(" + model::DescribeTriangle(*ref) + ", " +
+             model::DescribeIndices(indices, 3) + ")";
+    });
   if (!indices) return;
   for (int i = 0; i < 3; ++i) target->index[i] = indices[i];
 }

@@ -1,7 +1,9 @@
 // The mesh pass: meshes per object and slot and their numbering, corner
 // values, welding, winding, debris, and data that does not fit the layouts.
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,18 @@ std::vector<WeldCase> WeldCases() {
        {MakeFace(0, 0, 0, 0), MakeFace(0, 1, 0, 2), MakeFace(0, 0, 3, 0)},
        6,
        {0, 1, 2, 3, 2, 4, 2, 5, 2}},
+      // Two records of one position: the later new corner of the face is
+      // the last equal entry, also for the record of the earlier one.
+      {"EqualNewCornersOfTwoRecordsWithinOneFace",
+       {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+       {MakeFace(0, 0, 2, 1), MakeFace(0, 0, 3, 2)},
+       4,
+       {0, 1, 2, 2, 3, 1}},
+      {"NaNPositionEqualsNothing",
+       {{nan, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+       {MakeFace(0, 0, 1, 2), MakeFace(0, 0, 1, 2)},
+       4,
+       {0, 1, 2, 3, 1, 2}},
       {"NegativeZeroEqualsPositiveZero",
        quad,
        {FaceWithU(0, 1, 2, -0.0f, 0, 0), FaceWithU(0, 1, 2, 0.0f, -0.0f, 0.0f)},
@@ -165,6 +179,98 @@ TEST_F(MeshPass, WeldsEqualCornersAsTheFullScanWould) {
     ASSERT_EQ(host.meshes.size(), 1u);
     EXPECT_EQ(host.meshes[0].vertices.size(), c.hostVertices);
     EXPECT_EQ(TriangleIndices(0), c.corners);
+  }
+}
+
+// The definition of welding: each corner compared with every entry held
+// before its face, the last match taken; unmatched corners appended.
+struct ScanResult {
+  std::vector<model::Vertex> vertices;
+  std::vector<int> corners;
+};
+
+ScanResult ScanWeld(const shpwriter::Object& object) {
+  ScanResult result;
+  for (const shpwriter::Face& face : object.faces) {
+    model::Vertex corners[3];
+    int found[3];
+    const std::size_t before = result.vertices.size();
+    for (int c = 0; c < 3; ++c) {
+      const std::vector<float>& p = object.vertices[face.vertex[c]];
+      corners[c] = {object.origin[0] + p[0], object.origin[1] + p[1], object.origin[2] + p[2],
+                    face.u[c], 1.0f - face.v[c]};
+      found[c] = -1;
+      for (std::size_t e = 0; e < before; ++e) {
+        const model::Vertex& v = result.vertices[e];
+        if (v.x == corners[c].x && v.y == corners[c].y && v.z == corners[c].z &&
+            v.u == corners[c].u && v.v == corners[c].v) {
+          found[c] = static_cast<int>(e);
+        }
+      }
+    }
+    int entries[3];
+    for (int c = 0; c < 3; ++c) {
+      entries[c] = found[c];
+      if (found[c] < 0) {
+        entries[c] = static_cast<int>(result.vertices.size());
+        result.vertices.push_back(corners[c]);
+      }
+    }
+    result.corners.insert(result.corners.end(), {entries[0], entries[1], entries[2]});
+  }
+  return result;
+}
+
+std::uint32_t Bits(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+TEST_F(MeshPass, WeldingMatchesTheFullScanOnRandomObjects) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Records 0 to 3 share one position, 4 and 5 another; one holds a NaN.
+  const std::vector<std::vector<float>> records = {
+      {1, 2, 3},     {1, 2, 3},   {1, 2, 3}, {1, 2, 3}, {-0.0f, 0, 5},
+      {0, -0.0f, 5}, {nan, 0, 0}, {4, 4, 4}, {5, 5, 5}, {6, 6, 6}};
+  // 1e-9 and 0 give the same flipped v; -0.0 and 0.0 the same u.
+  const float us[] = {0.0f, -0.0f, 0.5f, nan};
+  const float vs[] = {0.0f, 1e-9f, 0.25f, nan};
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<int> record(0, static_cast<int>(records.size()) - 1);
+  std::uniform_int_distribution<int> value(0, 3);
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    shpwriter::Object object;
+    object.name = "random";
+    object.origin[0] = round % 2 ? -0.0f : 0.0f;
+    object.vertices = records;
+    object.textures = {"t"};
+    const int faces = 1 + round * 20;
+    for (int f = 0; f < faces; ++f) {
+      shpwriter::Face face = MakeFace(0, record(random), record(random), record(random));
+      for (int c = 0; c < 3; ++c) {
+        // Mostly plain values, so that most corners meet earlier ones.
+        face.u[c] = us[value(random) == 3 ? value(random) : value(random) % 3];
+        face.v[c] = vs[value(random) == 3 ? value(random) : value(random) % 3];
+      }
+      object.faces.push_back(face);
+    }
+    host = model::Model();
+    ASSERT_EQ(Import({object}), 0);
+    const ScanResult expected = ScanWeld(object);
+    ASSERT_EQ(host.meshes.size(), 1u);
+    EXPECT_EQ(TriangleIndices(0), expected.corners);
+    ASSERT_EQ(host.meshes[0].vertices.size(), expected.vertices.size());
+    for (std::size_t i = 0; i < expected.vertices.size(); ++i) {
+      const model::Vertex& a = host.meshes[0].vertices[i];
+      const model::Vertex& b = expected.vertices[i];
+      EXPECT_EQ(Bits(a.x), Bits(b.x));
+      EXPECT_EQ(Bits(a.y), Bits(b.y));
+      EXPECT_EQ(Bits(a.z), Bits(b.z));
+      EXPECT_EQ(Bits(a.u), Bits(b.u));
+      EXPECT_EQ(Bits(a.v), Bits(b.v));
+    }
   }
 }
 

@@ -10,7 +10,8 @@ jobs=$(nproc)
 
 native_packages=(cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
                  libstb-dev clang-14 libclang-rt-14-dev assimp-utils)
-win32_packages=(g++-mingw-w64-i686 xvfb xauth wine)
+# googletest: its sources, which the Windows build compiles with mingw.
+win32_packages=(g++-mingw-w64-i686 googletest xvfb xauth wine)
 win32_i386_packages=(wine32:i386)
 
 missing_packages() {
@@ -71,7 +72,10 @@ if [ -f CMakePresets.json ]; then
   stage "Windows build under wine"
   cmake --preset win32 >/dev/null
   cmake --build --preset win32 -j"$jobs"
-  ctest --preset win32 --output-on-failure
+  # The tests share one wine prefix, X display and wineserver; stop them
+  # however the tests end, rather than when they have been idle a while.
+  trap 'tools/wine-run.sh --prefix build-win32/wine-prefix --stop' EXIT
+  ctest --preset win32 --output-on-failure -j"$jobs"
 fi
 
 stage "all tests passed"

@@ -66,6 +66,29 @@ start_watchdog() {
   echo $! >"$state/watchdog.pid"
 }
 
+# Settings of the prefix, applied again whenever this list changes:
+# - Wine's X11 driver waits up to two seconds for a window manager to confirm
+#   each unmapped window; with no window manager, unmanaged windows skip that.
+# - A program that crashes ends at once with a backtrace on stderr, instead
+#   of waiting in a crash dialog that nobody answers.
+settings=(
+  'HKCU\Software\Wine\X11 Driver|Managed|REG_SZ|N'
+  'HKCU\Software\Wine\WineDbg|ShowCrashDialog|REG_DWORD|0'
+)
+
+apply_settings() {
+  local wanted
+  wanted=$(printf '%s\n' "${settings[@]}")
+  [ "$(cat "$state/settings" 2>/dev/null)" = "$wanted" ] && return 0
+  local entry key name type data
+  for entry in "${settings[@]}"; do
+    IFS='|' read -r key name type data <<<"$entry"
+    wine reg add "$key" /v "$name" /t "$type" /d "$data" /f </dev/null \
+      >>"$state/wine.log" 2>&1 8>&- 9>&-
+  done
+  printf '%s\n' "$wanted" >"$state/settings"
+}
+
 # Starts our own wineserver, persistent and detached, then wine's background
 # processes (services, the desktop) with their output to a log: started by a
 # test program instead, they would keep its output open and make ctest wait
@@ -74,15 +97,12 @@ start_wine() {
   setsid wineserver -p </dev/null >/dev/null 2>&1 8>&- 9>&- || true
   if [ -f "$state/prefix-ready" ]; then
     wineboot </dev/null >>"$state/wine.log" 2>&1 8>&- 9>&-
-    return 0
+  else
+    echo "wine-run: preparing the wine prefix $prefix" >&2
+    wineboot --init </dev/null >>"$state/wine.log" 2>&1 8>&- 9>&-
+    touch "$state/prefix-ready"
   fi
-  echo "wine-run: preparing the wine prefix $prefix" >&2
-  wineboot --init </dev/null >>"$state/wine.log" 2>&1 8>&- 9>&-
-  # Wine's X11 driver waits up to two seconds for a window manager to confirm
-  # each unmapped window; with no window manager, unmanaged windows skip that.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null \
-    >>"$state/wine.log" 2>&1 8>&- 9>&-
-  touch "$state/prefix-ready"
+  apply_settings
 }
 
 # Xvfb and the wineserver live and die together.

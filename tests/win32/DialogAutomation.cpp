@@ -16,7 +16,7 @@ constexpr int kBoxText = 0xFFFF;
 
 // A run that nobody answers any more ends the test program, with what is on
 // screen, rather than hanging until ctest gives up.
-constexpr auto kGiveUpAfter = std::chrono::seconds(120);
+constexpr auto kGiveUpAfter = std::chrono::seconds(60);
 
 std::string ClassOf(HWND window) {
   char name[64] = "";

@@ -23,8 +23,10 @@ inline void MakeKey(const Corner& corner, std::uint32_t (&key)[5]) {
 
 // NaN bits are above those of infinity, whatever the sign.
 inline bool HasNaN(const std::uint32_t (&key)[5]) {
-  const auto nan = [](std::uint32_t bits) { return (bits & 0x7FFFFFFFu) > 0x7F800000u; };
-  return nan(key[0]) | nan(key[1]) | nan(key[2]) | nan(key[3]) | nan(key[4]);
+  const auto nan = [](std::uint32_t bits) {
+    return static_cast<std::uint32_t>((bits & 0x7FFFFFFFu) > 0x7F800000u);
+  };
+  return (nan(key[0]) | nan(key[1]) | nan(key[2]) | nan(key[3]) | nan(key[4])) != 0;
 }
 
 inline std::uint32_t HashKey(const std::uint32_t (&key)[5]) {
@@ -66,12 +68,16 @@ void WeldTable::Reset(std::size_t expectedEntries) {
   mask_ = slots_.size() - 1;
 }
 
-inline std::uint32_t WeldTable::Find(const Key& key, std::uint32_t hash) const {
+inline std::uint32_t WeldTable::Find(const Key& key, std::uint32_t hash,
+                                     std::size_t& freeSlot) const {
   std::size_t slot = hash & mask_;
   // Triangular probing visits every slot of a power-of-two table.
   for (std::size_t probe = 1;; ++probe) {
     const Slot& candidate = slots_[slot];
-    if (candidate.entry == kEmpty) return kEmpty;
+    if (candidate.entry == kEmpty) {
+      freeSlot = slot;
+      return kEmpty;
+    }
     if (candidate.hash == hash && SameKey(keys_[candidate.entry].bits, key.bits)) {
       return candidate.entry;
     }
@@ -79,7 +85,13 @@ inline std::uint32_t WeldTable::Find(const Key& key, std::uint32_t hash) const {
   }
 }
 
-void WeldTable::Insert(const Key& key, std::uint32_t hash, std::uint32_t entry) {
+void WeldTable::Insert(const Key& key, std::uint32_t hash, std::uint32_t entry,
+                       std::size_t freeSlot) {
+  if (freeSlot != kNoSlot && slots_[freeSlot].entry == kEmpty) {
+    slots_[freeSlot] = Slot{hash, entry};
+    if (++hashed_ > slots_.size() - slots_.size() / 5) Rehash(slots_.size() * 2);
+    return;
+  }
   std::size_t slot = hash & mask_;
   for (std::size_t probe = 1; slots_[slot].entry != kEmpty; ++probe) {
     // An equal corner entered again (two equal new corners of one face):
@@ -115,6 +127,7 @@ bool WeldTable::AddFace(const Corner (&corners)[3], const bool (&known)[3],
                         std::uint32_t (&entries)[3], std::uint32_t (&last)[3]) {
   Key keys[3];
   std::uint32_t hashes[3];
+  std::size_t freeSlots[3];
   bool fresh[3] = {false, false, false};
   std::size_t freshCount = 0;
   // A corner with a NaN finds nothing, since no such corner is ever entered.
@@ -122,7 +135,7 @@ bool WeldTable::AddFace(const Corner (&corners)[3], const bool (&known)[3],
     if (known[c]) continue;
     MakeKey(corners[c], keys[c].bits);
     hashes[c] = HashKey(keys[c].bits);
-    entries[c] = Find(keys[c], hashes[c]);
+    entries[c] = Find(keys[c], hashes[c], freeSlots[c]);
     fresh[c] = entries[c] == kEmpty;
     freshCount += fresh[c];
   }
@@ -141,7 +154,12 @@ bool WeldTable::AddFace(const Corner (&corners)[3], const bool (&known)[3],
       last[c] = kNone;
       continue;
     }
-    Insert(keys[c], hashes[c], entries[c]);
+    // A rehash for an earlier corner of this face moves every slot.
+    const std::size_t slotCount = slots_.size();
+    Insert(keys[c], hashes[c], entries[c], freeSlots[c]);
+    for (int later = c + 1; later < 3 && slots_.size() != slotCount; ++later) {
+      freeSlots[later] = kNoSlot;
+    }
     last[c] = entries[c];
     // An earlier new corner of this face equal to this one now has this
     // entry as its last equal one.

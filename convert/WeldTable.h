@@ -63,10 +63,16 @@ class WeldTable {
     std::uint32_t entry;  // kEmpty where free
   };
 
-  // The entry last appended with a key equal to `key`, or kEmpty.
-  std::uint32_t Find(const Key& key, std::uint32_t hash) const;
+  // The entry last appended with a key equal to `key`, or kEmpty; then
+  // `freeSlot` is the slot where the probe ended.
+  std::uint32_t Find(const Key& key, std::uint32_t hash, std::size_t& freeSlot) const;
   // Enters `entry` (no NaN in it); it replaces an equal earlier entry.
-  void Insert(const Key& key, std::uint32_t hash, std::uint32_t entry);
+  // `freeSlot` (from a Find for this key) is used when the slot is still
+  // free: then no equal key went in since, as it would have taken that
+  // very slot, the first free one on its probe path.
+  void Insert(const Key& key, std::uint32_t hash, std::uint32_t entry,
+              std::size_t freeSlot = kNoSlot);
+  static constexpr std::size_t kNoSlot = ~static_cast<std::size_t>(0);
   void Rehash(std::size_t slotCount);
 
   std::vector<Corner> corners_;

@@ -193,10 +193,9 @@ void DialogAutomation::AnswerOpenFileDialog(HWND dialog, DialogEvent& event) {
   // The dialog opens in the folder last used by any program of this name in
   // the wine prefix, and browsing makes a folder the current directory. So,
   // as a user would, first open the file's folder (OK on a folder name
-  // browses into it), then pick the file: the current directory is then the
-  // file's own, not another test's.
-  // Browsing is done when the command returns; the last OK is posted, as
-  // the dialog may answer it with a box of its own.
+  // browses into it, done when the command returns), then pick the file:
+  // the current directory is then the file's own, not another test's. The
+  // last OK is posted, as the dialog may answer it with a box of its own.
   HWND edit = FileNameEdit(dialog);
   const std::string::size_type slash = path->find_last_of('\\');
   if (slash != std::string::npos && slash > 0) {

@@ -128,23 +128,20 @@ bool WeldTable::AddFace(const Corner (&corners)[3], const bool (&known)[3],
   Key keys[3];
   std::uint32_t hashes[3];
   std::size_t freeSlots[3];
-  bool fresh[3] = {false, false, false};
-  std::size_t freshCount = 0;
+  int fresh[3];  // the corners that found no entry, in order
+  int freshCount = 0;
   // A corner with a NaN finds nothing, since no such corner is ever entered.
   for (int c = 0; c < 3; ++c) {
+    last[c] = entries[c];
     if (known[c]) continue;
     MakeKey(corners[c], keys[c].bits);
     hashes[c] = HashKey(keys[c].bits);
-    entries[c] = Find(keys[c], hashes[c], freeSlots[c]);
-    fresh[c] = entries[c] == kEmpty;
-    freshCount += fresh[c];
+    entries[c] = last[c] = Find(keys[c], hashes[c], freeSlots[c]);
+    if (entries[c] == kEmpty) fresh[freshCount++] = c;
   }
-  if (corners_.size() + freshCount >= kCapacity) return false;
-  for (int c = 0; c < 3; ++c) {
-    if (!fresh[c]) {
-      last[c] = entries[c];
-      continue;
-    }
+  if (corners_.size() + static_cast<std::size_t>(freshCount) >= kCapacity) return false;
+  for (int f = 0; f < freshCount; ++f) {
+    const int c = fresh[f];
     entries[c] = static_cast<std::uint32_t>(corners_.size());
     corners_.push_back(corners[c]);
     keys_.push_back(keys[c]);
@@ -157,16 +154,15 @@ bool WeldTable::AddFace(const Corner (&corners)[3], const bool (&known)[3],
     // A rehash for an earlier corner of this face moves every slot.
     const std::size_t slotCount = slots_.size();
     Insert(keys[c], hashes[c], entries[c], freeSlots[c]);
-    for (int later = c + 1; later < 3 && slots_.size() != slotCount; ++later) {
-      freeSlots[later] = kNoSlot;
+    if (slots_.size() != slotCount) {
+      for (int later = f + 1; later < freshCount; ++later) freeSlots[fresh[later]] = kNoSlot;
     }
     last[c] = entries[c];
     // An earlier new corner of this face equal to this one now has this
     // entry as its last equal one.
-    for (int earlier = 0; earlier < c; ++earlier) {
-      if (fresh[earlier] && last[earlier] != kNone && SameKey(keys[earlier].bits, keys[c].bits)) {
-        last[earlier] = entries[c];
-      }
+    for (int earlier = 0; earlier < f; ++earlier) {
+      const int e = fresh[earlier];
+      if (last[e] != kNone && SameKey(keys[e].bits, keys[c].bits)) last[e] = entries[c];
     }
   }
   return true;

@@ -15,45 +15,68 @@
 namespace model {
 
 struct Model;
+struct Mesh;
 struct MeshRefs;
 
 enum class ElementKind : std::uint8_t { Material, Mesh, Vertex, Triangle };
 
-// Plain data, so that a block of records costs no initialisation.
+// Plain data, so that a chunk of records costs no initialisation.
 struct ElementRef {
   Model* model;
-  void* element;       // the Material, Mesh, Vertex or Triangle
-  MeshRefs* meshRefs;  // of a mesh: the records of its elements
+  void* element;       // the Material, Vertex or Triangle; for a mesh its MeshRefs
   std::int32_t mesh;   // the mesh of a vertex or triangle, or the mesh itself
   std::int32_t index;  // material, vertex or triangle number; -1 for a mesh
   ElementKind kind;    // calls refuse handles of another family
 };
 
-// Append-only storage of records that never move, in blocks, so that adding
-// a vertex costs no allocation of its own.
-class RefPool {
+// The records of one container's elements, in element order, in chunks of
+// 16, 32, 64 ... records: records never move, a small mesh costs little, and
+// appending costs no allocation of its own.
+class RefList {
  public:
-  ElementRef* Add(const ElementRef& ref) {
-    if (blocks_.empty() || used_ == kBlockSize) {
-      blocks_.emplace_back(new ElementRef[kBlockSize]);
-      used_ = 0;
+  std::size_t size() const { return size_; }
+
+  ElementRef& operator[](std::size_t index) {
+    // Most lookups ask for the record just appended.
+    if (index + 1 == size_) return *last_;
+    std::size_t chunk = 0;
+    std::size_t first = 0;  // index of the chunk's first record
+    while (index - first >= (kFirstChunk << chunk)) {
+      first += kFirstChunk << chunk;
+      ++chunk;
     }
-    ElementRef* slot = &blocks_.back()[used_++];
-    *slot = ref;
-    return slot;
+    return chunks_[chunk][index - first];
+  }
+
+  // May throw std::bad_alloc; then nothing is appended.
+  ElementRef& Append(const ElementRef& ref) {
+    if (size_ == capacity_) {
+      const std::size_t chunkSize = kFirstChunk << chunks_.size();
+      chunks_.emplace_back(new ElementRef[chunkSize]);
+      capacity_ += chunkSize;
+      next_ = chunks_.back().get();
+    }
+    *next_ = ref;
+    last_ = next_++;
+    ++size_;
+    return *last_;
   }
 
  private:
-  static constexpr std::size_t kBlockSize = 1024;
-  std::vector<std::unique_ptr<ElementRef[]>> blocks_;
-  std::size_t used_ = 0;
+  static constexpr std::size_t kFirstChunk = 16;
+  std::vector<std::unique_ptr<ElementRef[]>> chunks_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  ElementRef* next_ = nullptr;  // where the next record goes
+  ElementRef* last_ = nullptr;  // the record appended last
 };
 
-// A zkMesh handle points to `self`.
+// A zkMesh handle points to `self`, whose element is this object.
 struct MeshRefs {
   ElementRef self{};
-  std::vector<ElementRef*> vertices;  // in the pool
-  std::vector<ElementRef*> triangles;
+  Mesh* mesh = nullptr;
+  RefList vertices;
+  RefList triangles;
 };
 
 struct HandleStore {
@@ -68,8 +91,7 @@ struct HandleStore {
   HandleStore(HandleStore&&) = default;
   HandleStore& operator=(HandleStore&&) = default;
 
-  RefPool pool;
-  std::vector<ElementRef*> materials;  // in the pool
+  RefList materials;
   std::deque<MeshRefs> meshes;
 };
 

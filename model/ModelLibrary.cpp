@@ -28,6 +28,12 @@ Element* ElementOf(Handle handle, ElementKind kind, ElementRef*& ref) {
   return ref ? static_cast<Element*>(ref->element) : nullptr;
 }
 
+// The records of the mesh that `handle` names, with the mesh itself.
+MeshRefs* MeshOf(zkMesh handle, ElementRef*& ref) {
+  MeshRefs* refs = ElementOf<MeshRefs>(handle, ElementKind::Mesh, ref);
+  return refs && refs->mesh ? refs : nullptr;
+}
+
 // Kept out of the calls themselves, so that a model without a log pays
 // only for the test of callLog.
 #if defined(__GNUC__)
@@ -53,24 +59,21 @@ bool InRange(int index, std::size_t size) {
 
 // Gives every element of `elements` its record.
 template <typename Elements>
-void AddRefs(std::vector<ElementRef*>& refs, Elements& elements, Model& model, int mesh,
-             ElementKind kind) {
+void AddRefs(RefList& refs, Elements& elements, Model& model, int mesh, ElementKind kind) {
   for (std::size_t index = refs.size(); index < elements.size(); ++index) {
-    refs.push_back(model.handles.pool.Add(
-        {&model, &elements[index], nullptr, mesh, static_cast<int>(index), kind}));
+    refs.Append({&model, &elements[index], mesh, static_cast<int>(index), kind});
   }
 }
 
 // Appends an element and its record; returns the element's index.
 template <typename Elements>
-int AddElement(std::vector<ElementRef*>& refs, Elements& elements, Model& model, int mesh,
-               ElementKind kind) {
+int AddElement(RefList& refs, Elements& elements, Model& model, int mesh, ElementKind kind) {
   // Records for elements that were put into the container directly first.
   if (refs.size() < elements.size()) AddRefs(refs, elements, model, mesh, kind);
   elements.emplace_back();
   const int index = static_cast<int>(refs.size());
   try {
-    refs.push_back(model.handles.pool.Add({&model, &elements.back(), nullptr, mesh, index, kind}));
+    refs.Append({&model, &elements.back(), mesh, index, kind});
   } catch (...) {
     elements.pop_back();
     throw;
@@ -81,15 +84,15 @@ int AddElement(std::vector<ElementRef*>& refs, Elements& elements, Model& model,
 // The record of element `index`. Its model is set again, for a Model that
 // was moved since the record was made (its elements keep their addresses).
 template <typename Elements>
-ElementRef* RefAt(std::vector<ElementRef*>& refs, Elements& elements, Model& model, int mesh,
-                  int index, ElementKind kind) {
+ElementRef* RefAt(RefList& refs, Elements& elements, Model& model, int mesh, int index,
+                  ElementKind kind) {
   if (!InRange(index, refs.size())) {
     if (!InRange(index, elements.size())) return nullptr;
     AddRefs(refs, elements, model, mesh, kind);
   }
-  ElementRef* ref = refs[static_cast<std::size_t>(index)];
-  ref->model = &model;
-  return ref;
+  ElementRef& ref = refs[static_cast<std::size_t>(index)];
+  ref.model = &model;
+  return &ref;
 }
 
 MeshRefs* MeshRefsAt(Model& model, int index) {
@@ -97,8 +100,8 @@ MeshRefs* MeshRefsAt(Model& model, int index) {
   std::deque<MeshRefs>& all = model.handles.meshes;
   while (all.size() < model.meshes.size()) all.emplace_back();
   MeshRefs& refs = all[static_cast<std::size_t>(index)];
-  refs.self = {&model,           &model.meshes[static_cast<std::size_t>(index)], &refs, index, -1,
-               ElementKind::Mesh};
+  refs.self = {&model, &refs, index, -1, ElementKind::Mesh};
+  refs.mesh = &model.meshes[static_cast<std::size_t>(index)];
   return &refs;
 }
 
@@ -231,7 +234,8 @@ zkMesh ZK_CALL zkModel_GetMeshAt(zkModel handle, int index) {
 
 void ZK_CALL zkMesh_SetName(zkMesh mesh, const char* name) {
   ElementRef* ref;
-  model::Mesh* target = model::ElementOf<model::Mesh>(mesh, ElementKind::Mesh, ref);
+  model::MeshRefs* refs = model::MeshOf(mesh, ref);
+  model::Mesh* target = refs ? refs->mesh : nullptr;
   model::SetText(ref, target ? &target->name : nullptr, name, "zkMesh_SetName",
                  model::DescribeMesh);
 }
@@ -259,7 +263,8 @@ int ZK_CALL zkModel_FindMaterialByName(zkModel handle, const char* name) {
 
 void ZK_CALL zkMesh_SetMaterialIndex(zkMesh mesh, int materialIndex) {
   ElementRef* ref;
-  model::Mesh* target = model::ElementOf<model::Mesh>(mesh, ElementKind::Mesh, ref);
+  model::MeshRefs* refs = model::MeshOf(mesh, ref);
+  model::Mesh* target = refs ? refs->mesh : nullptr;
   if (!target) return;
   if (ref->model->callLog)
     Log(*ref->model, [&] {
@@ -271,11 +276,12 @@ void ZK_CALL zkMesh_SetMaterialIndex(zkMesh mesh, int materialIndex) {
 
 int ZK_CALL zkMesh_AddVertex(zkMesh mesh) {
   ElementRef* ref;
-  model::Mesh* target = model::ElementOf<model::Mesh>(mesh, ElementKind::Mesh, ref);
+  model::MeshRefs* refs = model::MeshOf(mesh, ref);
+  model::Mesh* target = refs ? refs->mesh : nullptr;
   if (!target) return -1;
   int index;
   try {
-    index = model::AddElement(ref->meshRefs->vertices, target->vertices, *ref->model, ref->mesh,
+    index = model::AddElement(refs->vertices, target->vertices, *ref->model, ref->mesh,
                               ElementKind::Vertex);
   } catch (...) {
     return -1;
@@ -289,11 +295,12 @@ int ZK_CALL zkMesh_AddVertex(zkMesh mesh) {
 
 zkVertex ZK_CALL zkMesh_GetVertexAt(zkMesh mesh, int index) {
   ElementRef* ref;
-  model::Mesh* target = model::ElementOf<model::Mesh>(mesh, ElementKind::Mesh, ref);
+  model::MeshRefs* refs = model::MeshOf(mesh, ref);
+  model::Mesh* target = refs ? refs->mesh : nullptr;
   if (!target) return nullptr;
   ElementRef* vertex = nullptr;
   try {
-    vertex = model::RefAt(ref->meshRefs->vertices, target->vertices, *ref->model, ref->mesh, index,
+    vertex = model::RefAt(refs->vertices, target->vertices, *ref->model, ref->mesh, index,
                           ElementKind::Vertex);
   } catch (...) {
   }
@@ -336,11 +343,12 @@ void ZK_CALL zkVertex_SetTexCoords(zkVertex vertex, const float* uv) {
 
 int ZK_CALL zkMesh_AddTriangle(zkMesh mesh) {
   ElementRef* ref;
-  model::Mesh* target = model::ElementOf<model::Mesh>(mesh, ElementKind::Mesh, ref);
+  model::MeshRefs* refs = model::MeshOf(mesh, ref);
+  model::Mesh* target = refs ? refs->mesh : nullptr;
   if (!target) return -1;
   int index;
   try {
-    index = model::AddElement(ref->meshRefs->triangles, target->triangles, *ref->model, ref->mesh,
+    index = model::AddElement(refs->triangles, target->triangles, *ref->model, ref->mesh,
                               ElementKind::Triangle);
   } catch (...) {
     return -1;
@@ -354,12 +362,13 @@ int ZK_CALL zkMesh_AddTriangle(zkMesh mesh) {
 
 zkTriangle ZK_CALL zkMesh_GetTriangleAt(zkMesh mesh, int index) {
   ElementRef* ref;
-  model::Mesh* target = model::ElementOf<model::Mesh>(mesh, ElementKind::Mesh, ref);
+  model::MeshRefs* refs = model::MeshOf(mesh, ref);
+  model::Mesh* target = refs ? refs->mesh : nullptr;
   if (!target) return nullptr;
   ElementRef* triangle = nullptr;
   try {
-    triangle = model::RefAt(ref->meshRefs->triangles, target->triangles, *ref->model, ref->mesh,
-                            index, ElementKind::Triangle);
+    triangle = model::RefAt(refs->triangles, target->triangles, *ref->model, ref->mesh, index,
+                            ElementKind::Triangle);
   } catch (...) {
   }
   if (ref->model->callLog)

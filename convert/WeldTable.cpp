@@ -41,9 +41,9 @@ inline std::uint32_t HashKey(const std::uint32_t (&key)[5]) {
   return static_cast<std::uint32_t>(h >> 32);
 }
 
-inline bool SameKey(const std::uint32_t (&a)[5], const std::uint32_t (&b)[5]) {
-  // One branch for all five words.
-  return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]) | (a[4] ^ b[4])) == 0;
+// Equal as floats: +0.0 equals -0.0, a NaN equals nothing.
+inline bool Equal(const Corner& a, const Corner& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v;
 }
 
 // Room for `entries` at most 80% full.
@@ -57,18 +57,16 @@ std::size_t SlotCountFor(std::size_t entries) {
 
 void WeldTable::Reset(std::size_t expectedEntries) {
   corners_.clear();
-  keys_.clear();
   hostIndices_.clear();
   hashed_ = 0;
   const std::size_t expected = expectedEntries < kCapacity ? expectedEntries : kCapacity;
   corners_.reserve(expected);
-  keys_.reserve(expected);
   hostIndices_.reserve(expected);
   slots_.assign(SlotCountFor(expected), Slot{0, kEmpty});
   mask_ = slots_.size() - 1;
 }
 
-inline std::uint32_t WeldTable::Find(const Key& key, std::uint32_t hash,
+inline std::uint32_t WeldTable::Find(const Corner& corner, std::uint32_t hash,
                                      std::size_t& freeSlot) const {
   std::size_t slot = hash & mask_;
   // Triangular probing visits every slot of a power-of-two table.
@@ -78,25 +76,25 @@ inline std::uint32_t WeldTable::Find(const Key& key, std::uint32_t hash,
       freeSlot = slot;
       return kEmpty;
     }
-    if (candidate.hash == hash && SameKey(keys_[candidate.entry].bits, key.bits)) {
+    if (candidate.hash == hash && Equal(corners_[candidate.entry], corner)) {
       return candidate.entry;
     }
     slot = (slot + probe) & mask_;
   }
 }
 
-void WeldTable::Insert(const Key& key, std::uint32_t hash, std::uint32_t entry,
-                       std::size_t freeSlot) {
+void WeldTable::Insert(std::uint32_t entry, std::uint32_t hash, std::size_t freeSlot) {
   if (freeSlot != kNoSlot && slots_[freeSlot].entry == kEmpty) {
     slots_[freeSlot] = Slot{hash, entry};
     if (++hashed_ > slots_.size() - slots_.size() / 5) Rehash(slots_.size() * 2);
     return;
   }
+  const Corner& corner = corners_[entry];
   std::size_t slot = hash & mask_;
   for (std::size_t probe = 1; slots_[slot].entry != kEmpty; ++probe) {
     // An equal corner entered again (two equal new corners of one face):
     // the later entry is the one that later lookups must find.
-    if (slots_[slot].hash == hash && SameKey(keys_[slots_[slot].entry].bits, key.bits)) {
+    if (slots_[slot].hash == hash && Equal(corners_[slots_[slot].entry], corner)) {
       slots_[slot].entry = entry;
       return;
     }
@@ -112,8 +110,10 @@ void WeldTable::Rehash(std::size_t slotCount) {
   mask_ = slotCount - 1;
   hashed_ = 0;
   // In entry order, so that of equal corners the last one stays.
-  for (std::uint32_t entry = 0; entry < keys_.size(); ++entry) {
-    if (!HasNaN(keys_[entry].bits)) Insert(keys_[entry], HashKey(keys_[entry].bits), entry);
+  for (std::uint32_t entry = 0; entry < corners_.size(); ++entry) {
+    Key key;
+    MakeKey(corners_[entry], key.bits);
+    if (!HasNaN(key.bits)) Insert(entry, HashKey(key.bits));
   }
 }
 
@@ -136,7 +136,7 @@ bool WeldTable::AddFace(const Corner (&corners)[3], const bool (&known)[3],
     if (known[c]) continue;
     MakeKey(corners[c], keys[c].bits);
     hashes[c] = HashKey(keys[c].bits);
-    entries[c] = last[c] = Find(keys[c], hashes[c], freeSlots[c]);
+    entries[c] = last[c] = Find(corners[c], hashes[c], freeSlots[c]);
     if (entries[c] == kEmpty) fresh[freshCount++] = c;
   }
   if (corners_.size() + static_cast<std::size_t>(freshCount) >= kCapacity) return false;
@@ -144,7 +144,6 @@ bool WeldTable::AddFace(const Corner (&corners)[3], const bool (&known)[3],
     const int c = fresh[f];
     entries[c] = static_cast<std::uint32_t>(corners_.size());
     corners_.push_back(corners[c]);
-    keys_.push_back(keys[c]);
     hostIndices_.push_back(-1);
     // Nothing equals a NaN, so a corner with one is never found again.
     if (HasNaN(keys[c].bits)) {
@@ -153,7 +152,7 @@ bool WeldTable::AddFace(const Corner (&corners)[3], const bool (&known)[3],
     }
     // A rehash for an earlier corner of this face moves every slot.
     const std::size_t slotCount = slots_.size();
-    Insert(keys[c], hashes[c], entries[c], freeSlots[c]);
+    Insert(entries[c], hashes[c], freeSlots[c]);
     if (slots_.size() != slotCount) {
       for (int later = f + 1; later < freshCount; ++later) freeSlots[fresh[later]] = kNoSlot;
     }
@@ -162,7 +161,7 @@ bool WeldTable::AddFace(const Corner (&corners)[3], const bool (&known)[3],
     // entry as its last equal one.
     for (int earlier = 0; earlier < f; ++earlier) {
       const int e = fresh[earlier];
-      if (last[e] != kNone && SameKey(keys[e].bits, keys[c].bits)) last[e] = entries[c];
+      if (last[e] != kNone && Equal(corners[e], corners[c])) last[e] = entries[c];
     }
   }
   return true;

@@ -51,32 +51,31 @@ class WeldTable {
  private:
   static constexpr std::uint32_t kEmpty = kNone;
 
-  // A corner's five values as bits, -0.0 folded into +0.0. For corners
-  // without a NaN, equal keys mean equal floats.
+  // A corner's five values as bits, -0.0 folded into +0.0, for hashing:
+  // corners that compare equal have equal keys.
   struct Key {
     std::uint32_t bits[5];
   };
-  // The hash sits in the slot, so that a probe of another key mostly ends
-  // without looking at its entry; slots stay small enough for the cache.
+  // The hash sits in the slot, so that a probe of another corner mostly
+  // ends without looking at its entry; slots stay small for the cache.
   struct Slot {
     std::uint32_t hash;
     std::uint32_t entry;  // kEmpty where free
   };
 
-  // The entry last appended with a key equal to `key`, or kEmpty; then
-  // `freeSlot` is the slot where the probe ended.
-  std::uint32_t Find(const Key& key, std::uint32_t hash, std::size_t& freeSlot) const;
+  // The entry last appended with a corner equal to `corner` (whose key
+  // hashes to `hash`), or kEmpty; then `freeSlot` is the slot where the probe
+  // ended.
+  std::uint32_t Find(const Corner& corner, std::uint32_t hash, std::size_t& freeSlot) const;
   // Enters `entry` (no NaN in it); it replaces an equal earlier entry.
-  // `freeSlot` (from a Find for this key) is used when the slot is still
-  // free: then no equal key went in since, as it would have taken that
+  // `freeSlot` (from a Find for this corner) is used when the slot is still
+  // free: then no equal corner went in since, as it would have taken that
   // very slot, the first free one on its probe path.
-  void Insert(const Key& key, std::uint32_t hash, std::uint32_t entry,
-              std::size_t freeSlot = kNoSlot);
+  void Insert(std::uint32_t entry, std::uint32_t hash, std::size_t freeSlot = kNoSlot);
   static constexpr std::size_t kNoSlot = ~static_cast<std::size_t>(0);
   void Rehash(std::size_t slotCount);
 
   std::vector<Corner> corners_;
-  std::vector<Key> keys_;  // of each entry
   std::vector<std::int32_t> hostIndices_;
   // Open addressing, power-of-two size, at most 80% full. Corners with a NaN
   // are never entered, since nothing can match them.

@@ -105,6 +105,49 @@ MeshRefs* MeshRefsAt(Model& model, int index) {
   return &refs;
 }
 
+// Adds a vertex or triangle to the mesh that `handle` names; returns its
+// index, or -1.
+template <typename Elements>
+int AddToMesh(zkMesh handle, RefList MeshRefs::*refList, Elements Mesh::*elements, ElementKind kind,
+              const char* function) noexcept {
+  ElementRef* ref;
+  MeshRefs* refs = MeshOf(handle, ref);
+  if (!refs) return -1;
+  int index;
+  try {
+    index = AddElement(refs->*refList, refs->mesh->*elements, *ref->model, ref->mesh, kind);
+  } catch (...) {
+    return -1;
+  }
+  if (ref->model->callLog)
+    Log(*ref->model, [&] {
+      return std::string(function) + "(" + DescribeMesh(*ref) + ") -> " + std::to_string(index);
+    });
+  return index;
+}
+
+// The record of vertex or triangle `index` of the mesh that `handle` names,
+// or null.
+template <typename Elements>
+ElementRef* MeshElementAt(zkMesh handle, int index, RefList MeshRefs::*refList,
+                          Elements Mesh::*elements, ElementKind kind, const char* function,
+                          std::string (*describe)(const ElementRef&)) noexcept {
+  ElementRef* ref;
+  MeshRefs* refs = MeshOf(handle, ref);
+  if (!refs) return nullptr;
+  ElementRef* element = nullptr;
+  try {
+    element = RefAt(refs->*refList, refs->mesh->*elements, *ref->model, ref->mesh, index, kind);
+  } catch (...) {
+  }
+  if (ref->model->callLog)
+    Log(*ref->model, [&] {
+      return std::string(function) + "(" + DescribeMesh(*ref) + ", " + std::to_string(index) +
+             ") -> " + (element ? describe(*element) : "null");
+    });
+  return element;
+}
+
 void SetColour(zkMaterial handle, const float* rgba, float (Material::*colour)[4],
                const char* function) noexcept {
   ElementRef* ref;
@@ -275,41 +318,14 @@ void ZK_CALL zkMesh_SetMaterialIndex(zkMesh mesh, int materialIndex) {
 }
 
 int ZK_CALL zkMesh_AddVertex(zkMesh mesh) {
-  ElementRef* ref;
-  model::MeshRefs* refs = model::MeshOf(mesh, ref);
-  model::Mesh* target = refs ? refs->mesh : nullptr;
-  if (!target) return -1;
-  int index;
-  try {
-    index = model::AddElement(refs->vertices, target->vertices, *ref->model, ref->mesh,
-                              ElementKind::Vertex);
-  } catch (...) {
-    return -1;
-  }
-  if (ref->model->callLog)
-    Log(*ref->model, [&] {
-      return "zkMesh_AddVertex(" + model::DescribeMesh(*ref) + ") -> " + std::to_string(index);
-    });
-  return index;
+  return model::AddToMesh(mesh, &model::MeshRefs::vertices, &model::Mesh::vertices,
+                          ElementKind::Vertex, "zkMesh_AddVertex");
 }
 
 zkVertex ZK_CALL zkMesh_GetVertexAt(zkMesh mesh, int index) {
-  ElementRef* ref;
-  model::MeshRefs* refs = model::MeshOf(mesh, ref);
-  model::Mesh* target = refs ? refs->mesh : nullptr;
-  if (!target) return nullptr;
-  ElementRef* vertex = nullptr;
-  try {
-    vertex = model::RefAt(refs->vertices, target->vertices, *ref->model, ref->mesh, index,
-                          ElementKind::Vertex);
-  } catch (...) {
-  }
-  if (ref->model->callLog)
-    Log(*ref->model, [&] {
-      return "zkMesh_GetVertexAt(" + model::DescribeMesh(*ref) + ", " + std::to_string(index) +
-             ") -> " + (vertex ? model::DescribeVertex(*vertex) : "null");
-    });
-  return reinterpret_cast<zkVertex>(vertex);
+  return reinterpret_cast<zkVertex>(
+      model::MeshElementAt(mesh, index, &model::MeshRefs::vertices, &model::Mesh::vertices,
+                           ElementKind::Vertex, "zkMesh_GetVertexAt", model::DescribeVertex));
 }
 
 void ZK_CALL zkVertex_SetVertex(zkVertex vertex, const float* xyz) {
@@ -342,41 +358,14 @@ void ZK_CALL zkVertex_SetTexCoords(zkVertex vertex, const float* uv) {
 }
 
 int ZK_CALL zkMesh_AddTriangle(zkMesh mesh) {
-  ElementRef* ref;
-  model::MeshRefs* refs = model::MeshOf(mesh, ref);
-  model::Mesh* target = refs ? refs->mesh : nullptr;
-  if (!target) return -1;
-  int index;
-  try {
-    index = model::AddElement(refs->triangles, target->triangles, *ref->model, ref->mesh,
-                              ElementKind::Triangle);
-  } catch (...) {
-    return -1;
-  }
-  if (ref->model->callLog)
-    Log(*ref->model, [&] {
-      return "zkMesh_AddTriangle(" + model::DescribeMesh(*ref) + ") -> " + std::to_string(index);
-    });
-  return index;
+  return model::AddToMesh(mesh, &model::MeshRefs::triangles, &model::Mesh::triangles,
+                          ElementKind::Triangle, "zkMesh_AddTriangle");
 }
 
 zkTriangle ZK_CALL zkMesh_GetTriangleAt(zkMesh mesh, int index) {
-  ElementRef* ref;
-  model::MeshRefs* refs = model::MeshOf(mesh, ref);
-  model::Mesh* target = refs ? refs->mesh : nullptr;
-  if (!target) return nullptr;
-  ElementRef* triangle = nullptr;
-  try {
-    triangle = model::RefAt(refs->triangles, target->triangles, *ref->model, ref->mesh, index,
-                            ElementKind::Triangle);
-  } catch (...) {
-  }
-  if (ref->model->callLog)
-    Log(*ref->model, [&] {
-      return "zkMesh_GetTriangleAt(" + model::DescribeMesh(*ref) + ", " + std::to_string(index) +
-             ") -> " + (triangle ? model::DescribeTriangle(*triangle) : "null");
-    });
-  return reinterpret_cast<zkTriangle>(triangle);
+  return reinterpret_cast<zkTriangle>(
+      model::MeshElementAt(mesh, index, &model::MeshRefs::triangles, &model::Mesh::triangles,
+                           ElementKind::Triangle, "zkMesh_GetTriangleAt", model::DescribeTriangle));
 }
 
 void ZK_CALL zkTriangle_SetVertexIndices(zkTriangle triangle, const uint16_t* indices) {

@@ -5,6 +5,7 @@
 
 #include "BmpWriter.h"
 #include "ExternalChecks.h"
+#include "MeshBuilder.h"
 #include "model/GltfGlb.h"
 #include "model/GltfWriter.h"
 #include "model/TextureImage.h"
@@ -13,16 +14,6 @@
 namespace {
 
 using nlohmann::json;
-
-model::Mesh MakeMesh(const std::string& name, int material, std::vector<model::Vertex> vertices,
-                     std::vector<model::Triangle> triangles) {
-  model::Mesh mesh;
-  mesh.name = name;
-  mesh.materialIndex = material;
-  mesh.vertices.assign(vertices.begin(), vertices.end());
-  mesh.triangles.assign(triangles.begin(), triangles.end());
-  return mesh;
-}
 
 model::Material MakeMaterial(const std::string& name, float red) {
   model::Material material;

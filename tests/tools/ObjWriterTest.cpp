@@ -4,19 +4,10 @@
 #include <iterator>
 #include <sstream>
 
+#include "MeshBuilder.h"
 #include "model/ObjWriter.h"
 
 namespace {
-
-model::Mesh MakeMesh(const std::string& name, int material, std::vector<model::Vertex> vertices,
-                     std::vector<model::Triangle> triangles) {
-  model::Mesh mesh;
-  mesh.name = name;
-  mesh.materialIndex = material;
-  mesh.vertices.assign(vertices.begin(), vertices.end());
-  mesh.triangles.assign(triangles.begin(), triangles.end());
-  return mesh;
-}
 
 model::Material MakeMaterial(const std::string& name, const std::string& texture) {
   model::Material material;

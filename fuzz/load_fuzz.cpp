@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/TemporaryFile.h"
 #include "shp/ShpFile.h"
 #include "support/PromptRecorder.h"
 
@@ -58,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file.next && !prompts.boxes.empty() && prompts.boxes.size() != 1) std::abort();
   }
   std::remove(kInputName);
-  std::remove(ShpFile::kTempName);
+  std::remove(platform::TemporaryFilePath());
   return 0;
 }

@@ -16,8 +16,9 @@ class PromptHandler {
   virtual BOOL OpenFileName(OPENFILENAMEA* request) = 0;
 };
 
-// Installs `handler` (not owned) and returns the one it replaces. Null restores
-// the default, which prints boxes to stderr, answers No/OK and cancels dialogs.
+// Installs `handler` (not owned) for the calling thread and returns the one
+// it replaces. Null restores the default, which prints boxes to stderr,
+// answers No/OK and cancels dialogs.
 PromptHandler* SetPromptHandler(PromptHandler* handler);
 
 }  // namespace platform

@@ -1,9 +1,13 @@
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "platform/PromptHandler.h"
+#include "platform/TemporaryFile.h"
 
 namespace {
+
+constexpr const char* kDefaultTemporaryFile = "zztemp";
 
 class DefaultPromptHandler : public platform::PromptHandler {
  public:
@@ -15,7 +19,10 @@ class DefaultPromptHandler : public platform::PromptHandler {
 };
 
 DefaultPromptHandler defaultHandler;
-platform::PromptHandler* currentHandler = &defaultHandler;
+// Per thread, so that imports on different threads each meet their own
+// dialogs and their own temporary file.
+thread_local platform::PromptHandler* currentHandler = &defaultHandler;
+thread_local std::string temporaryFile;
 
 }  // namespace
 
@@ -25,6 +32,23 @@ PromptHandler* SetPromptHandler(PromptHandler* handler) {
   PromptHandler* previous = currentHandler;
   currentHandler = handler ? handler : &defaultHandler;
   return previous == &defaultHandler ? nullptr : previous;
+}
+
+const char* TemporaryFilePath() noexcept {
+  return temporaryFile.empty() ? kDefaultTemporaryFile : temporaryFile.c_str();
+}
+
+void SetTemporaryFilePath(const char* path) {
+  temporaryFile = path ? path : "";
+}
+
+ScopedTemporaryFilePath::ScopedTemporaryFilePath(const char* path) : previous_(temporaryFile) {
+  SetTemporaryFilePath(path);
+}
+
+ScopedTemporaryFilePath::~ScopedTemporaryFilePath() {
+  // Swapping back cannot fail, where assigning could need memory.
+  temporaryFile.swap(previous_);
 }
 
 }  // namespace platform
@@ -37,7 +61,9 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* request) {
   return request ? currentHandler->OpenFileName(request) : 0;
 }
 
-BOOL DeleteFileA(LPCSTR path) { return path && std::remove(path) == 0; }
+BOOL DeleteFileA(LPCSTR path) {
+  return path && std::remove(path) == 0;
+}
 
 int wsprintfA(LPSTR buffer, LPCSTR format, ...) {
   constexpr int kLimit = 1024;

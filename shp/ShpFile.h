@@ -59,7 +59,6 @@ class ShpFile : public ShpChunk {
   // Limits of one unpack.
   static constexpr std::size_t kMaxCompressedBytes = 1000000;
   static constexpr std::size_t kMaxDecodedBytes = 3000000;
-  static constexpr const char* kTempName = "zztemp";
 
   // Loads the file at `path` (plain or compressed), telling the user in
   // message boxes why it could not. Never fails: an empty list (next == null)
@@ -72,12 +71,13 @@ class ShpFile : public ShpChunk {
   // Returns kChunkAppended, kChunkEndMarker or kChunkBroken.
   int ReadChunk(std::FILE* stream, std::uint64_t& bytesLeft) noexcept;
 
-  // Decodes the compressed file at `path` into "zztemp" in the current
-  // directory. Returns 1 when "zztemp" was written, 0 otherwise (the file
-  // cannot be read, is over kMaxCompressedBytes, its stream is malformed or
-  // decodes past kMaxDecodedBytes, memory is short, or "zztemp" cannot be
-  // written); on 0 an existing "zztemp" is left unchanged unless only its
-  // final write failed.
+  // Decodes the compressed file at `path` into the temporary file
+  // (platform::TemporaryFilePath(): "zztemp" in the current directory inside
+  // the host). Returns 1 when it was written, 0 otherwise (the file cannot
+  // be read, is over kMaxCompressedBytes, its stream is malformed or decodes
+  // past kMaxDecodedBytes, memory is short, or the temporary file cannot be
+  // written); on 0 an existing temporary file is left unchanged unless only
+  // its final write failed.
   static int UnpackFile(const char* path) noexcept;
 
   // Decodes one compressed stream, header first, from `input` into `output`.

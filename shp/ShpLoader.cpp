@@ -1,27 +1,33 @@
 // The path constructor of ShpFile: classifies the file, reads a plain one,
-// unpacks a compressed one into "zztemp" and loads that instead.
+// unpacks a compressed one into the temporary file and loads that instead.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/TemporaryFile.h"
 #include "platform/Win32Api.h"
+#include "shp/LoaderMessages.h"
 #include "shp/ShpFile.h"
 #include "shp/ShpLayout.h"
 
 namespace {
 
-constexpr const char* kCaption = "Something went wrong...";
-constexpr const char* kOpenErrorFormat = "Error opening %s!";
-constexpr const char* kRefusalText =
-    "The file you attempted to load doesn't appear to be a compressed or uncompressed SHP file!";
-constexpr const char* kNoticeText =
-    "The file you attempted to load is compressed. I'll uncompress it, check if it's a SHP file "
-    "and load it if possible";
-constexpr const char* kNoticeCaption = "Compressed SHP file?";
+using shp::kCompressedNoticeCaption;
+using shp::kCompressedNoticeText;
+using shp::kLoadFailedCaption;
+using shp::kNotShpText;
+using shp::kOpenErrorFormat;
 
-// Characters of a path that "Error opening %s!" can show within the message
-// buffer: its fixed text and the NUL take the rest.
-constexpr std::size_t kShownPathLimit = ShpFile::kMessageCapacity - sizeof("Error opening !");
+constexpr std::size_t Length(const char* text) {
+  std::size_t length = 0;
+  while (text[length] != '\0') ++length;
+  return length;
+}
+
+// Characters of a path that the open error can show within the message
+// buffer: its fixed text ("%s" aside) and the NUL take the rest.
+constexpr std::size_t kShownPathLimit =
+    ShpFile::kMessageCapacity - (Length(kOpenErrorFormat) - 2) - 1;
 
 void ShowOpenError(const char* path) {
   // Every path reaching here is shorter than kShownPathLimit except an
@@ -33,23 +39,23 @@ void ShowOpenError(const char* path) {
   shown[length] = '\0';
   char message[ShpFile::kMessageCapacity];
   wsprintfA(message, kOpenErrorFormat, shown);
-  MessageBoxA(nullptr, message, kCaption, MB_ICONERROR);
+  MessageBoxA(nullptr, message, kLoadFailedCaption, MB_ICONERROR);
 }
 
 void ShowRefusal() {
   char message[ShpFile::kMessageCapacity];
-  wsprintfA(message, "%s", kRefusalText);
-  MessageBoxA(nullptr, message, kCaption, MB_ICONERROR);
+  wsprintfA(message, "%s", kNotShpText);
+  MessageBoxA(nullptr, message, kLoadFailedCaption, MB_ICONERROR);
 }
 
 void ShowNotice() {
   char message[ShpFile::kMessageCapacity];
-  wsprintfA(message, "%s", kNoticeText);
-  MessageBoxA(nullptr, message, kNoticeCaption, MB_OK);
+  wsprintfA(message, "%s", kCompressedNoticeText);
+  MessageBoxA(nullptr, message, kCompressedNoticeCaption, MB_OK);
 }
 
 bool IsTempName(const char* path) {
-  return std::strcmp(path, ShpFile::kTempName) == 0;
+  return std::strcmp(path, platform::TemporaryFilePath()) == 0;
 }
 
 // The stream's length in bytes, leaving it at its end; false when the stream
@@ -116,7 +122,7 @@ void ShpFile::LoadShp(const char* path) noexcept {
         ShowRefusal();
         return;
       }
-      if (IsTempName(pathInUse)) DeleteFileA(kTempName);
+      if (IsTempName(pathInUse)) DeleteFileA(pathInUse);
       return;
     }
 
@@ -127,10 +133,13 @@ void ShpFile::LoadShp(const char* path) noexcept {
       return;
     }
     ShowNotice();
-    if (UnpackFile(pathInUse) == 0 || IsTempName(pathInUse)) {
+    // A temporary path that the path in use cannot hold could not be loaded
+    // after the unpack; it is refused like a file that does not unpack.
+    const char* temp = platform::TemporaryFilePath();
+    if (std::strlen(temp) >= kPathCapacity || UnpackFile(pathInUse) == 0 || IsTempName(pathInUse)) {
       ShowRefusal();
       return;
     }
-    std::strcpy(pathInUse, kTempName);
+    std::strcpy(pathInUse, temp);
   }
 }

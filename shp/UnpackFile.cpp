@@ -1,8 +1,9 @@
-// Decodes a compressed SHP file whole, in memory, into "zztemp".
+// Decodes a compressed SHP file whole, in memory, into the temporary file.
 #include <cstdio>
 #include <memory>
 #include <new>
 
+#include "platform/TemporaryFile.h"
 #include "shp/ShpFile.h"
 
 namespace {
@@ -38,12 +39,12 @@ int ShpFile::UnpackFile(const char* path) noexcept {
   if (!ReadWholeFile(path, input.get(), kMaxCompressedBytes, inputLength)) return 0;
 
   // Only a stream that ends in its stop command within the limits is
-  // written; anything else leaves "zztemp" as it was.
+  // written; anything else leaves the temporary file as it was.
   const DecodeResult decoded =
       DecodeBlock(input.get(), inputLength, output.get(), kMaxDecodedBytes);
   if (!decoded.complete) return 0;
 
-  File temp(std::fopen(kTempName, "wb"));
+  File temp(std::fopen(platform::TemporaryFilePath(), "wb"));
   if (!temp) return 0;
   const std::size_t count = decoded.outputCount;
   const bool written = count == 0 || std::fwrite(output.get(), 1, count, temp.get()) == count;

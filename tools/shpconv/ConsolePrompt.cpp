@@ -1,15 +1,24 @@
 #include "ConsolePrompt.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include "convert/ImportMessages.h"
+#include "shp/LoaderMessages.h"
 
 namespace shpconv {
 namespace {
 
-constexpr const char* kDebrisQuestion = "Should debris meshes be discarded from conversion?";
-constexpr const char* kNoticeCaption = "Compressed SHP file?";
-
 bool IsYesNo(UINT style) {
   return (style & 0xF) == MB_YESNO;
+}
+
+// The loader's open error as it names `path`, from the loader's own format.
+std::string OpenErrorText(const std::string& path) {
+  std::vector<char> text(std::strlen(shp::kOpenErrorFormat) + path.size() + 1);
+  std::snprintf(text.data(), text.size(), shp::kOpenErrorFormat, path.c_str());
+  return text.data();
 }
 
 }  // namespace
@@ -26,15 +35,15 @@ ConsolePrompt::~ConsolePrompt() {
 int ConsolePrompt::MessageBox(const char* text, const char* caption, UINT style) {
   const std::string body = text ? text : "";
   const std::string title = caption ? caption : "";
-  if (IsYesNo(style) && body == kDebrisQuestion) return answers_.dropDebris ? IDYES : IDNO;
+  if (IsYesNo(style) && body == convert::kDebrisQuestionText) {
+    return answers_.dropDebris ? IDYES : IDNO;
+  }
 
-  const bool notice = title == kNoticeCaption && (style & MB_ICONERROR) == 0;
+  const bool notice = title == shp::kCompressedNoticeCaption && (style & MB_ICONERROR) == 0;
   if (!notice) reportedProblem_ = true;
   if (!(notice && answers_.hideNotice)) {
     std::string shown = body;
-    if (body == "Error opening " + answers_.chosenFile + "!") {
-      shown = "Error opening " + answers_.shownPath + "!";
-    }
+    if (body == OpenErrorText(answers_.chosenFile)) shown = OpenErrorText(answers_.shownPath);
     console_.Line(answers_.linePrefix + title + ": " + shown);
   }
   return IsYesNo(style) ? IDNO : IDOK;

@@ -6,8 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ShpTestSupport.h"
+#include "platform/TemporaryFile.h"
 #include "support/ScopedWorkDir.h"
 #include "tools/RefPackEncoder.h"
 
@@ -32,10 +35,11 @@ class Loader : public ::testing::Test {
   testing_support::ScopedWorkDir dir;
   testing_support::PromptRecorder prompts;
 
-  std::optional<Bytes> Zztemp() const {
-    if (!std::filesystem::exists("zztemp")) return std::nullopt;
-    return ReadFileBytes("zztemp");
+  static std::optional<Bytes> FileOrNothing(const std::string& path) {
+    if (!std::filesystem::exists(path)) return std::nullopt;
+    return ReadFileBytes(path);
   }
+  std::optional<Bytes> Zztemp() const { return FileOrNothing("zztemp"); }
 };
 
 // One row of the loader's outcomes: the file given (none: it does not
@@ -92,7 +96,10 @@ std::vector<OutcomeCase> OutcomeCases() {
   };
 }
 
-TEST_F(Loader, EachOutcomeShowsItsBoxesInOrderAndLeavesZztempAsExpected) {
+// Each outcome with the host's "zztemp" in the current directory, and with
+// a temporary path of this thread's own, which then alone is written and
+// deleted: the current directory's "zztemp" is never touched.
+TEST_F(Loader, EachOutcomeShowsItsBoxesInOrderAndLeavesTheTemporaryFileAsExpected) {
   std::vector<shptest::ChunkView> sampleChunks;
   {
     WriteFileBytes("sample.shp", shptest::SampleModel());
@@ -100,25 +107,70 @@ TEST_F(Loader, EachOutcomeShowsItsBoxesInOrderAndLeavesZztempAsExpected) {
     sampleChunks = shptest::ChunksOf(sample);
     ASSERT_FALSE(sampleChunks.empty());
   }
-  for (const OutcomeCase& row : OutcomeCases()) {
-    SCOPED_TRACE(row.name);
-    prompts.boxes.clear();
-    std::filesystem::remove("input.shp");
-    if (row.file) WriteFileBytes("input.shp", *row.file);
-    WriteFileBytes("zztemp", kSentinel);
+  std::filesystem::create_directory("own");
+  for (const std::string temp : {"zztemp", "own/temporary file"}) {
+    platform::ScopedTemporaryFilePath scopedTemp(temp.c_str());
+    for (const OutcomeCase& row : OutcomeCases()) {
+      SCOPED_TRACE(temp + ": " + row.name);
+      prompts.boxes.clear();
+      std::filesystem::remove("input.shp");
+      if (row.file) WriteFileBytes("input.shp", *row.file);
+      WriteFileBytes("zztemp", kSentinel);
+      WriteFileBytes(temp, kSentinel);
 
-    ShpFile file("input.shp");
-    EXPECT_EQ(prompts.boxes, row.boxes);
-    if (row.loadsSample) {
-      EXPECT_EQ(shptest::ChunksOf(file), sampleChunks);
-      EXPECT_EQ(file.objectTable, file.next);
-    } else {
-      EXPECT_EQ(file.next, nullptr);
-      EXPECT_EQ(file.tail, &file);
-      EXPECT_EQ(file.objectTable, nullptr);
+      ShpFile file("input.shp");
+      EXPECT_EQ(prompts.boxes, row.boxes);
+      if (row.loadsSample) {
+        EXPECT_EQ(shptest::ChunksOf(file), sampleChunks);
+        EXPECT_EQ(file.objectTable, file.next);
+      } else {
+        EXPECT_EQ(file.next, nullptr);
+        EXPECT_EQ(file.tail, &file);
+        EXPECT_EQ(file.objectTable, nullptr);
+      }
+      EXPECT_EQ(FileOrNothing(temp), row.zztempAfter);
+      if (temp != "zztemp") {
+        EXPECT_EQ(Zztemp(), kSentinel);
+      }
     }
-    EXPECT_EQ(Zztemp(), row.zztempAfter);
   }
+}
+
+TEST_F(Loader, TemporaryPathsAreKeptPerThread) {
+  const Bytes sample = shptest::SampleModel();
+  WriteFileBytes("packed.shp", refpack::Encode(sample));
+  platform::ScopedTemporaryFilePath mainTemp("main-temp");
+  std::vector<std::string> seen(2);
+  std::vector<bool> loaded(2);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i) {
+    threads.emplace_back([&, i] {
+      testing_support::PromptRecorder threadPrompts;
+      const std::string temp = "thread-" + std::to_string(i);
+      platform::ScopedTemporaryFilePath scoped(temp.c_str());
+      seen[i] = platform::TemporaryFilePath();
+      ShpFile file("packed.shp");
+      loaded[i] = file.next != nullptr && threadPrompts.boxes.size() == 1;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(seen, (std::vector<std::string>{"thread-0", "thread-1"}));
+  EXPECT_EQ(loaded, (std::vector<bool>{true, true}));
+  EXPECT_STREQ(platform::TemporaryFilePath(), "main-temp");
+  EXPECT_TRUE(prompts.boxes.empty());
+  EXPECT_FALSE(std::filesystem::exists("thread-0"));
+  EXPECT_FALSE(std::filesystem::exists("thread-1"));
+}
+
+// The path in use holds 299 characters; a temporary path that does not fit
+// it cannot be loaded after the unpack, so nothing is unpacked.
+TEST_F(Loader, ATemporaryPathBeyondThePathInUseRefusesCompressedFiles) {
+  WriteFileBytes("packed.shp", refpack::Encode(shptest::SampleModel()));
+  const std::string temp(ShpFile::kPathCapacity, 't');
+  platform::ScopedTemporaryFilePath scoped(temp.c_str());
+  ShpFile file("packed.shp");
+  EXPECT_EQ(file.next, nullptr);
+  EXPECT_EQ(prompts.boxes, (std::vector<RecordedBox>{NoticeBox(), RefusalBox()}));
 }
 
 TEST_F(Loader, SmallFilesAreClassifiedByTrailerThenSignature) {
@@ -157,21 +209,38 @@ TEST_F(Loader, SmallFilesAreClassifiedByTrailerThenSignature) {
   }
 }
 
-TEST_F(Loader, PathThatIsExactlyZztempIsTreatedAsTheTemporaryFile) {
+// The path in use is compared with the temporary path, whatever it is: a
+// file loaded by exactly that path is deleted, and one unpacked onto itself
+// is refused.
+TEST_F(Loader, PathThatIsExactlyTheTemporaryPathIsTreatedAsTheTemporaryFile) {
   const Bytes sample = shptest::SampleModel();
+  std::filesystem::create_directory("own");
+  for (const std::string temp : {"zztemp", "own/temp"}) {
+    SCOPED_TRACE(temp);
+    platform::ScopedTemporaryFilePath scopedTemp(temp.c_str());
+    prompts.boxes.clear();
+    WriteFileBytes(temp, sample);
+    {
+      ShpFile plain(temp.c_str());
+      EXPECT_NE(plain.next, nullptr);
+      EXPECT_TRUE(prompts.boxes.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp));
+
+    // Unpacked in place, then refused: the decoded file stays.
+    WriteFileBytes(temp, refpack::Encode(sample));
+    ShpFile packed(temp.c_str());
+    EXPECT_EQ(packed.next, nullptr);
+    EXPECT_EQ(prompts.boxes, (std::vector<RecordedBox>{NoticeBox(), RefusalBox()}));
+    EXPECT_EQ(FileOrNothing(temp), sample);
+  }
+  // With a temporary path of its own, "zztemp" is an ordinary file.
+  platform::ScopedTemporaryFilePath scopedTemp("own/temp");
   WriteFileBytes("zztemp", sample);
   {
     ShpFile plain("zztemp");
     EXPECT_NE(plain.next, nullptr);
-    EXPECT_TRUE(prompts.boxes.empty());
   }
-  EXPECT_FALSE(std::filesystem::exists("zztemp"));
-
-  // Unpacked in place, then refused: the decoded file stays.
-  WriteFileBytes("zztemp", refpack::Encode(sample));
-  ShpFile packed("zztemp");
-  EXPECT_EQ(packed.next, nullptr);
-  EXPECT_EQ(prompts.boxes, (std::vector<RecordedBox>{NoticeBox(), RefusalBox()}));
   EXPECT_EQ(Zztemp(), sample);
 }
 

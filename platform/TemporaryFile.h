@@ -1,0 +1,43 @@
+// Where the loader keeps its temporary file, the one file the import
+// writes. Inside the host it is "zztemp" in the current directory, as the
+// host expects. Every other host of the import sets a path of its own for
+// each thread, so that an import never meets a user's "zztemp", another
+// import's file or a change of the current directory.
+#pragma once
+
+#if !defined(SHP_REAL_WIN32)
+#include <string>
+#endif
+
+namespace platform {
+
+#if defined(SHP_REAL_WIN32)
+
+inline const char* TemporaryFilePath() noexcept {
+  return "zztemp";
+}
+
+#else
+
+// This thread's path for the temporary file; "zztemp" until one is set.
+const char* TemporaryFilePath() noexcept;
+
+// Sets this thread's path; null or "" goes back to "zztemp". May throw
+// std::bad_alloc, and then leaves the path as it was.
+void SetTemporaryFilePath(const char* path);
+
+// Sets the path for the object's lifetime, then restores the one before.
+class ScopedTemporaryFilePath {
+ public:
+  explicit ScopedTemporaryFilePath(const char* path);
+  ~ScopedTemporaryFilePath();
+  ScopedTemporaryFilePath(const ScopedTemporaryFilePath&) = delete;
+  ScopedTemporaryFilePath& operator=(const ScopedTemporaryFilePath&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+#endif
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+# Fails when a product source includes a header of a folder it may not
+# depend on. Run as: cmake -DSOURCE_DIR=<repo> -P CheckLayering.cmake
+#
+# The product's folders and what each may include besides itself. The
+# import depends one way, plugin -> convert -> shp -> platform with convert
+# -> host; the host stand-in knows only the host's interface; the programs,
+# tests, benchmarks and fuzz targets above them are not checked.
+cmake_minimum_required(VERSION 3.20)
+
+set(ALLOWED_plugin convert shp platform host)
+set(ALLOWED_convert shp platform host)
+set(ALLOWED_shp platform)
+set(ALLOWED_platform)
+set(ALLOWED_host)
+set(ALLOWED_model host)
+set(CHECKED_FOLDERS plugin convert shp platform host model)
+# Folders above every product folder, free to include any of them.
+set(ABOVE_FOLDERS tools tests bench fuzz win32 examples cmake docs)
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+
+# A folder with sources that is in neither list would go unchecked.
+file(GLOB entries RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+foreach(entry IN LISTS entries)
+  if(NOT IS_DIRECTORY ${SOURCE_DIR}/${entry} OR entry MATCHES "^(\\.|build)" OR
+     entry IN_LIST CHECKED_FOLDERS OR entry IN_LIST ABOVE_FOLDERS)
+    continue()
+  endif()
+  file(GLOB_RECURSE stray ${SOURCE_DIR}/${entry}/*.h ${SOURCE_DIR}/${entry}/*.cpp)
+  if(stray)
+    message(FATAL_ERROR "${entry}/ holds sources but is not in the layering table")
+  endif()
+endforeach()
+
+set(violations "")
+set(files_checked 0)
+foreach(folder IN LISTS CHECKED_FOLDERS)
+  file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
+       ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  foreach(source IN LISTS sources)
+    math(EXPR files_checked "${files_checked} + 1")
+    file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+      # A name without a folder is a header beside the source.
+      if(NOT header MATCHES "/")
+        continue()
+      endif()
+      string(REGEX REPLACE "/.*" "" target "${header}")
+      if(target STREQUAL folder OR target IN_LIST ALLOWED_${folder})
+        continue()
+      endif()
+      string(APPEND violations "  ${source} includes \"${header}\" (${folder} -> ${target})\n")
+    endforeach()
+  endforeach()
+endforeach()
+
+if(files_checked EQUAL 0)
+  message(FATAL_ERROR "no sources found under ${SOURCE_DIR}")
+endif()
+if(violations)
+  message(FATAL_ERROR "Includes across the layers:\n${violations}")
+endif()
+message(STATUS "layering: ${files_checked} files, no include across the layers")

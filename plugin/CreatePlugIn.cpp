@@ -5,12 +5,7 @@
 #include "plugin/ShpImporter.h"
 
 extern "C" PlugIn* CreatePlugIn() {
-  // Should the construction throw, the new-expression gives the memory back
-  // before the exception reaches the handler; it goes no further, since
-  // nothing may cross into the host.
-  try {
-    return new (std::nothrow) ShpImporter();
-  } catch (...) {
-    return nullptr;
-  }
+  // The constructor cannot throw (it is noexcept), so the nothrow form's
+  // null for memory that cannot be had is the only failure.
+  return new (std::nothrow) ShpImporter();
 }

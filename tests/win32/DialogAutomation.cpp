@@ -253,12 +253,4 @@ std::vector<ExpectedBox> DialogAutomation::Boxes() const {
   return boxes;
 }
 
-int DialogAutomation::OpenFileDialogs() const {
-  int count = 0;
-  for (const DialogEvent& event : Events()) {
-    count += event.kind == DialogEvent::Kind::OpenFileDialog;
-  }
-  return count;
-}
-
 }  // namespace win32_host

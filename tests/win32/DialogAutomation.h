@@ -75,8 +75,6 @@ class DialogAutomation {
   std::vector<DialogEvent> Events() const;
   // The message boxes among the events, in order, as ExpectedBox.
   std::vector<ExpectedBox> Boxes() const;
-  // How many open-file dialogs appeared.
-  int OpenFileDialogs() const;
 
  private:
   void Loop();

@@ -20,7 +20,7 @@ class DirectoryWatch {
   bool armed() const { return armed_; }
 
   // The changes seen since construction or the last call, in order, as
-  // "added NAME", "removed NAME", "renamed NAME" ...; waits up to waitMs for
+  // "added NAME", "removed NAME", "renamed-from NAME", "renamed-to NAME"; waits up to waitMs for
   // a first one.
   std::vector<std::string> Collect(DWORD waitMs);
 

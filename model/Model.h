@@ -43,6 +43,10 @@ struct Model {
   std::deque<Mesh> meshes;
   // When set, every zk* call on this model is appended here, one line each.
   std::vector<std::string>* callLog = nullptr;
+  // Set when a zk* call could not get the memory it needed. The call then
+  // did nothing, as the host's library would, so the model lacks some of
+  // what the plug-in added: no host of the import may report it as done.
+  bool outOfMemory = false;
   // Internal to model/: what the material, mesh, vertex and triangle
   // handles point to.
   HandleStore handles;

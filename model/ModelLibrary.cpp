@@ -2,7 +2,7 @@
 // library they never fail towards the plug-in: a null handle, a handle of
 // another family, or an index that names no element does nothing and yields
 // -1 or null, and no exception leaves a call (memory that cannot be had
-// yields -1 or null too).
+// yields -1 or null too, and marks the model outOfMemory).
 #include <string>
 #include <utility>
 
@@ -117,6 +117,7 @@ int AddToMesh(zkMesh handle, RefList MeshRefs::*refList, Elements Mesh::*element
   try {
     index = AddElement(refs->*refList, refs->mesh->*elements, *ref->model, ref->mesh, kind);
   } catch (...) {
+    ref->model->outOfMemory = true;
     return -1;
   }
   if (ref->model->callLog)
@@ -139,6 +140,7 @@ ElementRef* MeshElementAt(zkMesh handle, int index, RefList MeshRefs::*refList,
   try {
     element = RefAt(refs->*refList, refs->mesh->*elements, *ref->model, ref->mesh, index, kind);
   } catch (...) {
+    ref->model->outOfMemory = true;
   }
   if (ref->model->callLog)
     Log(*ref->model, [&] {
@@ -173,6 +175,7 @@ void SetText(ElementRef* ref, std::string* field, const char* text, const char* 
   try {
     *field = text;
   } catch (...) {
+    ref->model->outOfMemory = true;
   }
 }
 
@@ -193,6 +196,7 @@ int ZK_CALL zkModel_AddMaterial(zkModel handle) {
     index = model::AddElement(target->handles.materials, target->materials, *target, -1,
                               ElementKind::Material);
   } catch (...) {
+    target->outOfMemory = true;
     return -1;
   }
   if (target->callLog)
@@ -208,6 +212,7 @@ zkMaterial ZK_CALL zkModel_GetMaterialAt(zkModel handle, int index) {
     ref = model::RefAt(target->handles.materials, target->materials, *target, -1, index,
                        ElementKind::Material);
   } catch (...) {
+    target->outOfMemory = true;
   }
   if (target->callLog)
     Log(*target, [&] {
@@ -252,6 +257,7 @@ int ZK_CALL zkModel_AddMesh(zkModel handle) {
     index = static_cast<int>(target->meshes.size() - 1);
     model::MeshRefsAt(*target, index);
   } catch (...) {
+    target->outOfMemory = true;
     return -1;
   }
   if (target->callLog)
@@ -266,6 +272,7 @@ zkMesh ZK_CALL zkModel_GetMeshAt(zkModel handle, int index) {
   try {
     refs = model::MeshRefsAt(*target, index);
   } catch (...) {
+    target->outOfMemory = true;
   }
   if (target->callLog)
     Log(*target, [&] {

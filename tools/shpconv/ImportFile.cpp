@@ -27,6 +27,11 @@ bool ImportFile(const ImportRequest& request, Console& console, model::Model& mo
     failure = request.input + ": the import did not take the file";
     return false;
   }
+  if (result == 0 && model.outOfMemory) {
+    // The run finished, but the model lacks what did not fit in memory.
+    failure = request.input + ": not enough memory to import it";
+    return false;
+  }
   if (result == 0) return true;
   // An empty chunk list ends the run without a box of the run's own; the
   // loader has shown one unless the file simply holds no chunk.

@@ -7,6 +7,7 @@
 
 #include "host/zkModelLib.h"
 #include "model/Model.h"
+#include "unit/plugin/AllocationFailure.h"
 
 namespace {
 
@@ -169,6 +170,56 @@ TEST(ModelLibrary, ElementsAddedDirectlyAreReachableThroughHandles) {
   zkVertex_SetTexCoords(zkMesh_GetVertexAt(mesh, 2), uv);
   EXPECT_EQ(host.meshes[0].vertices[2].u, 0.5f);
   EXPECT_EQ(host.meshes[0].vertices[2].v, 0.25f);
+}
+
+}  // namespace
+
+namespace {
+
+// Memory that cannot be had: the call that needs it does nothing, as the
+// host's library would, and the model records it so that no host reports
+// the import as done. Calls that still fit what is allocated succeed.
+TEST(ModelLibrary, CallsThatRunOutOfMemoryMarkTheModel) {
+  struct Case {
+    const char* name;
+    int (*add)(zkModel model, zkMesh mesh);
+    std::size_t (*count)(const model::Model& model);
+  };
+  const Case cases[] = {
+      {"AddMaterial", [](zkModel m, zkMesh) { return zkModel_AddMaterial(m); },
+       [](const model::Model& m) { return m.materials.size(); }},
+      {"AddMesh", [](zkModel m, zkMesh) { return zkModel_AddMesh(m); },
+       [](const model::Model& m) { return m.meshes.size(); }},
+      {"AddVertex", [](zkModel, zkMesh s) { return zkMesh_AddVertex(s); },
+       [](const model::Model& m) { return m.meshes[0].vertices.size(); }},
+      {"AddTriangle", [](zkModel, zkMesh s) { return zkMesh_AddTriangle(s); },
+       [](const model::Model& m) { return m.meshes[0].triangles.size(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::Model host;
+    zkModel handle = model::ToHandle(host);
+    zkMesh mesh = zkModel_GetMeshAt(handle, zkModel_AddMesh(handle));
+    const std::size_t before = c.count(host);
+    int added = 0, result = 0;
+    {
+      testing_support::ScopedAllocationFailure failing;
+      while (added < 10000 && (result = c.add(handle, mesh)) >= 0) ++added;
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(host.outOfMemory);
+    EXPECT_EQ(c.count(host), before + static_cast<std::size_t>(added));
+  }
+
+  model::Model host;
+  zkModel handle = model::ToHandle(host);
+  zkMaterial material = zkModel_GetMaterialAt(handle, zkModel_AddMaterial(handle));
+  {
+    testing_support::ScopedAllocationFailure failing;
+    zkMaterial_SetName(material, "a name too long for any short-string buffer of a library");
+  }
+  EXPECT_TRUE(host.outOfMemory);
+  EXPECT_EQ(host.materials[0].name, "");
 }
 
 }  // namespace

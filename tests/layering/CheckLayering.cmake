@@ -13,7 +13,9 @@ set(ALLOWED_shp platform)
 set(ALLOWED_platform)
 set(ALLOWED_host)
 set(ALLOWED_model host)
-set(CHECKED_FOLDERS plugin convert shp platform host model)
+# The import of one file for hosts other than the modeller sits on them all.
+set(ALLOWED_standalone plugin convert shp platform host model)
+set(CHECKED_FOLDERS plugin convert shp platform host model standalone)
 # Folders above every product folder, free to include any of them.
 set(ABOVE_FOLDERS tools tests bench fuzz win32 examples cmake docs)
 

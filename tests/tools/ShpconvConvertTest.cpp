@@ -204,14 +204,10 @@ TEST_F(ShpconvConvert, AnInterruptedLoadLeavesNoTemporaryDirectory) {
     _exit(127);
   }
   ASSERT_GT(child, 0);
-  // Wait until the private directory holds the input's name.
-  bool entered = false;
-  while (!entered) {
-    for (const auto& entry : fs::directory_iterator(tmp)) {
-      entered = entered || fs::is_symlink(entry.path() / "input.shp");
-    }
-    if (!entered) usleep(1000);
-  }
+  // Wait until the private directory is there, then a little longer, for
+  // the loader to be waiting in its open.
+  while (fs::is_empty(tmp)) usleep(1000);
+  usleep(100000);
   kill(child, SIGINT);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "Console.h"
-#include "ImportFile.h"
 #include "ModelExport.h"
 #include "OutputFormat.h"
+#include "PrivateImport.h"
 
 namespace shpconv {
 namespace {

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "Console.h"
-#include "ConsolePrompt.h"
-#include "LoadSandbox.h"
+#include "PrivateImport.h"
 #include "shp/ShpFile.h"
 
 namespace shpconv {
@@ -79,25 +78,14 @@ void PrintTable(const std::string& input, const ChunkListing& listing) {
 int RunInfo(const InfoOptions& options) {
   Console console(stderr, false);
   ChunkListing listing;
-  bool refused = false;
-  {
-    std::string error;
-    auto sandbox = LoadSandbox::Open(options.input, error);
-    if (!sandbox) {
-      console.Line("shpconv: " + error);
-      return 1;
-    }
-    PromptAnswers answers;
-    answers.chosenFile = sandbox->inputName();
-    answers.shownPath = sandbox->inputPath().string();
-    ConsolePrompt prompt(console, answers);
-    ShpFile file(sandbox->inputName().c_str());
-    listing = ListChunks(file);
-    // The loader never refuses with chunks in hand; an empty list is a
-    // refusal only when it said so.
-    refused = listing.chunks.empty() && prompt.reportedProblem();
+  ImportRequest request;
+  request.input = options.input;
+  std::string failure;
+  if (!LoadFile(
+          request, console, [&](const ShpFile& file) { listing = ListChunks(file); }, failure)) {
+    if (!failure.empty()) console.Line("shpconv: " + failure);
+    return 1;
   }
-  if (refused) return 1;
   if (options.json) {
     PrintJson(listing);
   } else {

@@ -30,35 +30,4 @@ PrivateTempDir::~PrivateTempDir() {
   fs::remove_all(path_, ignored);
 }
 
-bool PrivateTempDir::AddInputName(const std::string& name, const fs::path& target,
-                                  std::string& error) {
-  std::error_code code;
-  const fs::path link = path_ / name;
-  // A link is made for a missing target too: the loader then reports that
-  // it cannot open the file, as it would have for the path itself.
-  fs::create_symlink(target, link, code);
-  if (!code) return true;
-  fs::copy_file(target, link, code);
-  if (!code) return true;
-  error = "cannot make " + link.string() + " for " + target.string() + ": " + code.message();
-  return false;
-}
-
-ScopedCurrentDir::ScopedCurrentDir(const fs::path& directory, std::string& error) {
-  std::error_code code;
-  previous_ = fs::current_path(code);
-  if (!code) fs::current_path(directory, code);
-  if (code) {
-    error = "cannot enter " + directory.string() + ": " + code.message();
-    return;
-  }
-  entered_ = true;
-}
-
-ScopedCurrentDir::~ScopedCurrentDir() {
-  if (!entered_) return;
-  std::error_code ignored;
-  fs::current_path(previous_, ignored);
-}
-
 }  // namespace shpconv

@@ -21,29 +21,9 @@ class PrivateTempDir {
 
   const std::filesystem::path& path() const { return path_; }
 
-  // Makes `name` inside the directory stand for the absolute path `target`:
-  // a symbolic link, or a copy where no link can be made. The loader then
-  // opens a short relative name, whatever the length of the user's path.
-  bool AddInputName(const std::string& name, const std::filesystem::path& target,
-                    std::string& error);
-
  private:
   explicit PrivateTempDir(std::filesystem::path path) : path_(std::move(path)) {}
   std::filesystem::path path_;
-};
-
-// Makes `directory` the current one for the object's lifetime.
-class ScopedCurrentDir {
- public:
-  ScopedCurrentDir(const std::filesystem::path& directory, std::string& error);
-  ~ScopedCurrentDir();
-  ScopedCurrentDir(const ScopedCurrentDir&) = delete;
-  ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
-  bool entered() const { return entered_; }
-
- private:
-  std::filesystem::path previous_;
-  bool entered_ = false;
 };
 
 }  // namespace shpconv

@@ -1,11 +1,14 @@
-// One import run of a file into an in-memory model, as the host would do it,
-// with shpconv's console in place of the dialogs.
+// The import and the loader as shpconv runs them: in a private temporary
+// directory of its own for each file, which an interrupt removes too, with
+// the boxes printed to the console as "Caption: text".
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Console.h"
 #include "model/Model.h"
+#include "shp/ShpFile.h"
 
 namespace shpconv {
 
@@ -22,5 +25,10 @@ struct ImportRequest {
 // already said why).
 bool ImportFile(const ImportRequest& request, Console& console, model::Model& model,
                 std::string& failure);
+
+// Runs the loader alone and lets `visit` see the file; false, with
+// `failure` set as for ImportFile, when it was refused.
+bool LoadFile(const ImportRequest& request, Console& console,
+              const std::function<void(const ShpFile&)>& visit, std::string& failure);
 
 }  // namespace shpconv

@@ -1,0 +1,142 @@
+// The import outside the host: its temporary file only in the caller's
+// directory, the dialog answered whatever the input's path, the boxes
+// recorded as messages, and imports on two threads at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "standalone/ImportShp.h"
+#include "support/ScopedWorkDir.h"
+#include "tools/RefPackEncoder.h"
+#include "unit/shp/ShpTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+struct Outcome {
+  bool imported = false;
+  std::vector<std::string> messages;  // "Caption: text"
+  std::string failure;
+  std::size_t meshes = 0;
+  std::size_t vertices = 0;
+
+  bool operator==(const Outcome& other) const {
+    return imported == other.imported && messages == other.messages && failure == other.failure &&
+           meshes == other.meshes && vertices == other.vertices;
+  }
+};
+
+Outcome Import(const std::string& input, const fs::path& workDir, bool dropDebris = false) {
+  standalone::ImportRequest request;
+  request.input = input;
+  request.dropDebris = dropDebris;
+  request.workDir = workDir;
+  model::Model model;
+  standalone::ImportReport report;
+  Outcome outcome;
+  outcome.imported = standalone::ImportShp(request, model, report);
+  for (const standalone::Message& message : report.messages) {
+    outcome.messages.push_back(message.caption + ": " + message.text);
+  }
+  outcome.failure = report.failure;
+  outcome.meshes = model.meshes.size();
+  for (const model::Mesh& mesh : model.meshes) outcome.vertices += mesh.vertices.size();
+  return outcome;
+}
+
+const std::string kNotice =
+    "Compressed SHP file?: The file you attempted to load is compressed. I'll uncompress it, "
+    "check if it's a SHP file and load it if possible";
+
+class StandaloneImport : public ::testing::Test {
+ protected:
+  testing_support::ScopedWorkDir dir;
+  fs::path work = dir.path() / "work";
+  void SetUp() override { fs::create_directory(work); }
+};
+
+TEST_F(StandaloneImport, KeepsItsTemporaryFileInTheWorkDirectoryAndRemovesIt) {
+  const shptest::Bytes sentinel = {'m', 'i', 'n', 'e'};
+  WriteFileBytes("zztemp", sentinel);
+  WriteFileBytes("packed.shp", refpack::Encode(shptest::SampleModel()));
+  const fs::path before = fs::current_path();
+
+  const Outcome packed = Import("packed.shp", work);
+  EXPECT_TRUE(packed.imported) << packed.failure;
+  EXPECT_EQ(packed.messages, std::vector<std::string>{kNotice});
+  EXPECT_EQ(packed.meshes, 3u);
+  EXPECT_EQ(fs::current_path(), before);
+  EXPECT_EQ(ReadFileBytes("zztemp"), sentinel);
+  EXPECT_TRUE(fs::is_empty(work));
+
+  // A compressed stream that decodes to no model: the loader keeps its
+  // temporary file for inspection, which here would only be litter.
+  WriteFileBytes("neither.shp", refpack::Encode({'n', 'o'}));
+  const Outcome neither = Import("neither.shp", work);
+  EXPECT_FALSE(neither.imported);
+  EXPECT_EQ(neither.messages.size(), 2u);
+  EXPECT_EQ(neither.failure, "");
+  EXPECT_TRUE(fs::is_empty(work));
+  EXPECT_EQ(ReadFileBytes("zztemp"), sentinel);
+}
+
+TEST_F(StandaloneImport, AnswersTheDialogWhateverTheLengthOfThePath) {
+  const std::string folder = std::string(150, 'a') + "/" + std::string(150, 'b');
+  fs::create_directories(folder);
+  const std::string input = folder + "/model.shp";
+  WriteFileBytes(input, shptest::SampleModel());
+
+  const Outcome imported = Import(input, work, true);
+  EXPECT_TRUE(imported.imported) << imported.failure;
+  EXPECT_EQ(imported.meshes, 1u);  // the debris object left out
+  EXPECT_TRUE(fs::is_empty(work));
+
+  // Missing: the loader's own message, naming the file as the user knows
+  // it, never the name it was given in the work directory.
+  const Outcome missing = Import(folder + "/missing.shp", work);
+  EXPECT_FALSE(missing.imported);
+  EXPECT_EQ(missing.messages,
+            std::vector<std::string>{"Something went wrong...: Error opening " +
+                                     (fs::current_path() / folder).string() + "/missing.shp!"});
+}
+
+TEST_F(StandaloneImport, FilesWithoutChunksAndWorkDirectoriesTooLongForTheLoader) {
+  WriteFileBytes("empty.shp", {0xFF, 0xFF, 0, 0, 0, 0});
+  EXPECT_EQ(Import("empty.shp", work).failure, "empty.shp: no chunks to import");
+
+  const fs::path deep = work / std::string(200, 'd') / std::string(100, 'e');
+  fs::create_directories(deep);
+  WriteFileBytes("model.shp", shptest::SampleModel());
+  const Outcome refused = Import("model.shp", deep);
+  EXPECT_FALSE(refused.imported);
+  EXPECT_NE(refused.failure.find("too long for the loader"), std::string::npos) << refused.failure;
+  EXPECT_TRUE(refused.messages.empty());
+}
+
+TEST_F(StandaloneImport, TwoThreadsImportAtOnceAsEachWouldAlone) {
+  WriteFileBytes("plain.shp", shptest::SampleModel());
+  WriteFileBytes("packed.shp", refpack::Encode(shptest::SampleModel()));
+  const std::vector<std::string> inputs = {"plain.shp", "packed.shp"};
+  std::vector<Outcome> alone;
+  for (const std::string& input : inputs) alone.push_back(Import(input, work));
+
+  for (int round = 0; round < 20; ++round) {
+    std::vector<Outcome> together(inputs.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      const fs::path own = work / std::to_string(i);
+      fs::create_directories(own);
+      threads.emplace_back([&, i, own] { together[i] = Import(inputs[i], own); });
+    }
+    for (std::thread& thread : threads) thread.join();
+    ASSERT_EQ(together, alone) << "round " << round;
+  }
+}
+
+}  // namespace

@@ -10,12 +10,13 @@ set(SHP_SHPCONV_LICENCES ${SHP_LICENCE_DIR}/CLI11.txt ${SHP_LICENCE_DIR}/nlohman
 if(WIN32)
   # Everything in one folder: the DLL goes into the host's plug-in folder,
   # shpconv.exe anywhere.
+  # The DLL's import library is of no use to host users.
   if(TARGET QuivermothShp)
-    install(FILES $<TARGET_FILE:QuivermothShp> DESTINATION .)
+    install(TARGETS QuivermothShp RUNTIME DESTINATION . ARCHIVE DESTINATION lib EXCLUDE_FROM_ALL)
   endif()
   set(SHP_LICENCES ${SHP_LICENCE_DIR}/gcc-runtime.txt ${SHP_LICENCE_DIR}/winpthreads.txt)
   if(TARGET shpconv)
-    install(PROGRAMS $<TARGET_FILE:shpconv> DESTINATION .)
+    install(TARGETS shpconv RUNTIME DESTINATION .)
     list(APPEND SHP_LICENCES ${SHP_SHPCONV_LICENCES})
   endif()
   install(FILES ${PROJECT_SOURCE_DIR}/docs/README-windows.txt DESTINATION . RENAME README.txt)

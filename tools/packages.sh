@@ -1,8 +1,10 @@
+# shellcheck shell=bash
 # Sourced by the build scripts: the Debian packages the builds need, and
 # their installation (apt-get when root; otherwise the packages are named and
 # the script stops).
 
 # What building shpconv needs, and nothing more.
+# shellcheck disable=SC2034  # used by the scripts that source this
 shp_converter_packages=(cmake g++ make libcli11-dev nlohmann-json3-dev libstb-dev)
 
 # Prints those of the named packages that are not installed.

@@ -9,8 +9,7 @@ set(SHP_SHPCONV_LICENCES ${SHP_LICENCE_DIR}/CLI11.txt ${SHP_LICENCE_DIR}/nlohman
 
 if(WIN32)
   # Everything in one folder: the DLL goes into the host's plug-in folder,
-  # shpconv.exe anywhere.
-  # The DLL's import library is of no use to host users.
+  # shpconv.exe anywhere. The DLL's import library is of no use there.
   if(TARGET QuivermothShp)
     install(TARGETS QuivermothShp RUNTIME DESTINATION . ARCHIVE DESTINATION lib EXCLUDE_FROM_ALL)
   endif()

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "ShpVersion.h"
 #include "model/GltfText.h"
 
 namespace model {
@@ -137,7 +138,7 @@ GltfDocument BuildGltf(const Model& model, const std::vector<GltfTexture>& textu
   }
 
   Json root;
-  root["asset"] = {{"version", "2.0"}, {"generator", "shpconv"}};
+  root["asset"] = {{"version", "2.0"}, {"generator", "shpconv " SHP_VERSION}};
   root["scene"] = 0;
 
   BufferBuilder builder;

@@ -8,41 +8,25 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
 
-native_packages=(cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
-                 libstb-dev clang-14 libclang-rt-14-dev assimp-utils)
+. tools/packages.sh
+
+native_packages=("${shp_converter_packages[@]}" libgtest-dev libbenchmark-dev clang-14
+                 libclang-rt-14-dev assimp-utils)
 # googletest: its sources, which the Windows build compiles with mingw.
 win32_packages=(g++-mingw-w64-i686 googletest xvfb xauth wine)
 win32_i386_packages=(wine32:i386)
 
-missing_packages() {
-  local missing=()
-  for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
-  done
-  echo "${missing[@]}"
-}
-
 install_packages() {
   local missing
-  missing=$(missing_packages "${native_packages[@]}" "${win32_packages[@]}")
+  missing=$(shp_missing_packages "${native_packages[@]}" "${win32_packages[@]}")
   # node and npm may come from elsewhere than Debian; only fill a real gap.
   command -v node >/dev/null && command -v npm >/dev/null || missing="$missing nodejs npm"
   if ! dpkg --print-foreign-architectures | grep -qx i386 ||
-     [ -n "$(missing_packages "${win32_i386_packages[@]}")" ]; then
+     [ -n "$(shp_missing_packages "${win32_i386_packages[@]}")" ]; then
     missing="$missing ${win32_i386_packages[*]}"
   fi
-  missing=$(echo $missing)
-  [ -z "$missing" ] && return 0
-  if [ "$(id -u)" != 0 ]; then
-    echo "Missing packages: $missing" >&2
-    echo "Install them as root (dpkg --add-architecture i386 for wine32:i386), then run this again." >&2
-    exit 1
-  fi
-  echo "== installing: $missing"
-  dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq $missing >/dev/null
+  # shellcheck disable=SC2086  # one word per package
+  shp_install_packages $missing
 }
 
 stage() { echo; echo "== $*"; }
@@ -53,9 +37,13 @@ for hook in tools/test-setup.d/*.sh; do
 done
 
 stage "native build and unit tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Tests and benchmarks on explicitly: tools/quick-start.sh leaves them off in
+# the same build tree.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHP_TESTS=ON -DSHP_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+# The release package, so that its install rules cannot rot.
+cmake --build build --target package >/dev/null
 
 stage "unit tests under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSHP_SANITIZE=ON -DSHP_BENCH=OFF >/dev/null
@@ -72,6 +60,7 @@ if [ -f CMakePresets.json ]; then
   stage "Windows build under wine"
   cmake --preset win32 >/dev/null
   cmake --build --preset win32 -j"$jobs"
+  cmake --build --preset win32 --target package >/dev/null
   # The tests share one wine prefix, X display and wineserver; stop them
   # however the tests end, rather than when they have been idle a while.
   trap 'tools/wine-run.sh --prefix build-win32/wine-prefix --stop' EXIT

@@ -6,6 +6,7 @@
 #include "BmpWriter.h"
 #include "ExternalChecks.h"
 #include "MeshBuilder.h"
+#include "ShpVersion.h"
 #include "model/GltfGlb.h"
 #include "model/GltfWriter.h"
 #include "model/TextureImage.h"
@@ -228,9 +229,9 @@ TEST(GltfWriter, EdgeModelsPassTheValidator) {
     testing_support::WriteFileBytes(name + ".glb", model::GlbBytes(binary));
     EXPECT_TRUE(tool_testing::PassesGltfValidator(name + ".glb"));
   }
-  EXPECT_EQ(
-      json::parse(model::BuildGltf(model::Model(), {}, model::GltfLayout::Binary, "").json),
-      json::parse(R"({"asset":{"version":"2.0","generator":"shpconv"},"scene":0,"scenes":[{}]})"));
+  EXPECT_EQ(json::parse(model::BuildGltf(model::Model(), {}, model::GltfLayout::Binary, "").json),
+            json::parse(R"({"asset":{"version":"2.0","generator":"shpconv )" SHP_VERSION
+                        R"("},"scene":0,"scenes":[{}]})"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "ConvertCommand.h"
 #include "InfoCommand.h"
+#include "ShpVersion.h"
 #include "UnpackCommand.h"
 
 namespace {
@@ -16,6 +17,7 @@ int Main(int argc, char** argv) {
   CLI::App app{"Converts SHP model files to glTF and OBJ, and shows what is in them.", "shpconv"};
   app.require_subcommand(1);
   app.fallthrough(false);
+  app.set_version_flag("--version", "shpconv " SHP_VERSION, "Print the version and exit");
 
   shpconv::InfoOptions info;
   CLI::App* infoCommand = app.add_subcommand("info", "List the chunks the loader reads from FILE");

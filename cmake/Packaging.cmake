@@ -1,0 +1,42 @@
+# Release packages (cmake --build <dir> --target package): the native build
+# gives a .tar.gz with shpconv, the Windows build a .zip with the plug-in and
+# shpconv.exe for host users. Only what a user runs goes in, with the notices
+# of the libraries built into it; test programs have no install rules.
+set(SHP_LICENCE_DIR ${PROJECT_SOURCE_DIR}/docs/licences)
+# Built into shpconv (header-only or static).
+set(SHP_SHPCONV_LICENCES ${SHP_LICENCE_DIR}/CLI11.txt ${SHP_LICENCE_DIR}/nlohmann-json.txt
+                         ${SHP_LICENCE_DIR}/stb.txt)
+
+if(WIN32)
+  # Everything in one folder: the DLL goes into the host's plug-in folder,
+  # shpconv.exe anywhere. The DLL's import library is of no use there.
+  if(TARGET QuivermothShp)
+    install(TARGETS QuivermothShp RUNTIME DESTINATION . ARCHIVE DESTINATION lib EXCLUDE_FROM_ALL)
+  endif()
+  set(SHP_LICENCES ${SHP_LICENCE_DIR}/gcc-runtime.txt ${SHP_LICENCE_DIR}/winpthreads.txt)
+  if(TARGET shpconv)
+    install(TARGETS shpconv RUNTIME DESTINATION .)
+    list(APPEND SHP_LICENCES ${SHP_SHPCONV_LICENCES})
+  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/README-windows.txt DESTINATION . RENAME README.txt)
+  install(FILES ${SHP_LICENCES} DESTINATION licences)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win32)
+else()
+  if(TARGET shpconv)
+    install(TARGETS shpconv RUNTIME DESTINATION bin)
+    install(FILES ${SHP_SHPCONV_LICENCES} DESTINATION share/doc/quivermoth-shp/licences)
+  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/quivermoth-shp)
+  set(CPACK_GENERATOR TGZ)
+  set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+endif()
+
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "SHP model import: host plug-in and shpconv converter")
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
+# Without the debug information of RelWithDebInfo builds.
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)

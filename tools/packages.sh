@@ -1,0 +1,39 @@
+# shellcheck shell=bash
+# Sourced by the build scripts: the Debian packages the builds need, and
+# their installation (apt-get when root; otherwise the packages are named and
+# the script stops).
+
+# What building shpconv needs, and nothing more.
+# shellcheck disable=SC2034  # used by the scripts that source this
+shp_converter_packages=(cmake g++ make libcli11-dev nlohmann-json3-dev libstb-dev)
+
+# Prints those of the named packages that are not installed.
+shp_missing_packages() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
+  done
+  echo "${missing[@]}"
+}
+
+# Installs the named packages; a name with :i386 adds that architecture.
+# Not root: names them and exits 1.
+shp_install_packages() {
+  [ $# -eq 0 ] && return 0
+  if [ "$(id -u)" != 0 ]; then
+    echo "Missing packages: $*" >&2
+    case " $* " in
+      *:i386*) echo "Install them as root (dpkg --add-architecture i386 for the :i386 ones)," \
+                    "then run this again." >&2 ;;
+      *) echo "Install them as root (apt-get install $*), then run this again." >&2 ;;
+    esac
+    exit 1
+  fi
+  echo "== installing: $*"
+  case " $* " in
+    *:i386*) dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386 ;;
+  esac
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "$@" >/dev/null
+}

@@ -1,0 +1,91 @@
+/* shpimport: the SHP import as a C library, for hosts written in any
+ * language (the Blender add-on loads it with ctypes). It runs the very import
+ * of the modeller's plug-in into an in-memory model and hands out what the
+ * plug-in would have added: materials, and meshes of welded vertices and
+ * triangles. The boxes the plug-in would have shown are kept as messages.
+ *
+ * No C++ type, exception or allocator crosses this interface. Every string
+ * and array handed out belongs to the import and lives until
+ * shpimport_free; strings are NUL-terminated bytes as the file holds them
+ * (8-bit, not UTF-8). The library never changes the current directory and
+ * writes only inside a private temporary directory of its own; imports on
+ * different threads may run at once. */
+#ifndef SHPIMPORT_H
+#define SHPIMPORT_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#if defined(SHPIMPORT_BUILD)
+#define SHPIMPORT_API __declspec(dllexport)
+#else
+#define SHPIMPORT_API __declspec(dllimport)
+#endif
+#else
+#define SHPIMPORT_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct shpimport_result shpimport_result;
+
+/* One box the plug-in would have shown: caption, text and its MB_* style
+ * bits (0x10 for an error icon). */
+typedef struct shpimport_message {
+  const char* caption;
+  const char* text;
+  uint32_t style;
+} shpimport_message;
+
+/* The interface version this header describes. */
+#define SHPIMPORT_VERSION 1
+SHPIMPORT_API int shpimport_version(void);
+
+/* Imports the SHP file at `path_utf8`; `drop_debris` nonzero answers Yes to
+ * the question whether debris objects are left out. Returns null only when
+ * not even the result could be allocated. Otherwise the result either holds
+ * the model (shpimport_ok nonzero) or says why the file was refused: its
+ * messages, and shpimport_failure for a reason no message gives. */
+SHPIMPORT_API shpimport_result* shpimport_open(const char* path_utf8, int drop_debris);
+SHPIMPORT_API void shpimport_free(shpimport_result* result);
+
+SHPIMPORT_API int shpimport_ok(const shpimport_result* result);
+/* "" when the messages say it all, or when the import succeeded. */
+SHPIMPORT_API const char* shpimport_failure(const shpimport_result* result);
+
+SHPIMPORT_API int shpimport_message_count(const shpimport_result* result);
+/* Null for an index out of range. */
+SHPIMPORT_API const shpimport_message* shpimport_message_at(const shpimport_result* result,
+                                                            int index);
+
+SHPIMPORT_API int shpimport_material_count(const shpimport_result* result);
+SHPIMPORT_API const char* shpimport_material_name(const shpimport_result* result, int index);
+/* The bitmap as the material names it ("name.bmp"). */
+SHPIMPORT_API const char* shpimport_material_bitmap(const shpimport_result* result, int index);
+/* The bitmap found beside the input (exact name, then any letter case; a
+ * name with '/', '\' or ".." is never looked up), as a UTF-8 path, or null
+ * when there is none. */
+SHPIMPORT_API const char* shpimport_material_bitmap_path(const shpimport_result* result,
+                                                         int index);
+
+SHPIMPORT_API int shpimport_mesh_count(const shpimport_result* result);
+SHPIMPORT_API const char* shpimport_mesh_name(const shpimport_result* result, int index);
+/* The mesh's material index as the plug-in set it, or -1 for none. */
+SHPIMPORT_API int shpimport_mesh_material(const shpimport_result* result, int index);
+SHPIMPORT_API int shpimport_mesh_vertex_count(const shpimport_result* result, int index);
+/* x, y, z per vertex (3 * vertex count floats), in the host's Y-up frame. */
+SHPIMPORT_API const float* shpimport_mesh_positions(const shpimport_result* result, int index);
+/* u, v per vertex (2 * vertex count floats), as the host holds them (v from
+ * the bottom). */
+SHPIMPORT_API const float* shpimport_mesh_uvs(const shpimport_result* result, int index);
+SHPIMPORT_API int shpimport_mesh_triangle_count(const shpimport_result* result, int index);
+/* Three vertex indices per triangle, in the import's order and corner order. */
+SHPIMPORT_API const uint16_t* shpimport_mesh_triangles(const shpimport_result* result, int index);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,8 +1,8 @@
 #include "PrivateImport.h"
 
 #include "InterruptCleanup.h"
-#include "PrivateTempDir.h"
 #include "standalone/ImportShp.h"
+#include "standalone/PrivateTempDir.h"
 
 namespace shpconv {
 namespace {
@@ -20,7 +20,8 @@ template <typename Step>
 bool RunPrivately(const ImportRequest& request, Console& console, std::string& failure,
                   Step&& step) {
   std::string error;
-  std::unique_ptr<PrivateTempDir> directory = PrivateTempDir::Create(error);
+  std::unique_ptr<standalone::PrivateTempDir> directory =
+      standalone::PrivateTempDir::Create("shpconv", error);
   if (!directory) {
     failure = error;
     return false;

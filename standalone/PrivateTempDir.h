@@ -1,19 +1,20 @@
-// A directory of shpconv's own for one command, where the loader's fixed
-// temporary file "zztemp" is made and deleted, so that a "zztemp" of the
-// user's is never read, replaced or deleted.
+// A directory of the import's own, for the work directory of an import
+// (see ImportShp.h): the loader's temporary file is made and deleted there,
+// so that a "zztemp" of the user's is never read, replaced or deleted.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
-namespace shpconv {
+namespace standalone {
 
 class PrivateTempDir {
  public:
   // Creates a new empty directory under the system's temporary directory,
-  // readable only by this user. Null, with `error` set, when it cannot.
-  static std::unique_ptr<PrivateTempDir> Create(std::string& error);
+  // named `prefix` and a unique ending, readable only by this user. Null, with `error` set, when it
+  // cannot.
+  static std::unique_ptr<PrivateTempDir> Create(const std::string& prefix, std::string& error);
   // Removes the directory and everything in it.
   ~PrivateTempDir();
   PrivateTempDir(const PrivateTempDir&) = delete;
@@ -26,4 +27,4 @@ class PrivateTempDir {
   std::filesystem::path path_;
 };
 
-}  // namespace shpconv
+}  // namespace standalone

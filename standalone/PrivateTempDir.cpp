@@ -1,19 +1,20 @@
-#include "PrivateTempDir.h"
+#include "standalone/PrivateTempDir.h"
 
 #include <stdlib.h>
 
 #include <system_error>
 #include <vector>
 
-namespace shpconv {
+namespace standalone {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<PrivateTempDir> PrivateTempDir::Create(std::string& error) {
+std::unique_ptr<PrivateTempDir> PrivateTempDir::Create(const std::string& prefix,
+                                                       std::string& error) {
   std::error_code code;
   fs::path base = fs::temp_directory_path(code);
   if (code) base = "/tmp";
-  std::string pattern = (base / "shpconv-XXXXXX").string();
+  std::string pattern = (base / (prefix + "-XXXXXX")).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   // mkdtemp makes the directory with mode 0700 under a name no one else has.
@@ -30,4 +31,4 @@ PrivateTempDir::~PrivateTempDir() {
   fs::remove_all(path_, ignored);
 }
 
-}  // namespace shpconv
+}  // namespace standalone

@@ -9,7 +9,7 @@
 #include "model/GltfGlb.h"
 #include "model/GltfWriter.h"
 #include "model/TextureImage.h"
-#include "support/ScopedWorkDir.h"
+#include "testsupport/ScopedWorkDir.h"
 
 namespace {
 

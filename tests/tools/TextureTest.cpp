@@ -7,7 +7,7 @@
 #include "model/GltfText.h"
 #include "model/TextureFile.h"
 #include "model/TextureImage.h"
-#include "support/ScopedWorkDir.h"
+#include "testsupport/ScopedWorkDir.h"
 
 namespace {
 

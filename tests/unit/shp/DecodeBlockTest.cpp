@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "ShpTestSupport.h"
-#include "bench/PlainDecoder.h"
+#include "testsupport/BaselineDecoder.h"
 #include "tools/RefPackEncoder.h"
-
-// The baseline is built into the benchmark; the tests compile it in here.
-#include "bench/PlainDecoder.cpp"
 
 namespace {
 
 using shptest::Bytes;
+using testing_support::BaselineDecodeBlock;
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -247,12 +245,12 @@ TEST(DecodeBlock, EncodedDataRoundTripsThroughBothDecoders) {
     const Decoded fast = Decode(stream, inputs[i].size());
     EXPECT_TRUE(fast.complete);
     EXPECT_EQ(fast.bytes, inputs[i]);
-    Bytes plain(inputs[i].size() + 1);
+    Bytes baseline(inputs[i].size() + 1);
     const DecodeResult result =
-        PlainDecodeBlock(stream.data(), stream.size(), plain.data(), inputs[i].size());
+        BaselineDecodeBlock(stream.data(), stream.size(), baseline.data(), inputs[i].size());
     EXPECT_TRUE(result.complete);
-    plain.resize(result.outputCount);
-    EXPECT_EQ(plain, inputs[i]);
+    baseline.resize(result.outputCount);
+    EXPECT_EQ(baseline, inputs[i]);
   }
 }
 
@@ -270,12 +268,12 @@ TEST(DecodeBlock, DamagedStreamsDecodeLikeTheBaseline) {
     const std::size_t capacity = round % 3 == 0 ? original.size() - random() % 2000 : 3000000;
     SCOPED_TRACE(round);
     const Decoded fast = Decode(damaged, capacity);
-    Bytes plain(capacity);
+    Bytes baseline(capacity);
     const DecodeResult result =
-        PlainDecodeBlock(damaged.data(), damaged.size(), plain.data(), capacity);
-    plain.resize(result.outputCount);
+        BaselineDecodeBlock(damaged.data(), damaged.size(), baseline.data(), capacity);
+    baseline.resize(result.outputCount);
     EXPECT_EQ(fast.complete, result.complete);
-    ASSERT_EQ(fast.bytes, plain);
+    ASSERT_EQ(fast.bytes, baseline);
   }
 }
 

@@ -1,0 +1,26 @@
+#include "testsupport/AllocationFailure.h"
+
+#include <cstdlib>
+
+namespace testing_support {
+namespace {
+bool failing = false;
+}  // namespace
+
+ScopedAllocationFailure::ScopedAllocationFailure() {
+  // Referenced so that the replaced operators must be in the binary.
+  failing = kFailingOperatorNewLinked;
+}
+ScopedAllocationFailure::~ScopedAllocationFailure() {
+  failing = false;
+}
+void ScopedAllocationFailure::Stop() {
+  failing = false;
+}
+
+void* AllocateUnlessFailing(std::size_t size) noexcept {
+  if (failing) return nullptr;
+  return std::malloc(size ? size : 1);
+}
+
+}  // namespace testing_support

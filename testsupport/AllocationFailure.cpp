@@ -5,9 +5,11 @@
 namespace testing_support {
 namespace {
 bool failing = false;
+std::size_t failingFrom = 0;
 }  // namespace
 
-ScopedAllocationFailure::ScopedAllocationFailure() {
+ScopedAllocationFailure::ScopedAllocationFailure(std::size_t fromBytes) {
+  failingFrom = fromBytes;
   // Referenced so that the replaced operators must be in the binary.
   failing = kFailingOperatorNewLinked;
 }
@@ -19,7 +21,7 @@ void ScopedAllocationFailure::Stop() {
 }
 
 void* AllocateUnlessFailing(std::size_t size) noexcept {
-  if (failing) return nullptr;
+  if (failing && size >= failingFrom) return nullptr;
   return std::malloc(size ? size : 1);
 }
 

@@ -1,6 +1,8 @@
 // Makes the process's allocations fail on request, to reach the code that
 // handles memory running out. While a ScopedAllocationFailure lives, every
-// global operator new throws std::bad_alloc (the nothrow form yields null).
+// global operator new throws std::bad_alloc (the nothrow form yields null),
+// or only those of at least `fromBytes` bytes, so that a test can starve one
+// large buffer and leave the small allocations of error handling alone.
 //
 // The switch lives here; the replaced operators are in FailingOperatorNew.cpp,
 // the object library test_support_failing_new, which only the binaries that
@@ -16,7 +18,7 @@ namespace testing_support {
 
 class ScopedAllocationFailure {
  public:
-  ScopedAllocationFailure();
+  explicit ScopedAllocationFailure(std::size_t fromBytes = 0);
   ~ScopedAllocationFailure();
   ScopedAllocationFailure(const ScopedAllocationFailure&) = delete;
   ScopedAllocationFailure& operator=(const ScopedAllocationFailure&) = delete;

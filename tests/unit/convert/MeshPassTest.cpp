@@ -1,6 +1,7 @@
 // The mesh pass: meshes per object and slot and their numbering, corner
 // values, welding, winding, debris, and data that does not fit the layouts.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -68,6 +69,57 @@ TEST_F(MeshPass, NonEmptySlotsInAscendingOrderGiveConsecutivelyNumberedMeshes) {
   ASSERT_EQ(host.meshes[1].triangles.size(), 2u);
   EXPECT_EQ(CornerOf(1, 0, 0).x, 0.0f);
   EXPECT_EQ(CornerOf(1, 1, 0).x, 5.0f);
+}
+
+TEST_F(MeshPass, SlotsZeroToNineteenAreConvertedAndNoOthers) {
+  struct SlotCase {
+    std::int32_t slot;
+    bool converted;
+  };
+  std::vector<std::string> textures;
+  for (int i = 0; i < 21; ++i) textures.push_back("t" + std::to_string(i));
+  for (const SlotCase& c :
+       std::vector<SlotCase>{{0, true},
+                             {19, true},
+                             {20, false},
+                             {-1, false},
+                             {std::numeric_limits<std::int32_t>::min(), false}}) {
+    SCOPED_TRACE(c.slot);
+    host = model::Model();
+    shpwriter::Object object = OneFaceObject("slotted");
+    object.faces[0].slot = c.slot;
+    object.textures = textures;
+    ASSERT_EQ(Import({object}), 0);
+    ASSERT_EQ(host.meshes.size(), c.converted ? 1u : 0u);
+    if (!c.converted) continue;
+    EXPECT_EQ(host.meshes[0].materialIndex, c.slot);
+    EXPECT_EQ(host.meshes[0].triangles.size(), 1u);
+  }
+}
+
+// Vertex indices are 32-bit numbers of vertex records: indices past one
+// byte pick their own record, in their own corner, also after a face of
+// records 0 to 2 whose corners a shorter reading would take instead.
+TEST_F(MeshPass, EachCornerTakesTheVertexRecordItsIndexNames) {
+  struct IndexCase {
+    std::int32_t a, b, c;
+  };
+  shpwriter::Object object;
+  object.name = "many";
+  object.textures = {"t"};
+  // The most records a vertex list can state; record i lies at x = i.
+  for (int i = 0; i < 0xFFFF; ++i) object.vertices.push_back({static_cast<float>(i), 1, 2});
+  for (const IndexCase& c : std::vector<IndexCase>{
+           {0, 1, 2}, {256, 513, 1027}, {1027, 256, 65534}, {65534, 65533, 255}}) {
+    SCOPED_TRACE(c.a);
+    host = model::Model();
+    object.faces = {MakeFace(0, 0, 1, 2), MakeFace(0, c.a, c.b, c.c)};
+    ASSERT_EQ(Import({object}), 0);
+    ASSERT_EQ(host.meshes.size(), 1u);
+    EXPECT_EQ(CornerOf(0, 1, 0).x, static_cast<float>(c.a));
+    EXPECT_EQ(CornerOf(0, 1, 1).x, static_cast<float>(c.b));
+    EXPECT_EQ(CornerOf(0, 1, 2).x, static_cast<float>(c.c));
+  }
 }
 
 TEST_F(MeshPass, CornersTakeTheOriginInSinglePrecisionAndAFlippedV) {
@@ -479,6 +531,10 @@ std::vector<RefusalCase> RefusalCases() {
       {"OrdinalBeyondTheTable", SecondObjectBeyondTable(), badData, 1},
       {"NegativeVertexIndex", OneObject(Table({"box"}), {MakeFace(0, 0, -1, 2)}), badData, 0},
       {"VertexIndexBeyondTheList", OneObject(Table({"box"}), {MakeFace(0, 0, 1, 3)}), badData, 0},
+      // Read as 16 bits, 65,538 would name vertex 2, whose corner the first
+      // face left known.
+      {"VertexIndexBeyondSixteenBits",
+       OneObject(Table({"box"}), {MakeFace(0, 0, 1, 2), MakeFace(0, 0, 1, 0x10002)}), badData, 0},
       {"VertexIndexBeyondANarrowList", NarrowVertexList(), badData, 0},
       {"UsedSlotBeyondTheTextureRecords",
        OneObject(Table({"box"}), {MakeFace(0, 0, 1, 2), MakeFace(1, 0, 1, 2)}), badData, 1},

@@ -44,6 +44,24 @@ void AppendCopy(Bytes& out, std::size_t length, std::size_t distance) {
   for (std::size_t i = 0; i < length; ++i) out.push_back(out[out.size() - distance]);
 }
 
+// A stream that writes `produced` bytes (131,063 to 131,073), then copies 5
+// bytes from the farthest distance, 131,072, then stops; after it come
+// ignored bytes, so that the copy is met where the input is not near its end.
+Bytes FarthestCopyAfter(std::size_t produced, Bytes* output) {
+  Bytes stream = Cat({Header(), LiteralRuns(131060, output)});
+  // 3 literals and a copy of the last of them, to reach `produced`.
+  const std::size_t length = produced - 131063;
+  stream.insert(stream.end(), {static_cast<std::uint8_t>(0x03 | (length - 3) << 2), 0x00});
+  for (std::uint8_t literal : {'x', 'y', 'z'}) {
+    stream.push_back(literal);
+    output->push_back(literal);
+  }
+  AppendCopy(*output, length, 1);
+  stream.insert(stream.end(), {0xD0, 0xFF, 0xFF, 0x00, 0xFC});
+  stream.resize(stream.size() + 1000, 0x00);
+  return stream;
+}
+
 struct Decoded {
   Bytes bytes;
   bool complete = false;
@@ -118,6 +136,14 @@ std::vector<DecodeCase> WellFormedCases() {
     stream.push_back(0xFC);
     cases.push_back({form.name, stream, expected, true});
   }
+  {
+    // The farthest copy when the output holds exactly that many bytes: it
+    // starts at the first byte.
+    Bytes expected;
+    const Bytes stream = FarthestCopyAfter(131072, &expected);
+    AppendCopy(expected, 5, 131072);
+    cases.push_back({"LongFarthestFromExactlyThatManyBytes", stream, expected, true});
+  }
   // The header's variants change nothing but where the commands begin.
   const Bytes commands = {0x13, 0x02, 'a', 'b', 'c', 0xFE, 'd', 'e'};
   const Bytes decoded = {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c', 'a', 'd', 'e'};
@@ -150,6 +176,7 @@ TEST(DecodeBlock, WellFormedStreamsDecodeAsTheCommandTableSays) {
 // it, and the decode is incomplete.
 TEST(DecodeBlock, MalformedStreamsEndIncompleteAfterTheLastWholeCommand) {
   const Bytes abcd = {'a', 'b', 'c', 'd'};
+  Bytes farOutput;
   const std::vector<DecodeCase> cases = {
       {"EmptyInput", {}, {}, false},
       {"FlagsByteOnly", {0x10}, {}, false},
@@ -169,6 +196,7 @@ TEST(DecodeBlock, MalformedStreamsEndIncompleteAfterTheLastWholeCommand) {
       {"LiteralsOfTheStopMissing", Cat({Header(), {0xE0}, abcd, {0xFF, 'x', 'y'}}), abcd, false},
       {"CopyFromBeforeTheStart", Cat({Header(), {0x00, 0x00, 0xFC}}), {}, false},
       {"CopyOneTooFar", Cat({Header(), {0xE0}, abcd, {0x00, 0x04, 0xFC}}), abcd, false},
+      {"LongFarthestFromOneByteLess", FarthestCopyAfter(131071, &farOutput), farOutput, false},
       // Distance 5 reaches the first literal of this very command.
       {"CopyReachingItsOwnLiterals",
        Cat({Header(), {0xE0}, abcd, {0x01, 0x04, 'e', 0xFC}}),

@@ -44,7 +44,7 @@ void AppendCopy(Bytes& out, std::size_t length, std::size_t distance) {
   for (std::size_t i = 0; i < length; ++i) out.push_back(out[out.size() - distance]);
 }
 
-// A stream that writes `produced` bytes (131,063 to 131,073), then copies 5
+// A stream that writes `produced` bytes (131,066 to 131,073), then copies 5
 // bytes from the farthest distance, 131,072, then stops; after it come
 // ignored bytes, so that the copy is met where the input is not near its end.
 Bytes FarthestCopyAfter(std::size_t produced, Bytes* output) {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "shp/ShpFile.h"
-#include "support/PromptRecorder.h"
+#include "testsupport/PromptRecorder.h"
 
 namespace {
 

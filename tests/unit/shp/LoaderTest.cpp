@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ShpTestSupport.h"
-#include "support/ScopedWorkDir.h"
+#include "testsupport/ScopedWorkDir.h"
 #include "tools/RefPackEncoder.h"
 
 namespace {

@@ -12,14 +12,28 @@ namespace shpwriter {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The kinds of chunk the import reads. Faces are read from whichever chunk
+// follows an object's vertex list; files write kind 5 there.
+namespace kind {
+constexpr std::uint32_t kObjectTable = 1;
+constexpr std::uint32_t kObjectStart = 2;
+constexpr std::uint32_t kVertexList = 4;
+constexpr std::uint32_t kFaceList = 5;
+constexpr std::uint32_t kTextureList = 6;
+constexpr std::uint32_t kEndMarker = 0xFFFF;
+}  // namespace kind
+
 inline void PutU16(Bytes& out, std::uint32_t value) {
   out.push_back(static_cast<std::uint8_t>(value & 0xFF));
   out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
 }
 inline void PutU32(Bytes& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
-inline void PutI32(Bytes& out, std::int32_t value) { PutU32(out, static_cast<std::uint32_t>(value)); }
+inline void PutI32(Bytes& out, std::int32_t value) {
+  PutU32(out, static_cast<std::uint32_t>(value));
+}
 inline void PutF32(Bytes& out, float value) {
   std::uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
@@ -30,7 +44,9 @@ inline void PutF32(Bytes& out, float value) {
 inline void PutText(Bytes& out, const std::string& text, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) out.push_back(i < text.size() ? text[i] : 0);
 }
-inline void PutZeros(Bytes& out, std::size_t count) { out.insert(out.end(), count, 0); }
+inline void PutZeros(Bytes& out, std::size_t count) {
+  out.insert(out.end(), count, 0);
+}
 
 // One chunk header followed by `records` as given (its length need not match
 // the header, so tests can write damaged files).
@@ -41,7 +57,9 @@ inline void PutChunk(Bytes& out, std::uint32_t kind, std::uint32_t recordSize,
   PutU16(out, recordCount);
   out.insert(out.end(), records.begin(), records.end());
 }
-inline void PutEndMarker(Bytes& out) { PutChunk(out, 0xFFFF, 0, 0); }
+inline void PutEndMarker(Bytes& out) {
+  PutChunk(out, kind::kEndMarker, 0, 0);
+}
 
 struct Face {
   std::int32_t slot = 0;
@@ -102,21 +120,28 @@ inline Bytes TextureRecords(const std::vector<std::string>& names) {
   return out;
 }
 
-// A well-formed plain file: the object table, then per object ObjectStart,
-// VertexList, FaceList and TextureList (read by both passes: first texture
-// list of the object, and the chunk after its faces), then the end marker.
+// One object's chunks: ObjectStart, VertexList, FaceList and TextureList
+// (read by both passes: first texture list of the object, and the chunk
+// after its faces).
+inline void PutObject(Bytes& out, const Object& object) {
+  const auto count = [](std::size_t n) { return static_cast<std::uint32_t>(n); };
+  PutChunk(out, kind::kObjectStart, 0, 0);
+  PutChunk(out, kind::kVertexList, 32, count(object.vertices.size()),
+           VertexRecords(object.vertices));
+  const std::uint32_t faceBytes = object.shortFaces ? 72 : 80;
+  PutChunk(out, kind::kFaceList, faceBytes, count(object.faces.size()),
+           FaceRecords(object.faces, object.shortFaces));
+  PutChunk(out, kind::kTextureList, 64, count(object.textures.size()),
+           TextureRecords(object.textures));
+}
+
+// A well-formed plain file: the object table, then each object's chunks,
+// then the end marker.
 inline Bytes WriteModel(const std::vector<Object>& objects) {
   Bytes out;
-  PutChunk(out, 1, 80, static_cast<std::uint32_t>(objects.size()), ObjectRecords(objects));
-  for (const Object& object : objects) {
-    const auto count = [](std::size_t n) { return static_cast<std::uint32_t>(n); };
-    PutChunk(out, 2, 0, 0);
-    PutChunk(out, 4, 32, count(object.vertices.size()), VertexRecords(object.vertices));
-    std::uint32_t faceBytes = object.shortFaces ? 72 : 80;
-    PutChunk(out, 5, faceBytes, count(object.faces.size()),
-             FaceRecords(object.faces, object.shortFaces));
-    PutChunk(out, 6, 64, count(object.textures.size()), TextureRecords(object.textures));
-  }
+  PutChunk(out, kind::kObjectTable, 80, static_cast<std::uint32_t>(objects.size()),
+           ObjectRecords(objects));
+  for (const Object& object : objects) PutObject(out, object);
   PutEndMarker(out);
   return out;
 }

@@ -126,16 +126,13 @@ const char* const kCrateMtl =
 
 shpwriter::Bytes BadFaceSizeShp() {
   const shpwriter::Object crate = Crate();
-  shpwriter::Bytes out;
-  shpwriter::PutChunk(out, 1, 80, 1, shpwriter::ObjectRecords({crate}));
-  shpwriter::PutChunk(out, 2, 0, 0);
-  shpwriter::PutChunk(out, 4, 32, 4, shpwriter::VertexRecords(crate.vertices));
+  testing_support::ChunkBuilder out;
+  out.ObjectTable({crate}).ObjectStart().VertexList(crate.vertices);
   shpwriter::Bytes faces = shpwriter::FaceRecords(crate.faces, false);
   faces.resize(76 * 3);
-  shpwriter::PutChunk(out, 5, 76, 3, faces);  // neither 80 nor 72 bytes a face
-  shpwriter::PutChunk(out, 6, 64, 2, shpwriter::TextureRecords(crate.textures));
-  shpwriter::PutEndMarker(out);
-  return out;
+  // Neither 80 nor 72 bytes a face.
+  out.Chunk(testing_support::chunk_kind::kFaceList, 76, 3, faces);
+  return out.TextureList(crate.textures).EndMarker().bytes();
 }
 
 shpwriter::Bytes TruncatedShp() {

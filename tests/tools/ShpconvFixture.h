@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ProcessRunner.h"
-#include "support/ScopedWorkDir.h"
-#include "tools/ShpWriter.h"
+#include "testsupport/ChunkBuilder.h"
+#include "testsupport/ScopedWorkDir.h"
 
 namespace tool_testing {
 

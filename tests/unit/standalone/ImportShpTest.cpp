@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "standalone/ImportShp.h"
-#include "support/ScopedWorkDir.h"
+#include "testsupport/ScopedWorkDir.h"
 #include "tools/RefPackEncoder.h"
 #include "unit/shp/ShpTestSupport.h"
 

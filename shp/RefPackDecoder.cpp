@@ -32,11 +32,11 @@ namespace form = shp::compressed_command;
 enum class Form { Reference, LiteralRun, Stop };
 
 struct Command {
-  Form form;
-  std::size_t commandBytes;
-  std::size_t literals;
-  std::size_t length;    // bytes copied from earlier output; references only
-  std::size_t distance;  // 1 names the byte written last; references only
+  Form form = Form::Stop;
+  std::size_t commandBytes = 1;
+  std::size_t literals = 0;
+  std::size_t length = 0;    // bytes copied from earlier output
+  std::size_t distance = 0;  // 1 names the byte written last
 };
 
 constexpr std::size_t kWide = 16;
@@ -48,21 +48,34 @@ constexpr std::size_t kOutputMargin = form::kMaxLiteralRun + form::kMaxLongLengt
 // Decodes the command at `p`, of which kMaxCommandBytes bytes can be read.
 // Only the bytes of the command's own form are used.
 SHP_ALWAYS_INLINE Command ParseCommand(const std::uint8_t* p) {
+  Command c;
   const unsigned b0 = p[0];
   if (b0 < form::kMediumReference) {
-    return {Form::Reference, 2, b0 & 0x03, ((b0 >> 2) & 0x07) + form::kMinShortLength,
-            (((b0 >> 5) & 0x03) << 8 | p[1]) + form::kMinDistance};
+    c.form = Form::Reference;
+    c.commandBytes = 2;
+    c.literals = b0 & 0x03;
+    c.length = ((b0 >> 2) & 0x07) + form::kMinShortLength;
+    c.distance = (((b0 >> 5) & 0x03) << 8 | p[1]) + form::kMinDistance;
+  } else if (b0 < form::kLongReference) {
+    c.form = Form::Reference;
+    c.commandBytes = 3;
+    c.literals = p[1] >> 6;
+    c.length = (b0 & 0x3F) + form::kMinMediumLength;
+    c.distance = ((p[1] & 0x3Fu) << 8 | p[2]) + form::kMinDistance;
+  } else if (b0 < form::kLiteralRun) {
+    c.form = Form::Reference;
+    c.commandBytes = 4;
+    c.literals = b0 & 0x03;
+    c.length = (((b0 >> 2) & 0x03) << 8 | p[3]) + form::kMinLongLength;
+    c.distance = (((b0 >> 4) & 0x01) << 16 | unsigned{p[1]} << 8 | p[2]) + form::kMinDistance;
+  } else if (b0 < form::kStop) {
+    c.form = Form::LiteralRun;
+    c.literals = ((b0 & 0x1F) + 1) * 4;
+  } else {
+    c.form = Form::Stop;
+    c.literals = b0 & 0x03;
   }
-  if (b0 < form::kLongReference) {
-    return {Form::Reference, 3, std::size_t{p[1]} >> 6, (b0 & 0x3F) + form::kMinMediumLength,
-            ((p[1] & 0x3Fu) << 8 | p[2]) + form::kMinDistance};
-  }
-  if (b0 < form::kLiteralRun) {
-    return {Form::Reference, 4, b0 & 0x03, (((b0 >> 2) & 0x03) << 8 | p[3]) + form::kMinLongLength,
-            (((b0 >> 4) & 0x01) << 16 | unsigned{p[1]} << 8 | p[2]) + form::kMinDistance};
-  }
-  if (b0 < form::kStop) return {Form::LiteralRun, 1, ((b0 & 0x1F) + 1) * 4, 0, 0};
-  return {Form::Stop, 1, b0 & 0x03, 0, 0};
+  return c;
 }
 
 inline void Copy4(std::uint8_t* to, const std::uint8_t* from) {

@@ -7,13 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-enum ChunkKind : std::int32_t {
-  ObjectTable = 1,
-  ObjectStart = 2,
-  VertexList = 4,
-  TextureList = 6,
-  EndMarker = 0xFFFF,
-};
+#include "shp/ShpLayout.h"
 
 class ShpChunk {
  public:

@@ -203,10 +203,12 @@ DecodeResult ShpFile::DecodeBlock(const std::uint8_t* input, std::size_t inputLe
     std::uint8_t bytes[form::kMaxCommandBytes] = {};
     std::memcpy(bytes, in, inputLeft < sizeof bytes ? inputLeft : sizeof bytes);
     const Command c = ParseCommand(bytes);
-    if (c.commandBytes > inputLeft) break;
-    const std::size_t literalsLeft = inputLeft - c.commandBytes;
+    if (c.commandBytes > inputLeft || c.literals > inputLeft - c.commandBytes) break;
     const std::size_t room = static_cast<std::size_t>(outEnd - out);
-    if (c.literals > literalsLeft || c.literals > room || c.length > room - c.literals) break;
+    if (c.literals > room || c.length > room - c.literals) {
+      result.outputFull = true;
+      break;
+    }
     if (c.distance > static_cast<std::size_t>(out - output) + c.literals) break;
     if (c.literals > 0) std::memcpy(out, in + c.commandBytes, c.literals);
     out += c.literals;

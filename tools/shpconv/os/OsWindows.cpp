@@ -227,7 +227,11 @@ void RemoveDirectoryNow(const NativeChar* path) {
 void RaiseInterrupt(bool) {
   // The console calls its handlers on a new thread; so does this.
   const HANDLE thread = CreateThread(nullptr, 0, RaisedInterrupt, nullptr, 0, nullptr);
-  if (thread) CloseHandle(thread);
+  if (!thread) return;
+  CloseHandle(thread);
+  // As a signal is pending once raised: the handler has seen the event
+  // before the caller goes on.
+  while (!interruptPending) Sleep(1);
 }
 
 }  // namespace shpconv::os

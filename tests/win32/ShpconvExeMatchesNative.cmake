@@ -4,7 +4,7 @@
 # files, byte for byte. Then what only Windows has: drive letters and
 # backslashes, and a folder name in the ANSI code page.
 #   cmake -DEMULATOR=a|b -DSHPCONV_EXE=... -DSHPCONV=... -DEXAMPLES_DIR=...
-#         -DBENCH_DIR=... -DWORK_DIR=... -P ShpconvExeMatchesNative.cmake
+#         -DBENCH_DIR=... -DWINE_PREFIX=... -DWORK_DIR=... -P ShpconvExeMatchesNative.cmake
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 foreach(program "${SHPCONV}" "${SHPCONV_EXE}")
   if(NOT EXISTS "${program}")
@@ -15,6 +15,15 @@ set(large "${BENCH_DIR}/large-packed.shp")
 if(NOT EXISTS "${large}")
   message(FATAL_ERROR "${large} not found (SHP_BENCH_DIR)")
 endif()
+
+# The private directories under the wine user's temporary folder: every
+# run must remove its own.
+function(private_dirs result)
+  file(GLOB dirs LIST_DIRECTORIES true "${WINE_PREFIX}/drive_c/users/*/Temp/shpconv-*"
+       "${WINE_PREFIX}/drive_c/users/*/AppData/Local/Temp/shpconv-*")
+  set(${result} "${dirs}" PARENT_SCOPE)
+endfunction()
+private_dirs(dirsBefore)
 
 set(failures "")
 set(native "${WORK_DIR}/native")
@@ -131,6 +140,11 @@ string(ASCII 232 e1252)
 string(FIND "${err}" "mod${e1252}le" typed)
 if(NOT status EQUAL 1 OR typed EQUAL -1)
   string(APPEND failures "modèle/none.shp: exit ${status}, message:\n${err}\n")
+endif()
+
+private_dirs(dirsAfter)
+if(NOT dirsBefore STREQUAL dirsAfter)
+  string(APPEND failures "private directories left: [${dirsAfter}], before [${dirsBefore}]\n")
 endif()
 
 if(failures)

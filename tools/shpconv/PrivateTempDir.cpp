@@ -32,6 +32,9 @@ bool PrivateTempDir::AddInputName(const std::string& name, const fs::path& targe
   std::error_code missing;
   if (!fs::exists(target, missing)) return true;
   fs::copy_file(target, link, code);
+  // A read-only input gives a read-only copy, which Windows would refuse
+  // to remove with the directory.
+  if (!code) fs::permissions(link, fs::perms::owner_write, fs::perm_options::add, code);
   if (!code) return true;
   error = "cannot make " + os::TextOfPath(link) + " for " + os::TextOfPath(target) + ": " +
           code.message();

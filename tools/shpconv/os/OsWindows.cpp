@@ -11,8 +11,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How the console ends a process on Ctrl-C; our handler ends it the same
-// way for every event it takes.
+// The exit code the console gives a process it ends on Ctrl-C; our
+// handler ends it with the same code for every event it takes.
 constexpr UINT kInterruptedExit = 0xC000013A;
 // How long an interrupt waits for the loader to close the private files.
 constexpr DWORD kOpenFilesWaitMs = 3000;
@@ -76,7 +76,9 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   WaitForSingleObject(deferMutex, INFINITE);
   WaitForSingleObject(openFilesMutex, kOpenFilesWaitMs);
   if (installedCleanup) installedCleanup();
-  ExitProcess(kInterruptedExit);
+  // Not ExitProcess: its library cleanup could wait for a lock the stopped
+  // main thread holds. Buffered output is lost, as with a POSIX signal.
+  TerminateProcess(GetCurrentProcess(), kInterruptedExit);
   return TRUE;
 }
 

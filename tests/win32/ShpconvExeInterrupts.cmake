@@ -1,6 +1,7 @@
 # shpconv.exe interrupted at the moments that could leave debris, through
-# its test hook SHPCONV_TEST_INTERRUPT_AT: there it raises a Ctrl-C event,
-# handled on a thread of its own as the console delivers one. Afterwards
+# its test hook SHPCONV_TEST_INTERRUPT_AT: there it raises a Ctrl-C event
+# (":term": the console window closing), handled on a thread of its own as
+# the console delivers one. Afterwards
 # the output folder holds only whole output sets, byte for byte as native
 # shpconv writes them, and no private directory stays in the Windows
 # temporary folder. (A real Ctrl-C or closed console window cannot be sent
@@ -30,9 +31,11 @@ set(failures "")
 # point format inputs...: the first input's set is whole, later ones absent
 set(cases
   "private-dir-made glb cottage.shp"
+  "private-dir-made:term obj cottage-packed.shp"
   "temporary-written glb cottage.shp cottage-packed.shp"
+  "temporary-written:term gltf cottage-packed.shp"
   "file-moved gltf cottage.shp cottage-packed.shp"
-  "file-moved obj cottage-packed.shp")
+  "file-moved:term obj cottage-packed.shp")
 foreach(case IN LISTS cases)
   string(REPLACE " " ";" fields "${case}")
   list(GET fields 0 point)
@@ -40,7 +43,7 @@ foreach(case IN LISTS cases)
   list(SUBLIST fields 2 -1 inputs)
   list(GET inputs 0 first)
   file(REMOVE_RECURSE "${WORK_DIR}/out" "${WORK_DIR}/expected")
-  if(NOT point STREQUAL "private-dir-made")
+  if(NOT point MATCHES "^private-dir-made")
     execute_process(COMMAND "${SHPCONV}" convert ${first} -d expected -f ${format} -q
                     WORKING_DIRECTORY "${WORK_DIR}" RESULT_VARIABLE status)
     if(NOT status EQUAL 0)

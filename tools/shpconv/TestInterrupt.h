@@ -1,7 +1,8 @@
 // A test hook, inert unless the environment variable
 // SHPCONV_TEST_INTERRUPT_AT is set: with the value POINT, shpconv
 // interrupts itself with SIGINT (with "POINT:term", SIGTERM; on Windows a
-// Ctrl-C event) when it reaches the place of that name, so that the tests
+// Ctrl-C event, or the console window closing) when it reaches the place of
+// that name, so that the tests
 // can interrupt it at an exact moment instead of after a guessed delay.
 #pragma once
 

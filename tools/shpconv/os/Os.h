@@ -87,7 +87,8 @@ void RemoveFileNow(const NativeChar* path);
 void RemoveDirectoryNow(const NativeChar* path);
 
 // Interrupts the process as the user would: SIGINT (`terminate`: SIGTERM);
-// on Windows a Ctrl-C event handled as the console would deliver it.
+// on Windows a Ctrl-C event (`terminate`: the console window closing),
+// handled as the console delivers it.
 void RaiseInterrupt(bool terminate);
 
 }  // namespace shpconv::os

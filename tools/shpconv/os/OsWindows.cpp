@@ -82,8 +82,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   return TRUE;
 }
 
-DWORD WINAPI RaisedInterrupt(LPVOID) {
-  return OnConsoleEvent(CTRL_C_EVENT);
+DWORD WINAPI RaisedInterrupt(LPVOID event) {
+  return OnConsoleEvent(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(event)));
 }
 
 }  // namespace
@@ -226,9 +226,12 @@ void RemoveDirectoryNow(const NativeChar* path) {
   RemoveDirectoryW(path);
 }
 
-void RaiseInterrupt(bool) {
+void RaiseInterrupt(bool terminate) {
   // The console calls its handlers on a new thread; so does this.
-  const HANDLE thread = CreateThread(nullptr, 0, RaisedInterrupt, nullptr, 0, nullptr);
+  const DWORD event = terminate ? CTRL_CLOSE_EVENT : CTRL_C_EVENT;
+  const HANDLE thread =
+      CreateThread(nullptr, 0, RaisedInterrupt,
+                   reinterpret_cast<LPVOID>(static_cast<UINT_PTR>(event)), 0, nullptr);
   if (!thread) return;
   CloseHandle(thread);
   // As a signal is pending once raised: the handler has seen the event

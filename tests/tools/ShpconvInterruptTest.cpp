@@ -1,5 +1,6 @@
 // shpconv interrupted (SIGINT, SIGTERM) at the moments that used to leave
-// debris: just after the private directory is made, after a temporary of
+// debris: just after the private directory is made, when the load is about
+// to run in it, after a temporary of
 // an output set is written, and after the first file of a set is moved into
 // place. The test hook SHPCONV_TEST_INTERRUPT_AT makes shpconv signal
 // itself at exactly that moment. Afterwards the private temporary directory
@@ -53,6 +54,7 @@ TEST_F(ShpconvInterrupt, LeavesOnlyWholeOutputSetsAndNoPrivateDirectory) {
   const std::vector<InterruptCase> cases = {
       {"private-dir-made", SIGINT, {"cottage.shp"}, "glb", 0},
       {"private-dir-made:term", SIGTERM, {"cottage-packed.shp", "crate.shp"}, "obj", 0},
+      {"private-dir-entered", SIGINT, {"cottage-packed.shp"}, "gltf", 0},
       {"temporary-written", SIGINT, {"cottage.shp"}, "glb", 1},
       {"temporary-written:term", SIGTERM, {"cottage.shp", "crate.shp"}, "gltf", 1},
       {"file-moved", SIGINT, {"cottage.shp", "crate.shp"}, "gltf", 1},
@@ -69,7 +71,9 @@ TEST_F(ShpconvInterrupt, LeavesOnlyWholeOutputSetsAndNoPrivateDirectory) {
     std::vector<std::string> whole(args.begin(), args.begin() + 1 + c.wholeSets);
     whole.insert(whole.end(), {"-d", "expected"});
     whole.insert(whole.end(), options.begin(), options.end());
-    if (c.wholeSets > 0) ASSERT_EQ(Shpconv(whole).exitCode, 0);
+    if (c.wholeSets > 0) {
+      ASSERT_EQ(Shpconv(whole).exitCode, 0);
+    }
 
     args.insert(args.end(), {"-d", "out"});
     args.insert(args.end(), options.begin(), options.end());

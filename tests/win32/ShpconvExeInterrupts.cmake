@@ -32,6 +32,7 @@ set(failures "")
 set(cases
   "private-dir-made glb cottage.shp"
   "private-dir-made:term obj cottage-packed.shp"
+  "private-dir-entered gltf cottage-packed.shp cottage.shp"
   "temporary-written glb cottage.shp cottage-packed.shp"
   "temporary-written:term gltf cottage-packed.shp"
   "file-moved gltf cottage.shp cottage-packed.shp"
@@ -43,7 +44,7 @@ foreach(case IN LISTS cases)
   list(SUBLIST fields 2 -1 inputs)
   list(GET inputs 0 first)
   file(REMOVE_RECURSE "${WORK_DIR}/out" "${WORK_DIR}/expected")
-  if(NOT point MATCHES "^private-dir-made")
+  if(NOT point MATCHES "^private-dir-")
     execute_process(COMMAND "${SHPCONV}" convert ${first} -d expected -f ${format} -q
                     WORKING_DIRECTORY "${WORK_DIR}" RESULT_VARIABLE status)
     if(NOT status EQUAL 0)

@@ -31,6 +31,7 @@ std::unique_ptr<LoadSandbox> LoadSandbox::Open(const std::filesystem::path& inpu
   }
   sandbox->current_ = std::make_unique<ScopedCurrentDir>(sandbox->directory_->path(), error);
   if (!sandbox->current_->entered()) return nullptr;
+  InterruptHereForTest("private-dir-entered");
   return sandbox;
 }
 

@@ -9,8 +9,9 @@
 namespace shpconv {
 
 // The places: "private-dir-made" (the directory exists, the handler does
-// not know it yet), "temporary-written" (the first temporary of an output
-// set is written), "file-moved" (the first file of a set is in place).
+// not know it yet), "private-dir-entered" (it holds the input's name and is
+// the current directory, the load comes next), "temporary-written" (the first temporary of an
+// output set is written), "file-moved" (the first file of a set is in place).
 void InterruptHereForTest(const char* point);
 
 }  // namespace shpconv

@@ -3,20 +3,21 @@
 #include "ConsolePrompt.h"
 #include "LoadSandbox.h"
 #include "convert/ImportRun.h"
+#include "os/Os.h"
 
 namespace shpconv {
 
 bool ImportFile(const ImportRequest& request, Console& console, model::Model& model,
                 std::string& failure) {
   std::string error;
-  auto sandbox = LoadSandbox::Open(request.input, error);
+  auto sandbox = LoadSandbox::Open(os::PathFromText(request.input), error);
   if (!sandbox) {
     failure = error;
     return false;
   }
   PromptAnswers answers;
   answers.chosenFile = sandbox->inputName();
-  answers.shownPath = sandbox->inputPath().string();
+  answers.shownPath = os::TextOfPath(sandbox->inputPath());
   answers.dropDebris = request.dropDebris;
   answers.linePrefix = request.linePrefix;
   answers.hideNotice = request.hideNotice;

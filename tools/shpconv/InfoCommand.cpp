@@ -7,6 +7,7 @@
 #include "Console.h"
 #include "ConsolePrompt.h"
 #include "LoadSandbox.h"
+#include "os/Os.h"
 #include "shp/ShpFile.h"
 
 namespace shpconv {
@@ -82,14 +83,14 @@ int RunInfo(const InfoOptions& options) {
   bool refused = false;
   {
     std::string error;
-    auto sandbox = LoadSandbox::Open(options.input, error);
+    auto sandbox = LoadSandbox::Open(os::PathFromText(options.input), error);
     if (!sandbox) {
       console.Line("shpconv: " + error);
       return 1;
     }
     PromptAnswers answers;
     answers.chosenFile = sandbox->inputName();
-    answers.shownPath = sandbox->inputPath().string();
+    answers.shownPath = os::TextOfPath(sandbox->inputPath());
     ConsolePrompt prompt(console, answers);
     ShpFile file(sandbox->inputName().c_str());
     listing = ListChunks(file);

@@ -3,6 +3,8 @@
 #include <system_error>
 
 #include "InterruptCleanup.h"
+#include "TestInterrupt.h"
+#include "os/Os.h"
 
 namespace shpconv {
 
@@ -12,26 +14,33 @@ std::unique_ptr<LoadSandbox> LoadSandbox::Open(const std::filesystem::path& inpu
   std::error_code code;
   sandbox->inputPath_ = std::filesystem::absolute(input, code);
   if (code) {
-    error = "cannot tell where " + input.string() + " is: " + code.message();
+    error = "cannot tell where " + os::TextOfPath(input) + " is: " + code.message();
     return nullptr;
   }
-  sandbox->directory_ = PrivateTempDir::Create(error);
-  if (sandbox->directory_) {
-    WatchPrivateDir(sandbox->directory_->path().string(), sandbox->inputName_);
+  {
+    // The handler knows the directory from the moment it exists.
+    os::InterruptsDeferred deferred;
+    sandbox->directory_ = PrivateTempDir::Create(error);
+    if (!sandbox->directory_) return nullptr;
+    InterruptHereForTest("private-dir-made");
+    WatchPrivateDir(sandbox->directory_->path(), sandbox->inputName_);
   }
-  if (!sandbox->directory_ ||
-      !sandbox->directory_->AddInputName(sandbox->inputName_, sandbox->inputPath_, error)) {
+  sandbox->filesOpen_ = std::make_unique<os::PrivateFilesOpen>();
+  if (!sandbox->directory_->AddInputName(sandbox->inputName_, sandbox->inputPath_, error)) {
     return nullptr;
   }
   sandbox->current_ = std::make_unique<ScopedCurrentDir>(sandbox->directory_->path(), error);
   if (!sandbox->current_->entered()) return nullptr;
+  InterruptHereForTest("private-dir-entered");
   return sandbox;
 }
 
 LoadSandbox::~LoadSandbox() {
   current_.reset();
-  ForgetPrivateDir();
+  filesOpen_.reset();
+  os::InterruptsDeferred deferred;
   directory_.reset();
+  ForgetPrivateDir();
 }
 
 }  // namespace shpconv

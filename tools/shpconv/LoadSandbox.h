@@ -9,6 +9,7 @@
 #include <string>
 
 #include "PrivateTempDir.h"
+#include "os/Os.h"
 
 namespace shpconv {
 
@@ -28,6 +29,7 @@ class LoadSandbox {
  private:
   LoadSandbox() = default;
   std::unique_ptr<PrivateTempDir> directory_;
+  std::unique_ptr<os::PrivateFilesOpen> filesOpen_;
   std::unique_ptr<ScopedCurrentDir> current_;
   std::string inputName_ = "input.shp";
   std::filesystem::path inputPath_;

@@ -1,28 +1,17 @@
 #include "PrivateTempDir.h"
 
-#include <stdlib.h>
-
 #include <system_error>
-#include <vector>
+
+#include "os/Os.h"
 
 namespace shpconv {
 
 namespace fs = std::filesystem;
 
 std::unique_ptr<PrivateTempDir> PrivateTempDir::Create(std::string& error) {
-  std::error_code code;
-  fs::path base = fs::temp_directory_path(code);
-  if (code) base = "/tmp";
-  std::string pattern = (base / "shpconv-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  // mkdtemp makes the directory with mode 0700 under a name no one else has.
-  if (!mkdtemp(buffer.data())) {
-    error = "cannot create a temporary directory in " + base.string() + ": " +
-            std::error_code(errno, std::generic_category()).message();
-    return nullptr;
-  }
-  return std::unique_ptr<PrivateTempDir>(new PrivateTempDir(fs::path(buffer.data())));
+  fs::path made;
+  if (!os::MakePrivateDirectory(os::TempFolder(), made, error)) return nullptr;
+  return std::unique_ptr<PrivateTempDir>(new PrivateTempDir(std::move(made)));
 }
 
 PrivateTempDir::~PrivateTempDir() {
@@ -33,14 +22,22 @@ PrivateTempDir::~PrivateTempDir() {
 bool PrivateTempDir::AddInputName(const std::string& name, const fs::path& target,
                                   std::string& error) {
   std::error_code code;
-  const fs::path link = path_ / name;
+  const fs::path link = path_ / os::PathFromText(name);
   // A link is made for a missing target too: the loader then reports that
   // it cannot open the file, as it would have for the path itself.
   fs::create_symlink(target, link, code);
   if (!code) return true;
+  // Without links (Windows, as a rule): a copy, or for a missing target
+  // nothing, which the loader reports the same way.
+  std::error_code missing;
+  if (!fs::exists(target, missing)) return true;
   fs::copy_file(target, link, code);
+  // A read-only input gives a read-only copy, which Windows would refuse
+  // to remove with the directory.
+  if (!code) fs::permissions(link, fs::perms::owner_write, fs::perm_options::add, code);
   if (!code) return true;
-  error = "cannot make " + link.string() + " for " + target.string() + ": " + code.message();
+  error = "cannot make " + os::TextOfPath(link) + " for " + os::TextOfPath(target) + ": " +
+          code.message();
   return false;
 }
 
@@ -49,7 +46,7 @@ ScopedCurrentDir::ScopedCurrentDir(const fs::path& directory, std::string& error
   previous_ = fs::current_path(code);
   if (!code) fs::current_path(directory, code);
   if (code) {
-    error = "cannot enter " + directory.string() + ": " + code.message();
+    error = "cannot enter " + os::TextOfPath(directory) + ": " + code.message();
     return;
   }
   entered_ = true;

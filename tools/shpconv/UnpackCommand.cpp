@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "OutputFiles.h"
+#include "os/Os.h"
 #include "shp/ShpFile.h"
 
 namespace shpconv {
@@ -62,7 +63,8 @@ int RunUnpack(const UnpackOptions& options) {
                   std::to_string(ShpFile::kMaxDecodedBytes) + " bytes); not unpacked");
     }
     output.resize(result.outputCount);
-    if (!WriteOutputFiles({{options.output, std::move(output)}}, true, error)) return Fail(error);
+    if (!WriteOutputFiles({{os::PathFromText(options.output), std::move(output)}}, true, error))
+      return Fail(error);
     return 0;
   } catch (const std::bad_alloc&) {
     return Fail("not enough memory to unpack " + options.input);

@@ -15,10 +15,12 @@ ShpconvTest::ShpconvTest() : tmp_(work_.path() / ".tmp") {
   fs::create_directory(tmp_);
 }
 
-ProcessResult ShpconvTest::Shpconv(const std::vector<std::string>& args) {
+ProcessResult ShpconvTest::Shpconv(const std::vector<std::string>& args,
+                                   std::map<std::string, std::string> environment) {
   std::vector<std::string> command = {SHPCONV_PATH};
   command.insert(command.end(), args.begin(), args.end());
-  ProcessResult result = RunProgram(command, {{"TMPDIR", tmp_.string()}});
+  environment["TMPDIR"] = tmp_.string();
+  ProcessResult result = RunProgram(command, environment);
   EXPECT_TRUE(fs::is_empty(tmp_)) << "shpconv left its temporary directory behind";
   return result;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "OutputFiles.h"
+#include "os/Os.h"
 #include "shp/CompressedFile.h"
 #include "shp/ShpFile.h"
 
@@ -50,7 +51,8 @@ int RunUnpack(const UnpackOptions& options) {
     if (result.status != shp::UnpackStatus::Decoded) return Fail(Reason(options.input, result));
     std::vector<std::uint8_t> bytes(result.bytes.get(), result.bytes.get() + result.size);
     std::string error;
-    if (!WriteOutputFiles({{options.output, std::move(bytes)}}, true, error)) return Fail(error);
+    if (!WriteOutputFiles({{os::PathFromText(options.output), std::move(bytes)}}, true, error))
+      return Fail(error);
     return 0;
   } catch (const std::bad_alloc&) {
     return Fail("not enough memory to unpack " + options.input);

@@ -44,7 +44,7 @@ foreach(case IN LISTS cases)
   list(SUBLIST fields 2 -1 inputs)
   list(GET inputs 0 first)
   file(REMOVE_RECURSE "${WORK_DIR}/out" "${WORK_DIR}/expected")
-  if(NOT point MATCHES "^private-dir-")
+  if(NOT point MATCHES "^(private-dir-|load-)")
     execute_process(COMMAND "${SHPCONV}" convert ${first} -d expected -f ${format} -q
                     WORKING_DIRECTORY "${WORK_DIR}" RESULT_VARIABLE status)
     if(NOT status EQUAL 0)

@@ -15,10 +15,11 @@ ShpconvTest::ShpconvTest() : tmp_(work_.path() / ".tmp") {
   fs::create_directory(tmp_);
 }
 
-ProcessResult ShpconvTest::Shpconv(const std::vector<std::string>& args) {
+ProcessResult ShpconvTest::Shpconv(const std::vector<std::string>& args, double timeoutSeconds) {
   std::vector<std::string> command = {SHPCONV_PATH};
   command.insert(command.end(), args.begin(), args.end());
-  ProcessResult result = RunProgram(command, {{"TMPDIR", tmp_.string()}});
+  ProcessResult result = RunProgram(command, {{"TMPDIR", tmp_.string()}}, timeoutSeconds);
+  EXPECT_FALSE(result.timedOut) << "shpconv was still running after " << timeoutSeconds << " s";
   EXPECT_TRUE(fs::is_empty(tmp_)) << "shpconv left its temporary directory behind";
   return result;
 }

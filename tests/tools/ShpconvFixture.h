@@ -20,8 +20,9 @@ class ShpconvTest : public ::testing::Test {
   ShpconvTest();
 
   // Runs shpconv with `args`; afterwards its private temporary directories
-  // must all be gone.
-  ProcessResult Shpconv(const std::vector<std::string>& args);
+  // must all be gone. A run still going after `timeoutSeconds` (0: no limit)
+  // is killed and fails the test.
+  ProcessResult Shpconv(const std::vector<std::string>& args, double timeoutSeconds = 0);
   // The same with stdout and stderr on a terminal (both land in `out`).
   ProcessResult ShpconvOnTerminal(const std::vector<std::string>& args);
 

@@ -9,6 +9,7 @@
 
 #include "Console.h"
 #include "ImportFile.h"
+#include "InputKind.h"
 #include "ModelExport.h"
 #include "OutputFormat.h"
 
@@ -75,6 +76,8 @@ class BatchConverter {
   }
 
   bool ConvertOrThrow(const std::string& input, const Target& target) {
+    std::string kindError;
+    if (!CheckRegularFile(input, kindError)) return Fail(kindError);
     if (SameFile(input, target.output)) {
       return Fail(input + ": the output " + target.output.string() + " would replace the input");
     }

@@ -6,6 +6,7 @@
 
 #include "Console.h"
 #include "ConsolePrompt.h"
+#include "InputKind.h"
 #include "LoadSandbox.h"
 #include "shp/ShpFile.h"
 
@@ -82,6 +83,10 @@ int RunInfo(const InfoOptions& options) {
   bool refused = false;
   {
     std::string error;
+    if (!CheckRegularFile(options.input, error)) {
+      console.Line("shpconv: " + error);
+      return 1;
+    }
     auto sandbox = LoadSandbox::Open(options.input, error);
     if (!sandbox) {
       console.Line("shpconv: " + error);

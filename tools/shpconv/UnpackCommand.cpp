@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "InputKind.h"
 #include "OutputFiles.h"
 #include "shp/ShpFile.h"
 
@@ -47,6 +48,7 @@ int RunUnpack(const UnpackOptions& options) {
   try {
     std::vector<std::uint8_t> input;
     std::string error;
+    if (!CheckRegularFile(options.input, error)) return Fail(error);
     if (!ReadAtMost(options.input, ShpFile::kMaxCompressedBytes, input, error)) return Fail(error);
     if (input.size() > ShpFile::kMaxCompressedBytes) {
       return Fail(options.input + ": a compressed file may hold at most " +

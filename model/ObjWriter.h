@@ -1,7 +1,8 @@
 // Wavefront OBJ and MTL text of an in-memory model, exactly as the host holds
 // it: meshes, vertices, triangles and materials in host order, nothing
-// welded, reordered or dropped. Floats are printed with "%.9g" so that they
-// read back to the same single-precision values.
+// welded, reordered or dropped. Names are written with each blank (space,
+// tab, line break) as "_", since OBJ readers end a name at a blank. Floats are printed with "%.9g"
+// so that they read back to the same single-precision values.
 #pragma once
 
 #include <string>

@@ -68,6 +68,17 @@ std::vector<MeshCounts> ObjMeshes(const std::string& objText) {
   return meshes;
 }
 
+namespace {
+
+std::string WithBlanksAsUnderscores(std::string name) {
+  for (char& c : name) {
+    if (c == ' ' || c == '\t') c = '_';
+  }
+  return name;
+}
+
+}  // namespace
+
 void ExpectGltfMatchesObj(const std::filesystem::path& gltf, const std::filesystem::path& obj) {
   std::ifstream in(obj, std::ios::binary);
   const std::string objText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -80,13 +91,19 @@ void ExpectGltfMatchesObj(const std::filesystem::path& gltf, const std::filesyst
 
   const AssimpReport fromGltf = ReadWithAssimp(gltf);
   ASSERT_TRUE(fromGltf.imported) << fromGltf.output;
-  EXPECT_EQ(fromGltf.meshList, expected) << fromGltf.output;
+  std::vector<MeshCounts> gltfMeshes = fromGltf.meshList;
+  for (MeshCounts& mesh : gltfMeshes) mesh.name = WithBlanksAsUnderscores(mesh.name);
+  EXPECT_EQ(gltfMeshes, expected) << fromGltf.output;
   EXPECT_EQ(fromGltf.meshes, static_cast<long>(expected.size()));
   EXPECT_EQ(fromGltf.vertices, vertices);
   EXPECT_EQ(fromGltf.faces, faces);
 
   const AssimpReport fromObj = ReadWithAssimp(obj);
   ASSERT_TRUE(fromObj.imported) << fromObj.output;
+  std::vector<MeshCounts> unwelded = expected;
+  for (MeshCounts& mesh : unwelded) mesh.vertices = 3 * mesh.faces;
+  EXPECT_EQ(fromObj.meshList, unwelded) << fromObj.output;
+  EXPECT_EQ(fromObj.meshes, static_cast<long>(expected.size())) << fromObj.output;
   EXPECT_EQ(fromObj.faces, faces) << fromObj.output;
   EXPECT_EQ(fromObj.vertices, 3 * faces) << fromObj.output;
 }

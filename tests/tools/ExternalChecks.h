@@ -39,8 +39,10 @@ AssimpReport ReadWithAssimp(const std::filesystem::path& file);
 std::vector<MeshCounts> ObjMeshes(const std::string& objText);
 
 // The checks of one import written both ways: the glTF read back by assimp
-// has the meshes, vertices and faces of the OBJ, and the OBJ reads back by
-// assimp with its faces (each a corner of its own, as assimp reads OBJ).
+// has the meshes, vertices and faces of the OBJ (its names as the host has
+// them, the OBJ's with blanks as "_"), and the OBJ reads back by assimp
+// mesh by mesh with its names and faces (each face with corners of its own,
+// as assimp reads OBJ).
 void ExpectGltfMatchesObj(const std::filesystem::path& gltf, const std::filesystem::path& obj);
 
 }  // namespace tool_testing

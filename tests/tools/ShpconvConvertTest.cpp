@@ -103,12 +103,12 @@ TEST_F(ShpconvConvert, DropDebrisAnswersTheDebrisQuestion) {
   ASSERT_EQ(Shpconv({"convert", "cottage.shp", "-o", "kept.obj", "-q", "--drop-debris"}).exitCode,
             0);
   const std::string all = ReadText("all.obj"), kept = ReadText("kept.obj");
-  EXPECT_EQ(ObjectNames(all), (std::vector<std::string>{"Object 0", "Object 1", "Object 2",
-                                                        "Object 3", "Object 4", "Object 5"}));
+  EXPECT_EQ(ObjectNames(all), (std::vector<std::string>{"Object_0", "Object_1", "Object_2",
+                                                        "Object_3", "Object_4", "Object_5"}));
   EXPECT_EQ(ObjectNames(kept),
-            (std::vector<std::string>{"Object 0", "Object 1", "Object 2", "Object 3", "Object 4"}));
+            (std::vector<std::string>{"Object_0", "Object_1", "Object_2", "Object_3", "Object_4"}));
   // The debris object is the last one: the rest is the same, line for line.
-  EXPECT_EQ(all.substr(0, all.find("o Object 5")).substr(all.find('\n')),
+  EXPECT_EQ(all.substr(0, all.find("o Object_5")).substr(all.find('\n')),
             kept.substr(kept.find('\n')));
 }
 

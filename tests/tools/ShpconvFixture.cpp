@@ -89,7 +89,7 @@ shpwriter::Bytes CrateShp() {
 // as 2, 1, 0; one mesh per used slot.
 const char* const kCrateObj =
     "mtllib crate.mtl\n"
-    "o Object 0\n"
+    "o Object_0\n"
     "usemtl wood\n"
     "v 10 0 0\n"
     "v 11 0 0\n"
@@ -101,7 +101,7 @@ const char* const kCrateObj =
     "vt 0 0\n"
     "f 1/1 2/2 3/3\n"
     "f 4/4 3/3 1/1\n"
-    "o Object 1\n"
+    "o Object_1\n"
     "usemtl metal\n"
     "v 10 0 0\n"
     "v 11 0 0\n"

@@ -69,15 +69,18 @@ std::string ObjText(const Model& model, const std::string& mtlFileName) {
   return out;
 }
 
-std::string MtlText(const Model& model) {
+std::string MtlText(const Model& model, const std::vector<std::string>& texturePaths) {
   std::string out;
-  for (const Material& material : model.materials) {
+  for (std::size_t m = 0; m < model.materials.size(); ++m) {
+    const Material& material = model.materials[m];
     out += "newmtl " + ObjName(material.name) + "\n";
     AppendLine(out, "Ka", material.ambient, 3);
     AppendLine(out, "Kd", material.diffuse, 3);
     AppendLine(out, "Ks", material.specular, 3);
     AppendLine(out, "d", &material.diffuse[3], 1);
-    if (!material.diffuseTexture.empty()) out += "map_Kd " + material.diffuseTexture + "\n";
+    if (material.diffuseTexture.empty()) continue;
+    const bool found = m < texturePaths.size() && !texturePaths[m].empty();
+    out += "map_Kd " + (found ? texturePaths[m] : material.diffuseTexture) + "\n";
   }
   return out;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/Model.h"
 
@@ -18,6 +19,9 @@ std::string ObjText(const Model& model, const std::string& mtlFileName);
 
 // The MTL text: per material "newmtl", "Ka", "Kd", "Ks", "d" (diffuse alpha)
 // and "map_Kd" with its diffuse texture file (left out when it has none).
-std::string MtlText(const Model& model);
+// `texturePaths`, indexed like model.materials, gives the path map_Kd names
+// in place of the material's own file name; an empty or missing entry keeps
+// that name.
+std::string MtlText(const Model& model, const std::vector<std::string>& texturePaths = {});
 
 }  // namespace model

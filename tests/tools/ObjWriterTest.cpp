@@ -100,6 +100,17 @@ TEST(ObjWriter, MtlListsEveryMaterialWithItsColoursAlphaAndTexture) {
             "d 0.625\n");
 }
 
+TEST(ObjWriter, MapKdNamesTheTexturePathGivenOrTheMaterialsOwnFile) {
+  model::Model model;
+  model.materials.push_back(MakeMaterial("brick", "brick.bmp"));
+  model.materials.push_back(MakeMaterial("slate", "slate.bmp"));
+  model.materials.push_back(MakeMaterial("plain", ""));
+  const std::string mtl = model::MtlText(model, {"../textures/BRICK.bmp", "", "ignored.bmp"});
+  EXPECT_NE(mtl.find("map_Kd ../textures/BRICK.bmp\n"), std::string::npos) << mtl;
+  EXPECT_NE(mtl.find("map_Kd slate.bmp\n"), std::string::npos) << mtl;
+  EXPECT_EQ(mtl.find("ignored"), std::string::npos) << "a material without texture has none";
+}
+
 TEST(ObjWriter, BlanksInNamesBecomeUnderscores) {
   // OBJ readers end a name at its first blank, and some then merge the
   // objects whose names start alike.

@@ -147,13 +147,14 @@ TEST_F(ShpconvGltf, MissingOrUnreadableTexturesWarnOnceAndKeepTheColour) {
   EXPECT_TRUE(fs::exists("house_stone.png"));
   EXPECT_FALSE(fs::exists("house_planks.png"));
 
-  // OBJ keeps map_Kd as the import set it and copies nothing; the missing
-  // file still gets its warning.
+  // OBJ names the bitmap found, in the case it has there, and copies
+  // nothing; the missing file still gets its warning.
   const ProcessResult obj = Shpconv({"convert", "cottage.shp", "-o", "house.obj", "-q"});
   EXPECT_EQ(obj.exitCode, 0);
   EXPECT_EQ(Lines(obj.err), std::vector<std::string>{"shpconv: warning: texture not found: " +
                                                      (dir() / "planks.bmp").string()});
-  EXPECT_NE(ReadText("house.mtl").find("map_Kd stone.bmp\n"), std::string::npos);
+  EXPECT_NE(ReadText("house.mtl").find("map_Kd STONE.BMP\n"), std::string::npos);
+  EXPECT_NE(ReadText("house.mtl").find("map_Kd planks.bmp\n"), std::string::npos);
   EXPECT_FALSE(fs::exists("stone.bmp"));
 }
 

@@ -30,6 +30,17 @@ std::ostream& operator<<(std::ostream& out, const MeshCounts& counts) {
          << "(is it installed? tools/run-all-tests.sh runs npm ci in tools/validator)";
 }
 
+std::string EmptyArrayIn(const nlohmann::json& value, const std::string& where) {
+  if (value.is_array() && value.empty()) return where.empty() ? "/" : where;
+  if (value.is_structured()) {
+    for (const auto& item : value.items()) {
+      const std::string found = EmptyArrayIn(item.value(), where + "/" + item.key());
+      if (!found.empty()) return found;
+    }
+  }
+  return "";
+}
+
 AssimpReport ReadWithAssimp(const std::filesystem::path& file) {
   AssimpReport report;
   const std::string assimp = ASSIMP_PATH;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ namespace tool_testing {
 // Passes when the glTF validator reports 0 errors and 0 warnings for `file`
 // (.gltf or .glb).
 ::testing::AssertionResult PassesGltfValidator(const std::filesystem::path& file);
+
+// Where `value` holds an empty array, as a JSON pointer ("" when nowhere):
+// glTF forbids them, and the validator reports each as an error.
+std::string EmptyArrayIn(const nlohmann::json& value, const std::string& where = "");
 
 struct MeshCounts {
   std::string name;

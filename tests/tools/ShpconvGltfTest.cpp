@@ -194,6 +194,32 @@ TEST_F(ShpconvGltf, MeshesWithoutMaterialAndModelsWithoutTextures) {
   EXPECT_FALSE(plank_gltf["meshes"][0]["primitives"][0].contains("material"));
 }
 
+TEST_F(ShpconvGltf, EveryObjectLeftOutAsDebrisGivesAnEmptySceneWithItsMaterial) {
+  shpwriter::Object rubble;
+  rubble.name = "walldest";
+  rubble.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  rubble.faces.resize(1);
+  rubble.textures = {"stone"};
+  WriteBytes("ruin.shp", shpwriter::WriteModel({rubble}));
+  WriteBytes("stone.bmp", examples::ExampleTextureBmp("stone"));
+  for (const char* output : {"ruin.glb", "ruin.gltf"}) {
+    const ProcessResult result =
+        Shpconv({"convert", "ruin.shp", "-o", output, "--drop-debris", "--force"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("0 meshes"), std::string::npos) << result.err;
+    EXPECT_TRUE(PassesGltfValidator(output));
+    const json root =
+        fs::path(output).extension() == ".glb" ? GlbJson(output) : json::parse(ReadText(output));
+    EXPECT_EQ(EmptyArrayIn(root), "") << output << ": " << root.dump();
+    EXPECT_EQ(root["scenes"], json::parse("[{}]"));
+    EXPECT_FALSE(root.contains("nodes"));
+    EXPECT_FALSE(root.contains("meshes"));
+    EXPECT_FALSE(root.contains("accessors"));
+    EXPECT_EQ(root["materials"][0]["name"], "stone");
+    EXPECT_EQ(root["images"][0]["name"], "stone");
+  }
+}
+
 TEST_F(ShpconvGltf, CoordinatesThatAreNotNumbersStopTheGltfButNotTheObj) {
   shpwriter::Object odd;
   odd.name = "odd";

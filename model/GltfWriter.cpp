@@ -117,6 +117,11 @@ Json MeshPrimitive(const Mesh& mesh, std::size_t materialCount, BufferBuilder& b
   return primitive;
 }
 
+// glTF forbids empty arrays: a list is written only when it has items.
+void PutUnlessEmpty(Json& object, const char* key, const Json& array) {
+  if (!array.empty()) object[key] = array;
+}
+
 Json BaseColor(const Material& material) {
   Json factor = Json::array();
   for (float channel : material.diffuse) {
@@ -155,6 +160,8 @@ GltfDocument BuildGltf(const Model& model, const std::vector<GltfTexture>& textu
       } else {
         image = {{"uri", FileNameAsUri(textures[m].uri)}};
       }
+      // Named as the texture list names it, which is the material's name.
+      image["name"] = TextAsUtf8(source.name);
       images.push_back(std::move(image));
       gltfTextures.push_back({{"sampler", 0}, {"source", images.size() - 1}});
       pbr["baseColorTexture"] = {{"index", gltfTextures.size() - 1}};
@@ -175,13 +182,13 @@ GltfDocument BuildGltf(const Model& model, const std::vector<GltfTexture>& textu
     sceneNodes.push_back(nodes.size() - 1);
   }
 
-  // glTF forbids empty arrays, so each list is written only when it has items.
+  // With no node at all the scene is an empty object.
   Json scene = Json::object();
-  if (!sceneNodes.empty()) scene["nodes"] = sceneNodes;
+  PutUnlessEmpty(scene, "nodes", sceneNodes);
   root["scenes"] = Json::array({scene});
-  if (!nodes.empty()) root["nodes"] = nodes;
-  if (!meshes.empty()) root["meshes"] = meshes;
-  if (!materials.empty()) root["materials"] = materials;
+  PutUnlessEmpty(root, "nodes", nodes);
+  PutUnlessEmpty(root, "meshes", meshes);
+  PutUnlessEmpty(root, "materials", materials);
   if (!gltfTextures.empty()) {
     root["textures"] = gltfTextures;
     root["images"] = images;
@@ -192,7 +199,8 @@ GltfDocument BuildGltf(const Model& model, const std::vector<GltfTexture>& textu
   }
   if (!builder.views.empty()) {
     builder.buffer.resize((builder.buffer.size() + 3) & ~static_cast<std::size_t>(3), 0);
-    root["accessors"] = builder.accessors;
+    // Images alone (every mesh left out) fill views but no accessor.
+    PutUnlessEmpty(root, "accessors", builder.accessors);
     root["bufferViews"] = builder.views;
     Json buffer = {{"byteLength", builder.buffer.size()}};
     if (layout == GltfLayout::Separate) buffer["uri"] = FileNameAsUri(bufferFileName);

@@ -21,6 +21,16 @@ void AppendLine(std::string& out, const char* keyword, const float* values, int 
   out += '\n';
 }
 
+// OBJ readers end a name at its first blank (and some then merge the objects
+// whose names start alike), and a line break would end the line: blanks
+// become "_". Only the OBJ's names change; the model keeps its own.
+std::string ObjName(std::string name) {
+  for (char& c : name) {
+    if (c == ' ' || (c >= '\t' && c <= '\r')) c = '_';
+  }
+  return name;
+}
+
 bool NamesMaterial(const Model& model, int index) {
   return index >= 0 && static_cast<std::size_t>(index) < model.materials.size();
 }
@@ -33,9 +43,10 @@ std::string ObjText(const Model& model, const std::string& mtlFileName) {
   // shifted by the vertices of the meshes before it.
   unsigned long long firstVertex = 1;
   for (const Mesh& mesh : model.meshes) {
-    out += "o " + mesh.name + "\n";
+    out += "o " + ObjName(mesh.name) + "\n";
     if (NamesMaterial(model, mesh.materialIndex)) {
-      out += "usemtl " + model.materials[static_cast<std::size_t>(mesh.materialIndex)].name + "\n";
+      out += "usemtl " +
+             ObjName(model.materials[static_cast<std::size_t>(mesh.materialIndex)].name) + "\n";
     }
     for (const Vertex& vertex : mesh.vertices) {
       const float position[3] = {vertex.x, vertex.y, vertex.z};
@@ -58,15 +69,18 @@ std::string ObjText(const Model& model, const std::string& mtlFileName) {
   return out;
 }
 
-std::string MtlText(const Model& model) {
+std::string MtlText(const Model& model, const std::vector<std::string>& texturePaths) {
   std::string out;
-  for (const Material& material : model.materials) {
-    out += "newmtl " + material.name + "\n";
+  for (std::size_t m = 0; m < model.materials.size(); ++m) {
+    const Material& material = model.materials[m];
+    out += "newmtl " + ObjName(material.name) + "\n";
     AppendLine(out, "Ka", material.ambient, 3);
     AppendLine(out, "Kd", material.diffuse, 3);
     AppendLine(out, "Ks", material.specular, 3);
     AppendLine(out, "d", &material.diffuse[3], 1);
-    if (!material.diffuseTexture.empty()) out += "map_Kd " + material.diffuseTexture + "\n";
+    if (material.diffuseTexture.empty()) continue;
+    const bool found = m < texturePaths.size() && !texturePaths[m].empty();
+    out += "map_Kd " + (found ? texturePaths[m] : material.diffuseTexture) + "\n";
   }
   return out;
 }

@@ -1,10 +1,12 @@
 // Wavefront OBJ and MTL text of an in-memory model, exactly as the host holds
 // it: meshes, vertices, triangles and materials in host order, nothing
-// welded, reordered or dropped. Floats are printed with "%.9g" so that they
-// read back to the same single-precision values.
+// welded, reordered or dropped. Names are written with each blank (space,
+// tab, line break) as "_", since OBJ readers end a name at a blank. Floats are printed with "%.9g"
+// so that they read back to the same single-precision values.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/Model.h"
 
@@ -17,6 +19,9 @@ std::string ObjText(const Model& model, const std::string& mtlFileName);
 
 // The MTL text: per material "newmtl", "Ka", "Kd", "Ks", "d" (diffuse alpha)
 // and "map_Kd" with its diffuse texture file (left out when it has none).
-std::string MtlText(const Model& model);
+// `texturePaths`, indexed like model.materials, gives the path map_Kd names
+// in place of the material's own file name; an empty or missing entry keeps
+// that name.
+std::string MtlText(const Model& model, const std::vector<std::string>& texturePaths = {});
 
 }  // namespace model

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "Console.h"
+#include "InputKind.h"
 #include "ModelExport.h"
 #include "OutputFormat.h"
 #include "PrivateImport.h"
@@ -76,6 +77,8 @@ class BatchConverter {
   }
 
   bool ConvertOrThrow(const std::string& input, const Target& target) {
+    std::string kindError;
+    if (!CheckRegularFile(input, kindError)) return Fail(kindError);
     if (SameFile(os::PathFromText(input), target.output)) {
       return Fail(input + ": the output " + os::TextOfPath(target.output) +
                   " would replace the input");

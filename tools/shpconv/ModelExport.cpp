@@ -15,6 +15,21 @@ fs::path WithExtension(fs::path path, const char* extension) {
   return path.replace_extension(extension);
 }
 
+// `file` as the MTL in `mtlDir` names it: relative, with forward slashes,
+// which OBJ readers take on every system. The directories are resolved
+// first, so that ".." steps out of the real directory when a link leads into
+// it; the file's own name stays as found. Absolute when no relative path
+// leads there (another drive).
+std::string PathFromMtl(const fs::path& file, const fs::path& mtlDir) {
+  std::error_code code;
+  fs::path from = fs::weakly_canonical(mtlDir, code);
+  if (code) from = mtlDir;
+  fs::path to = fs::weakly_canonical(file.parent_path(), code);
+  to = (code ? file.parent_path() : to) / file.filename();
+  const fs::path relative = to.lexically_relative(from);
+  return (relative.empty() ? to : relative).generic_string();
+}
+
 }  // namespace
 
 std::vector<fs::path> FixedOutputPaths(OutputFormat format, const fs::path& output) {
@@ -41,7 +56,11 @@ ExportResult ExportModel(const model::Model& model, OutputFormat format, const f
   if (format == OutputFormat::Obj) {
     const fs::path mtl = WithExtension(output, ".mtl");
     result.files.push_back({output, BytesOf(model::ObjText(model, mtl.filename().string()))});
-    result.files.push_back({mtl, BytesOf(model::MtlText(model))});
+    std::vector<std::string> texturePaths;
+    for (const fs::path& file : textures.files) {
+      texturePaths.push_back(file.empty() ? std::string() : PathFromMtl(file, mtl.parent_path()));
+    }
+    result.files.push_back({mtl, BytesOf(model::MtlText(model, texturePaths))});
     return result;
   }
 

@@ -53,6 +53,7 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
                            const std::string& pngStem) {
   TextureSet set;
   set.textures.resize(model.materials.size());
+  set.files.resize(model.materials.size());
   std::set<std::string> takenNames;
   for (std::size_t m = 0; m < model.materials.size(); ++m) {
     const model::Material& material = model.materials[m];
@@ -67,6 +68,7 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
           "texture not found: " + os::TextOfPath(directory / material.diffuseTexture) + keeps);
       continue;
     }
+    set.files[m] = file;
     if (!convert) {
       ++set.found;
       continue;

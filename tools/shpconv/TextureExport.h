@@ -14,6 +14,7 @@ namespace shpconv {
 
 struct TextureSet {
   std::vector<model::GltfTexture> textures;  // indexed like the model's materials
+  std::vector<std::filesystem::path> files;  // the bitmaps found, or empty; indexed the same
   int wanted = 0;                            // materials that name a texture file
   int found = 0;                             // of them, those found (and, for glTF, decoded)
   std::vector<std::string> warnings;         // one line per texture not found or not readable
@@ -22,7 +23,7 @@ struct TextureSet {
 // Looks up each material's diffuse texture file in `directory`. With
 // `convert` the files found are decoded and encoded as PNG and named after
 // `pngStem` ("<pngStem>_<texture>.png"); without it they are only looked
-// for (OBJ keeps "map_Kd" as it is and copies nothing).
+// for (OBJ names the files found and copies nothing).
 TextureSet CollectTextures(const model::Model& model, const std::filesystem::path& directory,
                            bool convert, const std::string& pngStem);
 

@@ -7,9 +7,9 @@
 #include "ExternalChecks.h"
 #include "MeshBuilder.h"
 #include "ShpVersion.h"
-#include "model/GltfGlb.h"
-#include "model/GltfWriter.h"
-#include "model/TextureImage.h"
+#include "writers/GltfGlb.h"
+#include "writers/GltfWriter.h"
+#include "writers/TextureImage.h"
 #include "testsupport/ScopedWorkDir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "MeshBuilder.h"
-#include "model/ObjWriter.h"
+#include "writers/ObjWriter.h"
 
 namespace {
 

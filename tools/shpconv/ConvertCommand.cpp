@@ -9,13 +9,22 @@
 
 #include "Console.h"
 #include "InputKind.h"
-#include "ModelExport.h"
-#include "OutputFormat.h"
+#include "OutputFiles.h"
 #include "PrivateImport.h"
 #include "os/Os.h"
+#include "standalone/ModelExport.h"
+#include "standalone/OutputFormat.h"
 
 namespace shpconv {
 namespace {
+
+using standalone::ExportModel;
+using standalone::ExportResult;
+using standalone::ExtensionOf;
+using standalone::FixedOutputPaths;
+using standalone::FormatNamed;
+using standalone::FormatOfPath;
+using standalone::OutputFormat;
 
 namespace fs = std::filesystem;
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "model/GltfWriter.h"
 #include "model/Model.h"
+#include "writers/GltfWriter.h"
 
-namespace shpconv {
+namespace standalone {
 
 struct TextureSet {
   std::vector<model::GltfTexture> textures;  // indexed like the model's materials
@@ -27,4 +27,4 @@ struct TextureSet {
 TextureSet CollectTextures(const model::Model& model, const std::filesystem::path& directory,
                            bool convert, const std::string& pngStem);
 
-}  // namespace shpconv
+}  // namespace standalone

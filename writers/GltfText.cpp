@@ -1,4 +1,4 @@
-#include "model/GltfText.h"
+#include "writers/GltfText.h"
 
 namespace model {
 namespace {

@@ -1,11 +1,11 @@
-// The formats shpconv writes, told by the output's extension.
+// The formats a model is exported in, told by the output's extension.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
-namespace shpconv {
+namespace standalone {
 
 enum class OutputFormat { Obj, Gltf, Glb };
 
@@ -16,4 +16,4 @@ std::optional<OutputFormat> FormatNamed(const std::string& name);
 // ".obj", ".gltf" or ".glb".
 const char* ExtensionOf(OutputFormat format);
 
-}  // namespace shpconv
+}  // namespace standalone

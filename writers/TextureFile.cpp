@@ -1,6 +1,8 @@
-#include "model/TextureFile.h"
+#include "writers/TextureFile.h"
 
 #include <system_error>
+
+#include "shp/AsciiCase.h"
 
 namespace model {
 namespace {
@@ -8,18 +10,6 @@ namespace {
 bool IsPlainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of("/\\") == std::string::npos && name.find('\0') == std::string::npos;
-}
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -37,7 +27,8 @@ std::filesystem::path FindTextureFile(const std::filesystem::path& directory,
        entry.increment(error)) {
     const std::string name = entry->path().filename().string();
     std::error_code typeError;
-    if (!EqualIgnoringAsciiCase(name, fileName) || !entry->is_regular_file(typeError)) continue;
+    if (!shp::EqualIgnoringAsciiCase(name, fileName) || !entry->is_regular_file(typeError))
+      continue;
     if (best.empty() || name < best) best = name;
   }
   return best.empty() ? fs::path() : directory / best;

@@ -1,14 +1,15 @@
-#include "TextureExport.h"
+#include "standalone/TextureExport.h"
 
 #include <fstream>
 #include <iterator>
 #include <set>
 
-#include "model/TextureFile.h"
-#include "model/TextureImage.h"
-#include "os/Os.h"
+#include "shp/AsciiCase.h"
+#include "standalone/SystemText.h"
+#include "writers/TextureFile.h"
+#include "writers/TextureImage.h"
 
-namespace shpconv {
+namespace standalone {
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,17 +25,10 @@ std::string SafeFileStem(const std::string& text) {
   return out.empty() ? "texture" : out;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // A PNG name not yet taken in this output, whatever the letter case.
 std::string UniquePngName(const std::string& stem, std::set<std::string>& taken) {
   std::string name = stem + ".png";
-  for (int n = 2; !taken.insert(Lower(name)).second; ++n) {
+  for (int n = 2; !taken.insert(shp::LowerAscii(name)).second; ++n) {
     name = stem + "-" + std::to_string(n) + ".png";
   }
   return name;
@@ -65,7 +59,7 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
     const fs::path file = model::FindTextureFile(directory, material.diffuseTexture);
     if (file.empty()) {
       set.warnings.push_back(
-          "texture not found: " + os::TextOfPath(directory / material.diffuseTexture) + keeps);
+          "texture not found: " + SystemTextOfPath(directory / material.diffuseTexture) + keeps);
       continue;
     }
     set.files[m] = file;
@@ -81,7 +75,7 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
       image = model::ConvertToPng(bytes);
     }
     if (!image.error.empty()) {
-      set.warnings.push_back("texture cannot be read: " + os::TextOfPath(file) + ": " +
+      set.warnings.push_back("texture cannot be read: " + SystemTextOfPath(file) + ": " +
                              image.error + keeps);
       continue;
     }
@@ -95,4 +89,4 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
   return set;
 }
 
-}  // namespace shpconv
+}  // namespace standalone

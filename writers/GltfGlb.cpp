@@ -1,4 +1,4 @@
-#include "model/GltfGlb.h"
+#include "writers/GltfGlb.h"
 
 namespace model {
 

@@ -1,4 +1,4 @@
-#include "model/TextureImage.h"
+#include "writers/TextureImage.h"
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>

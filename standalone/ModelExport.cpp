@@ -1,11 +1,11 @@
-#include "ModelExport.h"
+#include "standalone/ModelExport.h"
 
-#include "TextureExport.h"
-#include "model/GltfGlb.h"
-#include "model/GltfWriter.h"
-#include "model/ObjWriter.h"
+#include "standalone/TextureExport.h"
+#include "writers/GltfGlb.h"
+#include "writers/GltfWriter.h"
+#include "writers/ObjWriter.h"
 
-namespace shpconv {
+namespace standalone {
 
 namespace fs = std::filesystem;
 
@@ -87,4 +87,4 @@ ExportResult ExportModel(const model::Model& model, OutputFormat format, const f
   return result;
 }
 
-}  // namespace shpconv
+}  // namespace standalone

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "OutputFiles.h"
-#include "OutputFormat.h"
 #include "model/Model.h"
+#include "standalone/OutputFile.h"
+#include "standalone/OutputFormat.h"
 
-namespace shpconv {
+namespace standalone {
 
 // The files of `output` known before the import: the output itself and its
 // .mtl (OBJ) or .bin (glTF) companion. Texture images come on top.
@@ -29,4 +29,4 @@ ExportResult ExportModel(const model::Model& model, OutputFormat format,
                          const std::filesystem::path& output,
                          const std::filesystem::path& textureDir);
 
-}  // namespace shpconv
+}  // namespace standalone

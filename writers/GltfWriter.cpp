@@ -1,10 +1,10 @@
-#include "model/GltfWriter.h"
+#include "writers/GltfWriter.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "ShpVersion.h"
-#include "model/GltfText.h"
+#include "writers/GltfText.h"
 
 namespace model {
 namespace {

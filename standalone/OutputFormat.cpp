@@ -1,12 +1,11 @@
-#include "OutputFormat.h"
+#include "standalone/OutputFormat.h"
 
-#include <cctype>
+#include "shp/AsciiCase.h"
 
-namespace shpconv {
+namespace standalone {
 
 std::optional<OutputFormat> FormatNamed(const std::string& name) {
-  std::string lower;
-  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = shp::LowerAscii(name);
   if (lower == "obj") return OutputFormat::Obj;
   if (lower == "gltf") return OutputFormat::Gltf;
   if (lower == "glb") return OutputFormat::Glb;
@@ -31,4 +30,4 @@ const char* ExtensionOf(OutputFormat format) {
   return "";
 }
 
-}  // namespace shpconv
+}  // namespace standalone

@@ -1,4 +1,4 @@
-#include "model/ObjWriter.h"
+#include "writers/ObjWriter.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/GltfWriter.h"
+#include "writers/GltfWriter.h"
 
 namespace model {
 

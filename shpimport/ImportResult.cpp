@@ -20,10 +20,10 @@ shpimport_result::Mesh FlattenMesh(const model::Mesh& source, std::size_t materi
   shpimport_result::Mesh mesh;
   mesh.name = source.name;
   // An index that names no material is as good as none to the caller.
-  mesh.material = source.materialIndex >= 0 &&
-                          static_cast<std::size_t>(source.materialIndex) < materialCount
-                      ? source.materialIndex
-                      : -1;
+  mesh.material =
+      source.materialIndex >= 0 && static_cast<std::size_t>(source.materialIndex) < materialCount
+          ? source.materialIndex
+          : -1;
   mesh.vertexCount = ClampedCount(source.vertices.size());
   mesh.triangleCount = ClampedCount(source.triangles.size());
   mesh.positions.reserve(source.vertices.size() * 3);

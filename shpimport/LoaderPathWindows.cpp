@@ -17,8 +17,8 @@ bool Utf8ToWide(const std::string& text, std::wstring& wide) {
       MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
   if (length <= 0) return false;
   wide.assign(static_cast<std::size_t>(length), L'\0');
-  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, &wide[0],
-                             length) == length;
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, &wide[0], length) ==
+         length;
 }
 
 // The ANSI form of `wide`, only when every character has one: no

@@ -1,5 +1,7 @@
 // The C entries: each one catches everything, and takes a null result as a
 // result with nothing in it.
+#include "shpimport/shpimport.h"
+
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -9,7 +11,6 @@
 
 #include "shpimport/ImportResult.h"
 #include "shpimport/LoaderPath.h"
-#include "shpimport/shpimport.h"
 #include "standalone/ImportShp.h"
 #include "standalone/PrivateTempDir.h"
 
@@ -176,8 +177,7 @@ SHPIMPORT_API int shpimport_mesh_triangle_count(const shpimport_result* result, 
   return mesh ? mesh->triangleCount : 0;
 }
 
-SHPIMPORT_API const uint16_t* shpimport_mesh_triangles(const shpimport_result* result,
-                                                       int index) {
+SHPIMPORT_API const uint16_t* shpimport_mesh_triangles(const shpimport_result* result, int index) {
   const shpimport_result::Mesh* mesh = MeshAt(result, index);
   return mesh ? mesh->triangles.data() : nullptr;
 }

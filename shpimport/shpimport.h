@@ -67,8 +67,7 @@ SHPIMPORT_API const char* shpimport_material_bitmap(const shpimport_result* resu
 /* The bitmap found beside the input (exact name, then any letter case; a
  * name with '/', '\' or ".." is never looked up), as a UTF-8 path, or null
  * when there is none. */
-SHPIMPORT_API const char* shpimport_material_bitmap_path(const shpimport_result* result,
-                                                         int index);
+SHPIMPORT_API const char* shpimport_material_bitmap_path(const shpimport_result* result, int index);
 
 SHPIMPORT_API int shpimport_mesh_count(const shpimport_result* result);
 SHPIMPORT_API const char* shpimport_mesh_name(const shpimport_result* result, int index);

@@ -6,8 +6,9 @@
 CHECK is one or more of:
   --import FILE          import FILE with and without drop_debris and compare
                          the scene with the library's own model of it
-  --bitmap-lookup FILE   the same for copies of FILE beside bitmaps in other
-                         letter cases or missing, and with a Latin-1 name
+  --bitmap-lookup FILE   the same for a copy of FILE beside bitmaps in other
+                         letter cases or missing
+  --welded MAKE_FIXTURE  the same for a fixture with triangles that weld away
   --refused              files the import refuses leave the scene unchanged
   --render FILE PNG      render FILE's import with Cycles on the CPU to PNG
 
@@ -52,6 +53,7 @@ def parse_args():
     parser.add_argument("--work", required=True)
     parser.add_argument("--import", dest="imports", action="append", default=[])
     parser.add_argument("--bitmap-lookup")
+    parser.add_argument("--welded", metavar="MAKE_WELD_FIXTURE")
     parser.add_argument("--refused", action="store_true")
     parser.add_argument("--render", nargs=2, metavar=("FILE", "PNG"))
     return parser.parse_args(argv)
@@ -254,6 +256,12 @@ def check_import(path, drop_debris):
     check(len(added["images"]) == len(found_paths),
           "%s: %d images loaded, not %d" % (label, len(added["images"]), len(found_paths)))
 
+    used = {mesh["material"] for mesh in ref["meshes"]}
+    for index, material in enumerate(materials_by_index):
+        if material is not None and index not in used:
+            check(material.use_fake_user,
+                  "%s: %s, which no mesh uses, is kept on saving" % (label, material.name))
+
     objects = {obj.name: obj for obj in added["objects"]}
     ref_names = [mesh["name"] for mesh in ref["meshes"]]
     check(sorted(objects) == sorted(ref_names),
@@ -280,11 +288,9 @@ def check_imports(paths):
 
 
 def check_bitmap_lookup(path):
-    """Bitmaps found in another letter case, missing bitmaps, and a Latin-1
-    texture name, in copies of `path` beside the example's bitmaps."""
+    """Bitmaps found in another letter case, and missing bitmaps, for a copy
+    of `path` beside some of the example's bitmaps."""
     source_dir = os.path.dirname(os.path.abspath(path))
-    with open(path, "rb") as source:
-        data = source.read()
 
     # The first material's bitmap in capitals, the second's missing.
     cases = os.path.join(ARGS.work, "letter-case")
@@ -303,18 +309,22 @@ def check_bitmap_lookup(path):
     check(found[:3] == [True, False, True], "the library finds %s" % found)
     check_import(copy, False)
 
-    # A texture name with a byte above 127 names the material in Latin-1.
-    first = ref["materials"][0]["name"].encode("latin-1")
-    renamed = first[:1] + b"\xf6" + first[2:]
-    latin = os.path.join(ARGS.work, "latin-1")
-    os.makedirs(latin)
-    copy = os.path.join(latin, "model.shp")
-    with open(copy, "wb") as target:
-        target.write(data.replace(first, renamed))
-    ref = reference(ARGS.dump, copy, False)
-    check(ref["materials"][0]["name"] == renamed.decode("latin-1"),
-          "the library names the material %r" % ref["materials"][0]["name"])
-    check_import(copy, False)
+
+def check_welded(make_fixture):
+    """Triangles whose corners weld together are left out and counted; a
+    Latin-1 texture name names its material."""
+    work = os.path.join(ARGS.work, "welded")
+    os.makedirs(work)
+    subprocess.run([make_fixture, work], check=True)
+    path = os.path.join(work, "weld-fixture.shp")
+    ref = reference(ARGS.dump, path, False)
+    check([m["name"] for m in ref["materials"]][:1] == ["m\u00e9tal"],
+          "the fixture's first material is métal: %s" % [m["name"] for m in ref["materials"]])
+    for drop_debris, objects in ((False, 2), (True, 1)):
+        dropped, _, _ = check_import(path, drop_debris)
+        check(dropped == 2, "weld fixture: %d triangles left out, not 2" % dropped)
+        check(len(reference(ARGS.dump, path, drop_debris)["meshes"]) == objects,
+              "weld fixture: %d objects with drop_debris=%s" % (objects, drop_debris))
 
 
 def check_refused():
@@ -370,9 +380,13 @@ def frame_camera(objects):
     radius = max((high - low).length / 2, 1e-3)
     camera = bpy.data.objects["Camera"]
     camera.data.lens = 50
-    fov = camera.data.angle
+    camera.data.sensor_fit = "HORIZONTAL"
+    scene = bpy.context.scene
+    aspect = scene.render.resolution_y / scene.render.resolution_x
+    # The narrower of the two angles, so that the model's sphere fits both ways.
+    fov = 2 * math.atan(math.tan(camera.data.angle_x / 2) * min(aspect, 1.0))
     direction = Vector((1.0, -1.6, 0.9)).normalized()
-    camera.location = centre + direction * (radius / math.sin(fov / 2) * 1.05)
+    camera.location = centre + direction * (radius / math.sin(fov / 2))
     camera.rotation_euler = (-direction).to_track_quat("-Z", "Y").to_euler()
     bpy.context.scene.camera = camera
     return centre, radius
@@ -386,8 +400,11 @@ def check_render(path, png):
     result, _, error = run_import(path, False)
     if not check(result == {"FINISHED"}, "render: the import finished (%s)" % error):
         return
+    scene.render.resolution_x = 640
+    scene.render.resolution_y = 480
+    scene.render.resolution_percentage = 100
     objects = [obj for obj in scene.objects if obj.type == "MESH"]
-    centre, radius = frame_camera(objects)
+    frame_camera(objects)
 
     light = bpy.data.objects["Light"]
     light.data.type = "SUN"
@@ -406,9 +423,6 @@ def check_render(path, png):
     # Other builds share the machine.
     scene.render.threads_mode = "FIXED"
     scene.render.threads = 4
-    scene.render.resolution_x = 640
-    scene.render.resolution_y = 480
-    scene.render.resolution_percentage = 100
     scene.render.image_settings.file_format = "PNG"
     scene.render.filepath = png
     os.makedirs(os.path.dirname(png), exist_ok=True)
@@ -450,6 +464,8 @@ def main():
     check_imports(ARGS.imports)
     if ARGS.bitmap_lookup:
         check_bitmap_lookup(ARGS.bitmap_lookup)
+    if ARGS.welded:
+        check_welded(ARGS.welded)
     if ARGS.refused:
         check_refused()
     if ARGS.render:

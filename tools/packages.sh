@@ -6,6 +6,9 @@
 # What building shpconv needs, and nothing more.
 # shellcheck disable=SC2034  # used by the scripts that source this
 shp_converter_packages=(cmake g++ make libcli11-dev nlohmann-json3-dev libstb-dev)
+# Headless Blender for the tests of the Blender add-on.
+# shellcheck disable=SC2034
+shp_blender_packages=(blender)
 
 # Prints those of the named packages that are not installed.
 shp_missing_packages() {

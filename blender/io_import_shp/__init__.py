@@ -23,7 +23,7 @@ from . import shpimport
 
 
 def _box_text(message):
-    return "%s: %s" % (builder.decode_name(message.caption), builder.decode_name(message.text))
+    return "%s: %s" % (builder.decode_text(message.caption), builder.decode_text(message.text))
 
 
 class _Progress:
@@ -109,7 +109,7 @@ class ImportShp(bpy.types.Operator, ImportHelper):
         # The import gives up after the box that says why, so only the last
         # box (or the failure no box gives) is the error; a box before it,
         # such as the compressed-file notice, is news.
-        failure = result.failure.decode(builder.NAME_ENCODING)
+        failure = builder.decode_text(result.failure)
         boxes = result.messages
         news = boxes if failure else boxes[:-1]
         for message in news:

@@ -18,6 +18,15 @@ def decode_name(raw):
     return raw.decode(NAME_ENCODING)
 
 
+def decode_text(raw):
+    """A message: the plug-in's fixed texts are ASCII, and the path some of
+    them quote is UTF-8 where the file system's names are."""
+    try:
+        return raw.decode("utf-8")
+    except UnicodeDecodeError:
+        return raw.decode(NAME_ENCODING)
+
+
 class PreparedMesh:
     """One mesh of the import in Blender's frame, degenerate triangles left out."""
 

@@ -7,7 +7,9 @@
  * No C++ type, exception or allocator crosses this interface. Every string
  * and array handed out belongs to the import and lives until
  * shpimport_free; strings are NUL-terminated bytes as the file holds them
- * (8-bit, not UTF-8). The library never changes the current directory and
+ * (8-bit, not UTF-8). A path in a message is as the loader opened it: the
+ * given UTF-8 path on Linux, its ANSI form on Windows (or, for a name with
+ * no ANSI form, the copy that was read in its stead). The library never changes the current directory and
  * writes only inside a private temporary directory of its own; imports on
  * different threads may run at once. */
 #ifndef SHPIMPORT_H
@@ -71,7 +73,8 @@ SHPIMPORT_API const char* shpimport_material_bitmap_path(const shpimport_result*
 
 SHPIMPORT_API int shpimport_mesh_count(const shpimport_result* result);
 SHPIMPORT_API const char* shpimport_mesh_name(const shpimport_result* result, int index);
-/* The mesh's material index as the plug-in set it, or -1 for none. */
+/* The mesh's material index as the plug-in set it, or -1 for none (also
+ * when the index it set names no material). */
 SHPIMPORT_API int shpimport_mesh_material(const shpimport_result* result, int index);
 SHPIMPORT_API int shpimport_mesh_vertex_count(const shpimport_result* result, int index);
 /* x, y, z per vertex (3 * vertex count floats), in the host's Y-up frame. */

@@ -51,6 +51,7 @@ def parse_args():
     parser.add_argument("--zip", required=True)
     parser.add_argument("--dump", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--version", required=True, help="the project's version")
     parser.add_argument("--import", dest="imports", action="append", default=[])
     parser.add_argument("--bitmap-lookup")
     parser.add_argument("--welded", metavar="MAKE_WELD_FIXTURE")
@@ -71,6 +72,65 @@ def install_addon(zip_path):
         raise SystemExit("the add-on was loaded from %s, not from %s" % (installed, scripts))
     if not hasattr(bpy.ops.import_scene, "shp"):
         raise SystemExit("import_scene.shp is not registered")
+    return module
+
+
+class RecordingLayout:
+    """Stands in for a UI layout: records what a draw function puts in it."""
+
+    def __init__(self):
+        self.items = []
+
+    def operator(self, idname, text=""):
+        self.items.append(("operator", idname, text))
+
+    def prop(self, data, name, **kwargs):
+        self.items.append(("prop", name))
+
+
+def check_addon(module, version):
+    """The package's version, the menu entry, and the operator's options."""
+    expected = tuple(int(part) for part in version.split("."))
+    check(module.bl_info["version"] == expected,
+          "bl_info version %s, not %s" % (module.bl_info["version"], expected))
+    check(module.bl_info["blender"] <= (3, 4, 0), "bl_info allows Blender 3.4")
+    manifest_path = os.path.join(os.path.dirname(module.__file__), "blender_manifest.toml")
+    try:
+        import tomllib
+    except ImportError:
+        tomllib = None
+    if tomllib is not None:
+        with open(manifest_path, "rb") as manifest_file:
+            manifest = tomllib.load(manifest_file)
+        check(manifest.get("id") == "io_import_shp" and manifest.get("version") == version and
+              manifest.get("type") == "add-on" and manifest.get("schema_version") == "1.0.0" and
+              manifest.get("blender_version_min") == "4.2.0",
+              "the manifest names the add-on, its version and Blender 4.2: %s" % manifest)
+        check(manifest.get("platforms") == ["linux-x64"],
+              "the manifest names the library's platform: %s" % manifest.get("platforms"))
+        check(all(entry.startswith("SPDX:") for entry in manifest.get("license", [None])),
+              "the manifest's licence is an SPDX id")
+        # The extension platform's limit, and its rule against a closing stop.
+        tagline = manifest.get("tagline", "")
+        check(0 < len(tagline) <= 64 and tagline[-1].isalnum(), "the tagline fits: %r" % tagline)
+
+    menu = RecordingLayout()
+    stub = type("MenuStub", (), {"layout": menu})()
+    for draw in bpy.types.TOPBAR_MT_file_import._dyn_ui_initialize():
+        if getattr(draw, "__module__", "") == module.__name__:
+            draw(stub, bpy.context)
+    check(("operator", "import_scene.shp", "Quivermoth SHP (.shp)") in menu.items,
+          "File > Import lists Quivermoth SHP (.shp): %s" % menu.items)
+
+    operator = bpy.types.IMPORT_SCENE_OT_shp
+    properties = bpy.ops.import_scene.shp.get_rna_type().properties
+    check("filepath" in properties and properties["drop_debris"].default is False,
+          "the operator has filepath and drop_debris, off by default")
+    check(operator.filename_ext == ".shp" and properties["filter_glob"].default == "*.shp",
+          "the file browser shows *.shp files")
+    panel = RecordingLayout()
+    operator.draw(type("OperatorStub", (), {"layout": panel})(), bpy.context)
+    check(("prop", "drop_debris") in panel.items, "the side panel shows drop_debris")
 
 
 def reference(dump, path, drop_debris):
@@ -460,7 +520,7 @@ def main():
                                      "examples")
     shutil.rmtree(ARGS.work, ignore_errors=True)
     os.makedirs(ARGS.work)
-    install_addon(ARGS.zip)
+    check_addon(install_addon(ARGS.zip), ARGS.version)
     check_imports(ARGS.imports)
     if ARGS.bitmap_lookup:
         check_bitmap_lookup(ARGS.bitmap_lookup)

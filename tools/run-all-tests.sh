@@ -2,7 +2,7 @@
 # Installs what the tests need (apt-get when root; otherwise names the
 # packages), builds every configuration and runs every test:
 #   native build + unit tests, the same under ASan/UBSan, the fuzzers,
-#   and the Windows build under wine.
+#   the Windows build under wine, and shpimport.dll's under wine64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -18,7 +18,8 @@ win32_i386_packages=(wine32:i386)
 
 install_packages() {
   local missing
-  missing=$(shp_missing_packages "${native_packages[@]}" "${win32_packages[@]}")
+  missing=$(shp_missing_packages "${native_packages[@]}" "${win32_packages[@]}" \
+    "${shp_win64_packages[@]}")
   # node and npm may come from elsewhere than Debian; only fill a real gap.
   command -v node >/dev/null && command -v npm >/dev/null || missing="$missing nodejs npm"
   if ! dpkg --print-foreign-architectures | grep -qx i386 ||
@@ -65,6 +66,16 @@ if [ -f CMakePresets.json ]; then
   # however the tests end, rather than when they have been idle a while.
   trap 'tools/wine-run.sh --prefix build-win32/wine-prefix --stop' EXIT
   ctest --preset win32 --output-on-failure -j"$jobs"
+  tools/wine-run.sh --prefix build-win32/wine-prefix --stop
+  trap - EXIT
+
+  stage "shpimport.dll for 64-bit Windows under wine64"
+  cmake --preset win64 >/dev/null
+  cmake --build --preset win64 -j"$jobs"
+  trap 'tools/wine-run.sh --prefix build-win64/wine-prefix --stop' EXIT
+  ctest --preset win64 --output-on-failure -j"$jobs"
+  tools/wine-run.sh --prefix build-win64/wine-prefix --stop
+  trap - EXIT
 fi
 
 stage "all tests passed"

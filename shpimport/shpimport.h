@@ -9,9 +9,9 @@
  * shpimport_free; strings are NUL-terminated bytes as the file holds them
  * (8-bit, not UTF-8). A path in a message is as the loader opened it: the
  * given UTF-8 path on Linux, its ANSI form on Windows (or, for a name with
- * no ANSI form, the copy that was read in its stead). The library never changes the current directory and
- * writes only inside a private temporary directory of its own; imports on
- * different threads may run at once. */
+ * no ANSI form, the copy that was read in its stead). The library never changes the current
+ * directory and writes only inside a private temporary directory of its own; imports on different
+ * threads may run at once. */
 #ifndef SHPIMPORT_H
 #define SHPIMPORT_H
 

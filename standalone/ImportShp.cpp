@@ -20,6 +20,9 @@ constexpr std::size_t kDialogPathLimit = convert::kDialogPathCapacity - 1;
 
 std::string AbsoluteText(const std::string& input) {
   std::error_code code;
+  // Kept as it is when already absolute: on Windows a path's string() is
+  // UTF-8, where the loader's fopen takes the ANSI code page.
+  if (fs::path(input).is_absolute()) return input;
   const fs::path absolute = fs::absolute(input, code);
   return code ? input : absolute.string();
 }

@@ -9,6 +9,10 @@ shp_converter_packages=(cmake g++ make libcli11-dev nlohmann-json3-dev libstb-de
 # Headless Blender for the tests of the Blender add-on.
 # shellcheck disable=SC2034
 shp_blender_packages=(blender)
+# What the 64-bit Windows shpimport.dll and its test under wine64 need
+# (with the Xvfb and wine of the 32-bit build's tests).
+# shellcheck disable=SC2034
+shp_win64_packages=(g++-mingw-w64-x86-64 wine64)
 
 # Prints those of the named packages that are not installed.
 shp_missing_packages() {

@@ -2,8 +2,8 @@
 # Installs what the tests need (apt-get when root; otherwise names the
 # packages), builds every configuration and runs every test:
 #   native build + unit tests, the Blender add-on under headless Blender,
-#   the same unit tests under ASan/UBSan, the fuzzers, and the Windows build
-#   under wine.
+#   the same unit tests under ASan/UBSan, the fuzzers, shpimport.dll's tests
+#   under wine64, and the Windows build under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -20,7 +20,7 @@ win32_i386_packages=(wine32:i386)
 install_packages() {
   local missing
   missing=$(shp_missing_packages "${native_packages[@]}" "${shp_blender_packages[@]}" \
-                                 "${win32_packages[@]}")
+    "${win32_packages[@]}" "${shp_win64_packages[@]}")
   # node and npm may come from elsewhere than Debian; only fill a real gap.
   command -v node >/dev/null && command -v npm >/dev/null || missing="$missing nodejs npm"
   if ! dpkg --print-foreign-architectures | grep -qx i386 ||
@@ -64,6 +64,15 @@ cmake --build build-fuzz -j"$jobs"
 ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -L fuzz
 
 if [ -f CMakePresets.json ]; then
+  stage "shpimport.dll for 64-bit Windows under wine64"
+  cmake --preset win64 >/dev/null
+  # Also the add-on zip with shpimport.dll, which the win32 release zip carries.
+  cmake --build --preset win64 -j"$jobs"
+  trap 'tools/wine-run.sh --prefix build-win64/wine-prefix --stop' EXIT
+  ctest --preset win64 --output-on-failure -j"$jobs"
+  tools/wine-run.sh --prefix build-win64/wine-prefix --stop
+  trap - EXIT
+
   stage "Windows build under wine"
   cmake --preset win32 >/dev/null
   cmake --build --preset win32 -j"$jobs"
@@ -72,6 +81,8 @@ if [ -f CMakePresets.json ]; then
   # however the tests end, rather than when they have been idle a while.
   trap 'tools/wine-run.sh --prefix build-win32/wine-prefix --stop' EXIT
   ctest --preset win32 --output-on-failure -j"$jobs"
+  tools/wine-run.sh --prefix build-win32/wine-prefix --stop
+  trap - EXIT
 fi
 
 stage "all tests passed"

@@ -12,7 +12,10 @@
 #include "shpimport/shpimport.h"
 
 #if defined(_WIN32)
+#include <direct.h>
 #include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 static int failures = 0;
@@ -40,6 +43,16 @@ static FILE* open_utf8(const char* path, const char* mode) {
 #endif
 }
 
+/* Makes a directory by its UTF-8 name; one that exists will do. */
+static void make_directory(const char* path) {
+#if defined(_WIN32)
+  wchar_t wide_path[1024];
+  if (MultiByteToWideChar(CP_UTF8, 0, path, -1, wide_path, 1024)) _wmkdir(wide_path);
+#else
+  mkdir(path, 0700);
+#endif
+}
+
 static int write_bytes(const char* path, const void* bytes, size_t size) {
   FILE* file = open_utf8(path, "wb");
   int done;
@@ -59,7 +72,24 @@ static int copy_file(const char* from, const char* to) {
 }
 
 static void join(char* out, size_t capacity, const char* directory, const char* name) {
-  snprintf(out, capacity, "%s/%s", directory, name);
+  const int length = snprintf(out, capacity, "%s/%s", directory, name);
+  if (length < 0 || (size_t)length >= capacity) {
+    fprintf(stderr, "path too long: %s/%s\n", directory, name);
+    exit(2);
+  }
+}
+
+static int ends_with_ignoring_case(const char* text, const char* end) {
+  const size_t length = strlen(text);
+  const size_t end_length = strlen(end);
+  size_t i;
+  if (length < end_length) return 0;
+  for (i = 0; i < end_length; ++i) {
+    char c = text[length - end_length + i];
+    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+    if (c != end[i]) return 0;
+  }
+  return 1;
 }
 
 struct counts {
@@ -134,6 +164,8 @@ static void check_cottage(const char* examples, const char* scratch) {
       "h\xc3\xbctte \xe6\x97\xa5\xe6\x9c\xac.shp", /* none in Western code pages */
   };
   char path[1024];
+  char folder[1024];
+  char source[1024];
   struct counts counts;
   shpimport_result* plain;
   shpimport_result* other;
@@ -166,17 +198,29 @@ static void check_cottage(const char* examples, const char* scratch) {
         (message->style & 0x10) == 0);
   shpimport_free(other);
 
+  /* Copies beside one of the bitmaps under another letter case: the first
+   * in the scratch folder, the second in a folder whose name, too, is
+   * beyond ASCII. */
+  join(folder, sizeof folder, scratch, "d\xc3\xa9p\xc3\xb4t \xe6\x97\xa5");
+  make_directory(folder);
   for (i = 0; i < sizeof copy_names / sizeof copy_names[0]; ++i) {
-    char source[1024];
+    const char* directory = i == 0 ? scratch : folder;
+    const char* found;
+    join(source, sizeof source, examples, "stone.bmp");
+    join(path, sizeof path, directory, "STONE.BMP");
+    CHECK(copy_file(source, path));
     join(source, sizeof source, examples, "cottage.shp");
-    join(path, sizeof path, scratch, copy_names[i]);
+    join(path, sizeof path, directory, copy_names[i]);
     CHECK(copy_file(source, path));
     other = shpimport_open(path, 0);
     counts = count(other);
     print(copy_names[i], 0, counts);
-    /* No bitmap lies beside the copy. */
-    CHECK(counts.ok && counts.bitmaps == 0 && same_meshes(plain, other));
-    CHECK(shpimport_material_bitmap_path(other, 0) == NULL);
+    CHECK(counts.ok && counts.bitmaps == 1 && same_meshes(plain, other));
+    found = shpimport_material_bitmap_path(other, 0);
+    /* Windows finds the exact name already: its file names ignore case. */
+    CHECK(found && ends_with_ignoring_case(found, "stone.bmp"));
+    CHECK(found && (i == 0 || strstr(found, "d\xc3\xa9p\xc3\xb4t \xe6\x97\xa5")));
+    CHECK(shpimport_material_bitmap_path(other, 1) == NULL);
     shpimport_free(other);
   }
   shpimport_free(plain);

@@ -1,14 +1,15 @@
 """Headless Blender test of the io_import_shp add-on.
 
   blender -b --factory-startup --python-exit-code 1 --python test_import.py --
-      --zip ZIP --dump SHPIMPORT_DUMP --work DIR CHECK...
+      --zip ZIP --dump SHPIMPORT_DUMP --fixtures MAKE_BLENDER_FIXTURES
+      --work DIR --version VERSION CHECK...
 
 CHECK is one or more of:
   --import FILE          import FILE with and without drop_debris and compare
                          the scene with the library's own model of it
   --bitmap-lookup FILE   the same for a copy of FILE beside bitmaps in other
                          letter cases or missing
-  --welded MAKE_FIXTURE  the same for a fixture with triangles that weld away
+  --welded               the same for a fixture with triangles that weld away
   --refused              files the import refuses leave the scene unchanged
   --render FILE PNG      render FILE's import with Cycles on the CPU to PNG
 
@@ -54,7 +55,8 @@ def parse_args():
     parser.add_argument("--version", required=True, help="the project's version")
     parser.add_argument("--import", dest="imports", action="append", default=[])
     parser.add_argument("--bitmap-lookup")
-    parser.add_argument("--welded", metavar="MAKE_WELD_FIXTURE")
+    parser.add_argument("--fixtures", required=True, metavar="MAKE_BLENDER_FIXTURES")
+    parser.add_argument("--welded", action="store_true")
     parser.add_argument("--refused", action="store_true")
     parser.add_argument("--render", nargs=2, metavar=("FILE", "PNG"))
     return parser.parse_args(argv)
@@ -370,13 +372,10 @@ def check_bitmap_lookup(path):
     check_import(copy, False)
 
 
-def check_welded(make_fixture):
+def check_welded():
     """Triangles whose corners weld together are left out and counted; a
     Latin-1 texture name names its material."""
-    work = os.path.join(ARGS.work, "welded")
-    os.makedirs(work)
-    subprocess.run([make_fixture, work], check=True)
-    path = os.path.join(work, "weld-fixture.shp")
+    path = os.path.join(ARGS.fixtures_dir, "weld-fixture.shp")
     ref = reference(ARGS.dump, path, False)
     check([m["name"] for m in ref["materials"]][:1] == ["m\u00e9tal"],
           "the fixture's first material is métal: %s" % [m["name"] for m in ref["materials"]])
@@ -404,6 +403,9 @@ def check_refused():
         with open(paths[-1], "wb") as fixture:
             fixture.write(data)
     paths.append(os.path.join(work, "missing.shp"))
+    # The library's model keeps the first object and the materials; the
+    # add-on must not.
+    paths.append(os.path.join(ARGS.fixtures_dir, "too-many-vertices.shp"))
     scene_objects = len(bpy.context.scene.objects)
     for path in paths:
         label = os.path.basename(path)
@@ -520,12 +522,15 @@ def main():
                                      "examples")
     shutil.rmtree(ARGS.work, ignore_errors=True)
     os.makedirs(ARGS.work)
+    ARGS.fixtures_dir = os.path.join(ARGS.work, "fixtures")
+    os.makedirs(ARGS.fixtures_dir)
+    subprocess.run([ARGS.fixtures, ARGS.fixtures_dir], check=True)
     check_addon(install_addon(ARGS.zip), ARGS.version)
     check_imports(ARGS.imports)
     if ARGS.bitmap_lookup:
         check_bitmap_lookup(ARGS.bitmap_lookup)
     if ARGS.welded:
-        check_welded(ARGS.welded)
+        check_welded()
     if ARGS.refused:
         check_refused()
     if ARGS.render:

@@ -27,22 +27,23 @@ def _box_text(message):
 
 
 class _Progress:
-    """The window manager's progress, where there is one to show."""
+    """The window manager's progress bar, where there is one to show: in
+    background mode there is none, and nothing is shown."""
 
-    def __init__(self, context, total):
+    def __init__(self, context):
         self._wm = None
         wm = getattr(context, "window_manager", None)
         if wm is None or bpy.app.background or not hasattr(wm, "progress_begin"):
             return
         try:
-            wm.progress_begin(0, max(total, 1))
+            wm.progress_begin(0, 1000)
             self._wm = wm
         except (RuntimeError, AttributeError):
             self._wm = None
 
-    def update(self, value):
-        if self._wm is not None:
-            self._wm.progress_update(value)
+    def update(self, done, total):
+        if self._wm is not None and total > 0:
+            self._wm.progress_update(int(1000 * min(done, total) / total))
 
     def end(self):
         if self._wm is not None:
@@ -72,18 +73,32 @@ class ImportShp(bpy.types.Operator, ImportHelper):
         layout.prop(self, "drop_debris")
 
     def execute(self, context):
+        progress = _Progress(context)
+        try:
+            return self._import(context, progress)
+        finally:
+            progress.end()
+
+    def _import(self, context, progress):
         started = time.perf_counter()
         try:
             result = shpimport.import_file(self.filepath, self.drop_debris)
         except (shpimport.ShpImportError, MemoryError) as error:
             self.report({"ERROR"}, "SHP import: %s" % error)
             return {"CANCELLED"}
-
         if not result.ok:
             self._report_refusal(result)
             return {"CANCELLED"}
+
+        # The import is one step, preparing and making each mesh one each,
+        # and each material one.
+        total = 1 + 2 * len(result.meshes) + len(result.materials)
+        progress.update(1, total)
+        prepared = []
         try:
-            prepared = [builder.prepare_mesh(mesh, len(result.materials)) for mesh in result.meshes]
+            for mesh in result.meshes:
+                prepared.append(builder.prepare_mesh(mesh, len(result.materials)))
+                progress.update(1 + len(prepared), total)
         except ValueError as error:
             self.report({"ERROR"}, "SHP import: %s" % error)
             return {"CANCELLED"}
@@ -91,7 +106,8 @@ class ImportShp(bpy.types.Operator, ImportHelper):
         for message in result.messages:
             self.report({"INFO"}, _box_text(message))
         warnings = []
-        objects = self._create(context, result, prepared, warnings)
+        objects = self._create(context, result, prepared, warnings,
+                               lambda done: progress.update(1 + len(prepared) + done, total))
         for warning in warnings:
             self.report({"WARNING"}, warning)
 
@@ -121,33 +137,29 @@ class ImportShp(bpy.types.Operator, ImportHelper):
         else:
             self.report({"ERROR"}, "SHP import: the file was refused")
 
-    def _create(self, context, result, prepared, warnings):
-        progress = _Progress(context, len(result.materials) + len(prepared))
-        try:
-            materials = []
-            for material in result.materials:
-                materials.append(builder.create_material(material, warnings))
-                progress.update(len(materials))
-            used = set()
-            objects = []
-            collection = context.collection
-            for mesh_data in prepared:
-                mesh = builder.create_mesh(mesh_data)
-                if mesh_data.material >= 0:
-                    mesh.materials.append(materials[mesh_data.material])
-                    used.add(mesh_data.material)
-                obj = bpy.data.objects.new(mesh_data.name, mesh)
-                collection.objects.link(obj)
-                objects.append(obj)
-                progress.update(len(materials) + len(objects))
-            # A material no mesh uses would be lost on saving.
-            for index, material in enumerate(materials):
-                if index not in used:
-                    material.use_fake_user = True
-            self._select(context, objects)
-            return objects
-        finally:
-            progress.end()
+    def _create(self, context, result, prepared, warnings, step):
+        materials = []
+        for material in result.materials:
+            materials.append(builder.create_material(material, warnings))
+            step(len(materials))
+        used = set()
+        objects = []
+        collection = context.collection
+        for mesh_data in prepared:
+            mesh = builder.create_mesh(mesh_data)
+            if mesh_data.material >= 0:
+                mesh.materials.append(materials[mesh_data.material])
+                used.add(mesh_data.material)
+            obj = bpy.data.objects.new(mesh_data.name, mesh)
+            collection.objects.link(obj)
+            objects.append(obj)
+            step(len(materials) + len(objects))
+        # A material no mesh uses would be lost on saving.
+        for index, material in enumerate(materials):
+            if index not in used:
+                material.use_fake_user = True
+        self._select(context, objects)
+        return objects
 
     @staticmethod
     def _select(context, objects):

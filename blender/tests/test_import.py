@@ -13,6 +13,9 @@ CHECK is one or more of:
   --refused              files the import refuses leave the scene unchanged
   --render FILE PNG      render FILE's import with Cycles on the CPU to PNG
 
+--in-window runs the checks once Blender's window is up (Blender started
+without -b, under a virtual X display), where the import shows progress.
+
 The add-on is installed from ZIP into the user-scripts folder that
 BLENDER_USER_SCRIPTS names. The reference is what SHPIMPORT_DUMP (a native
 program over the same library) writes as JSON for the same file and answer.
@@ -59,6 +62,7 @@ def parse_args():
     parser.add_argument("--welded", action="store_true")
     parser.add_argument("--refused", action="store_true")
     parser.add_argument("--render", nargs=2, metavar=("FILE", "PNG"))
+    parser.add_argument("--in-window", action="store_true")
     return parser.parse_args(argv)
 
 
@@ -515,17 +519,16 @@ def check_render(path, png):
     check(len(colours) > 20, "render: the model shows %d colours" % len(colours))
 
 
-def main():
-    global ARGS
-    ARGS = parse_args()
-    ARGS.examples_dir = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                     "examples")
+def run_checks():
     shutil.rmtree(ARGS.work, ignore_errors=True)
     os.makedirs(ARGS.work)
     ARGS.fixtures_dir = os.path.join(ARGS.work, "fixtures")
     os.makedirs(ARGS.fixtures_dir)
     subprocess.run([ARGS.fixtures, ARGS.fixtures_dir], check=True)
     check_addon(install_addon(ARGS.zip), ARGS.version)
+    if ARGS.in_window:
+        check(not bpy.app.background and len(bpy.context.window_manager.windows) > 0,
+              "Blender runs with a window")
     check_imports(ARGS.imports)
     if ARGS.bitmap_lookup:
         check_bitmap_lookup(ARGS.bitmap_lookup)
@@ -537,14 +540,31 @@ def main():
         check_render(*ARGS.render)
     if failures:
         print("%d check(s) failed" % len(failures))
-        sys.exit(1)
+        return 1
     print("all checks passed")
+    return 0
 
 
-try:
-    main()
-except SystemExit:
-    raise
-except Exception:
-    traceback.print_exc()
-    sys.exit(1)
+def run_guarded():
+    try:
+        return run_checks()
+    except Exception:
+        traceback.print_exc()
+        return 1
+
+
+def run_in_window():
+    code = run_guarded()
+    sys.stdout.flush()
+    sys.stderr.flush()
+    # Quitting through the window manager would exit with 0 whatever the checks found.
+    os._exit(code)
+
+
+ARGS = parse_args()
+ARGS.examples_dir = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                 "examples")
+if ARGS.in_window:
+    bpy.app.timers.register(run_in_window, first_interval=0.5)
+else:
+    sys.exit(run_guarded())

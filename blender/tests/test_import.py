@@ -27,6 +27,7 @@ import ctypes
 import json
 import math
 import os
+import platform
 import shutil
 import subprocess
 import sys
@@ -112,7 +113,8 @@ def check_addon(module, version):
               manifest.get("type") == "add-on" and manifest.get("schema_version") == "1.0.0" and
               manifest.get("blender_version_min") == "4.2.0",
               "the manifest names the add-on, its version and Blender 4.2: %s" % manifest)
-        check(manifest.get("platforms") == ["linux-x64"],
+        machine = {"x86_64": "x64", "aarch64": "arm64"}.get(platform.machine(), platform.machine())
+        check(manifest.get("platforms") == ["linux-" + machine],
               "the manifest names the library's platform: %s" % manifest.get("platforms"))
         check(all(entry.startswith("SPDX:") for entry in manifest.get("license", [None])),
               "the manifest's licence is an SPDX id")

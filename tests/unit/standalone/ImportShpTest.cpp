@@ -101,9 +101,11 @@ TEST_F(StandaloneImport, AnswersTheDialogWhateverTheLengthOfThePath) {
   // it, never the name it was given in the work directory.
   const Outcome missing = Import(folder + "/missing.shp", work);
   EXPECT_FALSE(missing.imported);
+  // In the system's own separators, as an absolute path is written there.
   EXPECT_EQ(missing.messages,
-            std::vector<std::string>{"Something went wrong...: Error opening " +
-                                     (fs::current_path() / folder).string() + "/missing.shp!"});
+            std::vector<std::string>{
+                "Something went wrong...: Error opening " +
+                (fs::current_path() / folder / "missing.shp").make_preferred().string() + "!"});
 }
 
 TEST_F(StandaloneImport, FilesWithoutChunksAndWorkDirectoriesTooLongForTheLoader) {

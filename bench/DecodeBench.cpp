@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "PlainDecoder.h"
 #include "shp/ShpFile.h"
+#include "testsupport/BaselineDecoder.h"
 
 namespace {
 
@@ -46,11 +46,11 @@ void RunDecoder(benchmark::State& state, Decoder decode) {
 void BM_DecodeBlock(benchmark::State& state) {
   RunDecoder(state, &ShpFile::DecodeBlock);
 }
-void BM_DecodeBlockPlain(benchmark::State& state) {
-  RunDecoder(state, &PlainDecodeBlock);
+void BM_DecodeBlockBaseline(benchmark::State& state) {
+  RunDecoder(state, &testing_support::BaselineDecodeBlock);
 }
 
 }  // namespace
 
 BENCHMARK(BM_DecodeBlock)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DecodeBlockPlain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeBlockBaseline)->Unit(benchmark::kMicrosecond);

@@ -12,7 +12,7 @@
 #include "model/Model.h"
 #include "platform/PromptHandler.h"
 #include "shp/ShpFile.h"
-#include "support/ScopedWorkDir.h"
+#include "testsupport/ScopedWorkDir.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "convert/ShpRecords.h"
 #include "shp/ShpLayout.h"
+#include "shp/ShpRecords.h"
 
 namespace convert {
 namespace {
@@ -123,7 +123,7 @@ void CreateHostMesh(ImportState& state, const std::string& materialName) {
 MeshPassResult BuildBucketMesh(ImportState& state, const ObjectChunks& object, int slot) {
   const MeshPassResult welded = WeldBucket(state, object, state.buckets[slot]);
   if (welded != MeshPassResult::Completed) return welded;
-  const std::optional<std::string_view> name = TextureNameAt(object.textures, slot);
+  const std::optional<std::string_view> name = shp::TextureNameAt(object.textures, slot);
   if (!name) return MeshPassResult::BadObjectData;
   CreateHostMesh(state, std::string(*name));
   return MeshPassResult::Completed;

@@ -3,16 +3,16 @@
 
 #include "convert/ImportState.h"
 #include "convert/MeshPassResult.h"
-#include "convert/ShpRecords.h"
 #include "shp/ShpFile.h"
+#include "shp/ShpRecords.h"
 
 namespace convert {
 
 // The chunks of the object being converted, as the mesh pass found them.
 struct ObjectChunks {
-  VertexPositions vertices;  // of its first VertexList
-  const ShpChunk& faces;     // the chunk after it, of 80- or 72-byte records
-  const ShpChunk* textures;  // the chunk after the faces; null when there is none
+  shp::VertexPositions vertices;  // of its first VertexList
+  const ShpChunk& faces;          // the chunk after it, of 80- or 72-byte records
+  const ShpChunk* textures;       // the chunk after the faces; null when there is none
   float origin[3];
   bool shortForm;  // 72-byte faces, which have no winding
 };

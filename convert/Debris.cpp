@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "convert/ShpRecords.h"
 #include "shp/ShpLayout.h"
+#include "shp/ShpRecords.h"
 
 namespace convert {
 namespace {
@@ -16,10 +16,10 @@ char LowerAscii(char c) {
 }  // namespace
 
 bool IsDebris(const ShpFile& file, std::int32_t ordinal) {
-  const std::uint8_t* record = FindObjectRecord(file, ordinal);
+  const std::uint8_t* record = shp::FindObjectRecord(file, ordinal);
   if (!record) return false;
   const std::string_view name =
-      RecordText(record + shp::object_record::kName, shp::object_record::kNameBytes);
+      shp::RecordText(record + shp::object_record::kName, shp::object_record::kNameBytes);
   constexpr std::string_view kSuffix = "dest";
   if (name.size() < kSuffix.size()) return false;
   const std::string_view ending = name.substr(name.size() - kSuffix.size());

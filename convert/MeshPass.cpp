@@ -2,8 +2,9 @@
 
 #include "convert/BucketMesh.h"
 #include "convert/Debris.h"
-#include "convert/ShpRecords.h"
+#include "shp/ObjectWalk.h"
 #include "shp/ShpLayout.h"
+#include "shp/ShpRecords.h"
 
 namespace convert {
 namespace {
@@ -21,8 +22,8 @@ void SortFaces(ImportState& state, const ShpChunk& faces) {
   }
 }
 
-MeshPassResult ConvertObject(ImportState& state, const ShpChunk& vertices, std::int32_t& ordinal) {
-  const ShpChunk* faces = vertices.next;
+MeshPassResult ConvertObject(ImportState& state, const ShpChunk& vertices, const ShpChunk* faces,
+                             std::int32_t& ordinal) {
   if (!faces) return MeshPassResult::BadFaceBlockSize;
   const bool shortForm = faces->recordSize == shp::face_record::kShortBytes;
   if (!shortForm && faces->recordSize != shp::face_record::kFullBytes) {
@@ -31,7 +32,7 @@ MeshPassResult ConvertObject(ImportState& state, const ShpChunk& vertices, std::
   // The loader gives every chunk of 80- or 72-byte records all its bytes.
   if (faces->recordCount > 0 && !faces->records) return MeshPassResult::BadObjectData;
 
-  const std::uint8_t* record = FindObjectRecord(state.file, ordinal);
+  const std::uint8_t* record = shp::FindObjectRecord(state.file, ordinal);
   if (!record) return MeshPassResult::BadObjectData;
   if (state.dropDebris && IsDebris(state.file, ordinal)) {
     ++ordinal;
@@ -39,7 +40,7 @@ MeshPassResult ConvertObject(ImportState& state, const ShpChunk& vertices, std::
   }
   ++ordinal;
 
-  ObjectChunks object{VertexPositions(vertices), *faces, faces->next, {}, shortForm};
+  ObjectChunks object{shp::VertexPositions(vertices), *faces, faces->next, {}, shortForm};
   for (int i = 0; i < 3; ++i) {
     object.origin[i] = shp::LoadF32(record + shp::object_record::kOriginX + 4 * i);
   }
@@ -56,15 +57,13 @@ MeshPassResult ConvertObject(ImportState& state, const ShpChunk& vertices, std::
 
 MeshPassResult BuildObjectMeshes(ImportState& state) {
   std::int32_t ordinal = 0;
-  bool objectDone = false;
-  for (const ShpChunk* chunk = state.file.next; chunk; chunk = chunk->next) {
-    if (chunk->kind == ObjectStart) {
-      objectDone = false;
-    } else if (chunk->kind == VertexList && !objectDone) {
-      const MeshPassResult result = ConvertObject(state, *chunk, ordinal);
-      if (result != MeshPassResult::Completed) return result;
-      objectDone = true;
-    }
+  shp::ObjectWalk walk(state.file);
+  shp::ObjectLists object;
+  while (walk.Next(object)) {
+    if (!object.vertexList) continue;
+    const MeshPassResult result =
+        ConvertObject(state, *object.vertexList, object.faceList, ordinal);
+    if (result != MeshPassResult::Completed) return result;
   }
   return MeshPassResult::Completed;
 }

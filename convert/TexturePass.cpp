@@ -2,23 +2,22 @@
 
 #include <string>
 
-#include "convert/ShpRecords.h"
+#include "shp/ObjectWalk.h"
 #include "shp/ShpLayout.h"
+#include "shp/ShpRecords.h"
 
 namespace convert {
 
 void CollectTextureNames(ImportState& state) {
-  bool listRead = false;
-  for (const ShpChunk* chunk = state.file.next; chunk; chunk = chunk->next) {
-    if (chunk->kind == ObjectStart) {
-      listRead = false;
-    } else if (chunk->kind == TextureList && !listRead) {
-      const std::size_t count = WholeTextureRecords(*chunk);
-      for (std::size_t record = 0; record < count; ++record) {
-        state.textures.Add(RecordText(chunk->records.get() + record * shp::texture_record::kStride,
-                                      shp::texture_record::kNameBytes));
-      }
-      listRead = true;
+  shp::ObjectWalk walk(state.file);
+  shp::ObjectLists object;
+  while (walk.Next(object)) {
+    if (!object.textureList) continue;
+    const ShpChunk& list = *object.textureList;
+    const std::size_t count = shp::WholeTextureRecords(list);
+    for (std::size_t record = 0; record < count; ++record) {
+      state.textures.Add(shp::RecordText(list.records.get() + record * shp::texture_record::kStride,
+                                         shp::texture_record::kNameBytes));
     }
   }
 }

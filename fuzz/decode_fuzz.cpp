@@ -6,21 +6,17 @@
 #include <cstring>
 #include <memory>
 
-#include "bench/PlainDecoder.h"
 #include "shp/ShpFile.h"
-
-// A fuzz target is built from its one source file, so the baseline comes in
-// here.
-#include "bench/PlainDecoder.cpp"
+#include "testsupport/BaselineDecoder.h"
 
 namespace {
 
 void CheckAgainstBaseline(const std::uint8_t* data, std::size_t size, std::size_t capacity,
-                          std::uint8_t* fast, std::uint8_t* plain) {
+                          std::uint8_t* fast, std::uint8_t* baseline) {
   const DecodeResult a = ShpFile::DecodeBlock(data, size, fast, capacity);
-  const DecodeResult b = PlainDecodeBlock(data, size, plain, capacity);
+  const DecodeResult b = testing_support::BaselineDecodeBlock(data, size, baseline, capacity);
   if (a.outputCount > capacity || a.outputCount != b.outputCount || a.complete != b.complete ||
-      std::memcmp(fast, plain, a.outputCount) != 0) {
+      std::memcmp(fast, baseline, a.outputCount) != 0) {
     std::abort();
   }
 }
@@ -31,15 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Heap blocks of exactly the capacity, so that the sanitizer sees any
   // write past it.
   static const std::unique_ptr<std::uint8_t[]> fast(new std::uint8_t[ShpFile::kMaxDecodedBytes]);
-  static const std::unique_ptr<std::uint8_t[]> plain(new std::uint8_t[ShpFile::kMaxDecodedBytes]);
+  static const std::unique_ptr<std::uint8_t[]> baseline(
+      new std::uint8_t[ShpFile::kMaxDecodedBytes]);
   const DecodeResult full = ShpFile::DecodeBlock(data, size, fast.get(), ShpFile::kMaxDecodedBytes);
-  CheckAgainstBaseline(data, size, ShpFile::kMaxDecodedBytes, fast.get(), plain.get());
+  CheckAgainstBaseline(data, size, ShpFile::kMaxDecodedBytes, fast.get(), baseline.get());
 
   if (full.outputCount > 0) {
     const std::size_t tight = full.outputCount - 1;
     std::unique_ptr<std::uint8_t[]> fastTight(new std::uint8_t[tight]);
-    std::unique_ptr<std::uint8_t[]> plainTight(new std::uint8_t[tight]);
-    CheckAgainstBaseline(data, size, tight, fastTight.get(), plainTight.get());
+    std::unique_ptr<std::uint8_t[]> baselineTight(new std::uint8_t[tight]);
+    CheckAgainstBaseline(data, size, tight, fastTight.get(), baselineTight.get());
   }
   return 0;
 }

@@ -9,7 +9,7 @@
 
 #include "platform/TemporaryFile.h"
 #include "shp/ShpFile.h"
-#include "support/PromptRecorder.h"
+#include "testsupport/PromptRecorder.h"
 
 namespace {
 

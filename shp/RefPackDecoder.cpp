@@ -11,63 +11,69 @@
 // needs no room checks and moves bytes in fixed 4-, 8- or 16-byte steps,
 // writing up to 15 bytes of scratch past a command's end that later commands
 // overwrite. Near either end a checked loop finishes the stream with exact
-// copies.
+// copies. Both loops take their commands from the one ParseCommand.
 #include <cstdint>
 #include <cstring>
 
 #include "shp/ShpFile.h"
+#include "shp/ShpLayout.h"
+
+// Both loops parse through one function and must not pay a call for it.
+#if defined(__GNUC__)
+#define SHP_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define SHP_ALWAYS_INLINE inline
+#endif
 
 namespace {
 
+namespace form = shp::compressed_command;
+
+enum class Form { Reference, LiteralRun, Stop };
+
 struct Command {
+  Form form = Form::Stop;
   std::size_t commandBytes = 1;
   std::size_t literals = 0;
   std::size_t length = 0;    // bytes copied from earlier output
   std::size_t distance = 0;  // 1 names the byte written last
-  bool stop = false;
 };
 
-constexpr std::size_t kMaxCommandBytes = 4;
-constexpr std::size_t kMaxLiterals = 112;
-constexpr std::size_t kMaxLength = 1028;
-constexpr std::size_t kMaxDistance = 131072;
 constexpr std::size_t kWide = 16;
 // Margins of the fast loop: a whole command with its literals and the widest
 // overshoot of a copy fit in what is left.
-constexpr std::size_t kInputMargin = kMaxCommandBytes + kMaxLiterals + kWide;
-constexpr std::size_t kOutputMargin = kMaxLiterals + kMaxLength + kWide;
+constexpr std::size_t kInputMargin = form::kMaxCommandBytes + form::kMaxLiteralRun + kWide;
+constexpr std::size_t kOutputMargin = form::kMaxLiteralRun + form::kMaxLongLength + kWide;
 
-inline std::size_t CommandBytes(unsigned b0) {
-  if ((b0 & 0x80) == 0) return 2;
-  if ((b0 & 0x40) == 0) return 3;
-  if ((b0 & 0x20) == 0) return 4;
-  return 1;
-}
-
-// Decodes the command at `p`, whose command bytes are all in the input.
-inline Command ParseCommand(const std::uint8_t* p) {
+// Decodes the command at `p`, of which kMaxCommandBytes bytes can be read.
+// Only the bytes of the command's own form are used.
+SHP_ALWAYS_INLINE Command ParseCommand(const std::uint8_t* p) {
   Command c;
   const unsigned b0 = p[0];
-  if ((b0 & 0x80) == 0) {
+  if (b0 < form::kMediumReference) {
+    c.form = Form::Reference;
     c.commandBytes = 2;
     c.literals = b0 & 0x03;
-    c.length = ((b0 >> 2) & 0x07) + 3;
-    c.distance = (((b0 >> 5) & 0x03) << 8 | p[1]) + 1;
-  } else if ((b0 & 0x40) == 0) {
+    c.length = ((b0 >> 2) & 0x07) + form::kMinShortLength;
+    c.distance = (((b0 >> 5) & 0x03) << 8 | p[1]) + form::kMinDistance;
+  } else if (b0 < form::kLongReference) {
+    c.form = Form::Reference;
     c.commandBytes = 3;
     c.literals = p[1] >> 6;
-    c.length = (b0 & 0x3F) + 4;
-    c.distance = ((p[1] & 0x3Fu) << 8 | p[2]) + 1;
-  } else if ((b0 & 0x20) == 0) {
+    c.length = (b0 & 0x3F) + form::kMinMediumLength;
+    c.distance = ((p[1] & 0x3Fu) << 8 | p[2]) + form::kMinDistance;
+  } else if (b0 < form::kLiteralRun) {
+    c.form = Form::Reference;
     c.commandBytes = 4;
     c.literals = b0 & 0x03;
-    c.length = (((b0 >> 2) & 0x03) << 8 | p[3]) + 5;
-    c.distance = (((b0 >> 4) & 0x01) << 16 | unsigned{p[1]} << 8 | p[2]) + 1;
-  } else if (b0 >= 0xFC) {
-    c.literals = b0 & 0x03;
-    c.stop = true;
-  } else {
+    c.length = (((b0 >> 2) & 0x03) << 8 | p[3]) + form::kMinLongLength;
+    c.distance = (((b0 >> 4) & 0x01) << 16 | unsigned{p[1]} << 8 | p[2]) + form::kMinDistance;
+  } else if (b0 < form::kStop) {
+    c.form = Form::LiteralRun;
     c.literals = ((b0 & 0x1F) + 1) * 4;
+  } else {
+    c.form = Form::Stop;
+    c.literals = b0 & 0x03;
   }
   return c;
 }
@@ -130,44 +136,25 @@ inline bool DecodeFast(const std::uint8_t*& inRef, std::uint8_t*& outRef,
   std::uint8_t* out = outRef;
   bool reachedEnd = true;
   while (in < inFastEnd && out < outFastEnd) {
-    const unsigned b0 = in[0];
-    std::size_t commandBytes, literals, length, distance;
-    if (b0 < 0x80) {
-      commandBytes = 2;
-      literals = b0 & 0x03;
-      length = ((b0 >> 2) & 0x07) + 3;
-      distance = (((b0 >> 5) & 0x03) << 8 | in[1]) + 1;
-    } else if (b0 < 0xC0) {
-      commandBytes = 3;
-      literals = in[1] >> 6;
-      length = (b0 & 0x3F) + 4;
-      distance = ((in[1] & 0x3Fu) << 8 | in[2]) + 1;
-    } else if (b0 < 0xE0) {
-      commandBytes = 4;
-      literals = b0 & 0x03;
-      length = (((b0 >> 2) & 0x03) << 8 | in[3]) + 5;
-      distance = (((b0 >> 4) & 0x01) << 16 | unsigned{in[1]} << 8 | in[2]) + 1;
-    } else if (b0 < 0xFC) {
-      literals = ((b0 & 0x1F) + 1) * 4;
+    const Command c = ParseCommand(in);
+    if (c.form == Form::LiteralRun) {
       Copy16(out, in + 1);
-      for (std::size_t i = 16; i < literals; i += 16) Copy16(out + i, in + 1 + i);
-      out += literals;
-      in += 1 + literals;
+      for (std::size_t i = 16; i < c.literals; i += 16) Copy16(out + i, in + 1 + i);
+      out += c.literals;
+      in += 1 + c.literals;
       continue;
-    } else {
+    }
+    if (c.form == Form::Stop ||
+        (kCheckDistance && c.distance > static_cast<std::size_t>(out - output) + c.literals)) {
       reachedEnd = false;
       break;
     }
-    if (kCheckDistance && distance > static_cast<std::size_t>(out - output) + literals) {
-      reachedEnd = false;
-      break;
-    }
-    in += commandBytes;
+    in += c.commandBytes;
     Copy4(out, in);
-    out += literals;
-    in += literals;
-    CopyMatchWide(out, distance, length);
-    out += length;
+    out += c.literals;
+    in += c.literals;
+    CopyMatchWide(out, c.distance, c.length);
+    out += c.length;
   }
   inRef = in;
   outRef = out;
@@ -178,14 +165,16 @@ inline bool DecodeFast(const std::uint8_t*& inRef, std::uint8_t*& outRef,
 
 DecodeResult ShpFile::DecodeBlock(const std::uint8_t* input, std::size_t inputLength,
                                   std::uint8_t* output, std::size_t outputCapacity) noexcept {
+  namespace header = shp::compressed_header;
   DecodeResult result;
-  if (!input || inputLength < 2) return result;
+  if (!input || inputLength < header::kBytes) return result;
   // The count is 32 bits wide; no real output comes near that.
   if (outputCapacity > UINT32_MAX) outputCapacity = UINT32_MAX;
 
   // Flags, signature, three extra bytes when flag bit 0 is set, and the
   // 24-bit length, which the decoder does not need.
-  const std::size_t headerBytes = (input[0] & 0x01) ? 8 : 5;
+  const std::size_t headerBytes =
+      (input[header::kFlags] & header::kExtraBytesFlag) ? header::kExtendedBytes : header::kBytes;
   if (headerBytes > inputLength) return result;
   const std::uint8_t* in = input + headerBytes;
   const std::uint8_t* const inEnd = input + inputLength;
@@ -199,8 +188,9 @@ DecodeResult ShpFile::DecodeBlock(const std::uint8_t* input, std::size_t inputLe
   if (inputLength - headerBytes > kInputMargin && outputCapacity > kOutputMargin) {
     const std::uint8_t* const inFastEnd = inEnd - kInputMargin;
     std::uint8_t* const outFastEnd = outEnd - kOutputMargin;
-    std::uint8_t* const outNearEnd =
-        outputCapacity - kOutputMargin > kMaxDistance ? output + kMaxDistance : outFastEnd;
+    std::uint8_t* const outNearEnd = outputCapacity - kOutputMargin > form::kMaxLongDistance
+                                         ? output + form::kMaxLongDistance
+                                         : outFastEnd;
     if (DecodeFast<true>(in, out, inFastEnd, outNearEnd, output)) {
       DecodeFast<false>(in, out, inFastEnd, outFastEnd, output);
     }
@@ -208,16 +198,22 @@ DecodeResult ShpFile::DecodeBlock(const std::uint8_t* input, std::size_t inputLe
 
   while (in < inEnd) {
     const std::size_t inputLeft = static_cast<std::size_t>(inEnd - in);
-    if (CommandBytes(*in) > inputLeft) break;
-    const Command c = ParseCommand(in);
-    const std::size_t literalsLeft = inputLeft - c.commandBytes;
+    // The command is parsed from a copy, so that near the end of the input
+    // it reads no byte past it; a command longer than what is left ends here.
+    std::uint8_t bytes[form::kMaxCommandBytes] = {};
+    std::memcpy(bytes, in, inputLeft < sizeof bytes ? inputLeft : sizeof bytes);
+    const Command c = ParseCommand(bytes);
+    if (c.commandBytes > inputLeft || c.literals > inputLeft - c.commandBytes) break;
     const std::size_t room = static_cast<std::size_t>(outEnd - out);
-    if (c.literals > literalsLeft || c.literals > room || c.length > room - c.literals) break;
+    if (c.literals > room || c.length > room - c.literals) {
+      result.outputFull = true;
+      break;
+    }
     if (c.distance > static_cast<std::size_t>(out - output) + c.literals) break;
     if (c.literals > 0) std::memcpy(out, in + c.commandBytes, c.literals);
     out += c.literals;
     in += c.commandBytes + c.literals;
-    if (c.stop) {
+    if (c.form == Form::Stop) {
       result.complete = true;
       break;
     }

@@ -35,17 +35,23 @@ bool ReadExactly(std::FILE* stream, void* buffer, std::size_t count) {
 }  // namespace
 
 int ShpFile::ReadChunk(std::FILE* stream, std::uint64_t& bytesLeft) noexcept {
-  std::uint8_t header[shp::kChunkHeaderBytes];
-  if (bytesLeft < 2 || !ReadExactly(stream, header, 2)) return kChunkBroken;
-  bytesLeft -= 2;
-  const std::uint16_t chunkKind = shp::LoadU16(header);
+  namespace chunk_header = shp::chunk_header;
+  constexpr int kKindBytes = chunk_header::kRecordSize - chunk_header::kKind;
+  constexpr int kSizesBytes = chunk_header::kBytes - chunk_header::kRecordSize;
+  std::uint8_t header[chunk_header::kBytes];
+  if (bytesLeft < kKindBytes || !ReadExactly(stream, header, kKindBytes)) return kChunkBroken;
+  bytesLeft -= kKindBytes;
+  const std::uint16_t chunkKind = shp::LoadU16(header + chunk_header::kKind);
   // Only the kind of the end marker is read; the stream stays two bytes in.
   if (chunkKind == EndMarker) return kChunkEndMarker;
 
-  if (bytesLeft < 4 || !ReadExactly(stream, header + 2, 4)) return kChunkBroken;
-  bytesLeft -= 4;
-  const std::uint16_t size = shp::LoadU16(header + 2);
-  const std::uint16_t count = shp::LoadU16(header + 4);
+  if (bytesLeft < kSizesBytes ||
+      !ReadExactly(stream, header + chunk_header::kRecordSize, kSizesBytes)) {
+    return kChunkBroken;
+  }
+  bytesLeft -= kSizesBytes;
+  const std::uint16_t size = shp::LoadU16(header + chunk_header::kRecordSize);
+  const std::uint16_t count = shp::LoadU16(header + chunk_header::kRecordCount);
   // 65,535 x 65,535 fits in 32 bits, but the comparison with what the file
   // still holds is done in 64 bits so that nothing wraps.
   const std::uint64_t recordBytes = static_cast<std::uint64_t>(size) * count;

@@ -7,13 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-enum ChunkKind : std::int32_t {
-  ObjectTable = 1,
-  ObjectStart = 2,
-  VertexList = 4,
-  TextureList = 6,
-  EndMarker = 0xFFFF,
-};
+#include "shp/ShpLayout.h"
 
 class ShpChunk {
  public:
@@ -41,6 +35,9 @@ class ShpChunk {
 struct DecodeResult {
   std::uint32_t outputCount = 0;  // bytes written to the output
   bool complete = false;          // a stop command and all its literals were read, in bounds
+  // Incomplete because a command, whole in the input, had more output than
+  // the capacity left room for; otherwise the stream itself is at fault.
+  bool outputFull = false;
 };
 
 // Results of ReadChunk.

@@ -70,19 +70,18 @@ bool StreamLength(std::FILE* stream, std::uint64_t& length) {
 
 // The trailer test: the file ends in the end marker FF FF 00 00 00 00.
 bool EndsInEndMarker(std::FILE* stream, std::uint64_t length) {
-  std::uint8_t trailer[shp::kChunkHeaderBytes];
+  std::uint8_t trailer[sizeof shp::kEndMarkerTrailer];
   if (length < sizeof trailer) return false;
   if (std::fseek(stream, -static_cast<long>(sizeof trailer), SEEK_END) != 0) return false;
   if (std::fread(trailer, 1, sizeof trailer, stream) != sizeof trailer) return false;
-  return shp::LoadU16(trailer) == EndMarker && shp::LoadU16(trailer + 2) == 0 &&
-         shp::LoadU16(trailer + 4) == 0;
+  return std::memcmp(trailer, shp::kEndMarkerTrailer, sizeof trailer) == 0;
 }
 
 // The signature test on the stream positioned at the start: 10 FB.
 bool BeginsWithSignature(std::FILE* stream) {
-  std::uint8_t signature[2];
+  std::uint8_t signature[sizeof shp::compressed_header::kSignature];
   return std::fread(signature, 1, sizeof signature, stream) == sizeof signature &&
-         shp::LoadU16(signature) == 0xFB10;
+         std::memcmp(signature, shp::compressed_header::kSignature, sizeof signature) == 0;
 }
 
 }  // namespace

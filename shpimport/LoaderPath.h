@@ -14,7 +14,7 @@ namespace shpimport {
 constexpr const char* kAnsiCopyName = "input-copy.shp";
 
 // Sets `loaderPath` to the path the loader should open for the file at
-// `pathUtf8` (on Windows an absolute one). False, with `failure` set, when there is none. May throw
+// `pathUtf8`. False, with `failure` set, when there is none. May throw
 // std::bad_alloc.
 bool ToLoaderPath(const std::string& pathUtf8, const std::filesystem::path& workDir,
                   std::string& loaderPath, std::string& failure);

@@ -48,10 +48,6 @@ bool ToLoaderPath(const std::string& pathUtf8, const std::filesystem::path& work
     failure = pathUtf8 + ": the path is not valid UTF-8";
     return false;
   }
-  // Absolute here, so that the import takes the ANSI text as it stands.
-  std::error_code code;
-  const std::filesystem::path absolute = std::filesystem::absolute(wide, code);
-  if (!code) wide = absolute.wstring();
   if (WideToAnsi(wide, loaderPath)) return true;
   // The loader cannot name this file; it reads a copy under a plain name in
   // the private directory, whose path the system gives in ANSI form.

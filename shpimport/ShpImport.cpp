@@ -42,6 +42,8 @@ void Import(const char* pathUtf8, bool dropDebris, shpimport_result& result) {
     return;
   }
   standalone::ImportRequest request;
+  // Messages name the file as the caller did, whatever the loader opens.
+  request.shownName = path;
   request.dropDebris = dropDebris;
   request.workDir = workDir->path();
   if (!shpimport::ToLoaderPath(path, workDir->path(), request.input, failure)) {

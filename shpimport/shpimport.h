@@ -7,9 +7,9 @@
  * No C++ type, exception or allocator crosses this interface. Every string
  * and array handed out belongs to the import and lives until
  * shpimport_free; strings are NUL-terminated bytes as the file holds them
- * (8-bit, not UTF-8). A path in a message is as the loader opened it: the
- * given UTF-8 path on Linux, its ANSI form on Windows (or, for a name with
- * no ANSI form, the copy that was read in its stead). The library never changes the current
+ * (8-bit, not UTF-8); a message that names the file names it by the path
+ * given to shpimport_open. On Windows the loader opens the file by its
+ * ANSI name, or reads a copy when the name has none. The library never changes the current
  * directory and writes only inside a private temporary directory of its own; imports on different
  * threads may run at once. */
 #ifndef SHPIMPORT_H

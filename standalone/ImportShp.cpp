@@ -8,6 +8,7 @@
 #include "convert/ImportRun.h"
 #include "platform/TemporaryFile.h"
 #include "standalone/RecordingPrompt.h"
+#include "standalone/SystemText.h"
 
 namespace standalone {
 namespace {
@@ -18,24 +19,14 @@ namespace fs = std::filesystem;
 // copy holds more).
 constexpr std::size_t kDialogPathLimit = convert::kDialogPathCapacity - 1;
 
-std::string AbsoluteText(const std::string& input) {
-  std::error_code code;
-  // Kept as it is when already absolute: on Windows a path's string() is
-  // UTF-8, where the loader's fopen takes the ANSI code page.
-  if (fs::path(input).is_absolute()) return input;
-  const fs::path absolute = fs::absolute(input, code);
-  return code ? input : absolute.string();
-}
-
-bool CanRead(const std::string& path) {
+bool CanRead(const std::filesystem::path& path) {
   std::ifstream stream(path, std::ios::binary);
   return static_cast<bool>(stream);
 }
 
 // One load in the caller's directory: the temporary file's path set for
-// this thread, and what the dialog returns. The dialog returns the input's
-// absolute path, as a real dialog does, and the messages name it so; an
-// input beyond the dialog's buffer is copied under a short name first.
+// this thread, and what the dialog returns: the input as given, or for an
+// input beyond the dialog's buffer a copy under a short name.
 class Session {
  public:
   explicit Session(const ImportRequest& request) : request_(request) {}
@@ -50,43 +41,49 @@ class Session {
 
   bool Prepare(std::string& failure) {
     const fs::path temporary = request_.workDir / kWorkTemporaryName;
-    if (temporary.string().size() >= ShpFile::kPathCapacity) {
-      failure = "the temporary directory's path " + request_.workDir.string() +
+    temporaryText_ = SystemTextOfPath(temporary);
+    if (temporaryText_.size() >= ShpFile::kPathCapacity) {
+      failure = "the temporary directory's path " + SystemTextOfPath(request_.workDir) +
                 " is too long for the loader";
       return false;
     }
     temporary_ = temporary;
-    shownPath_ = AbsoluteText(request_.input);
-    if (shownPath_.size() <= kDialogPathLimit) {
-      dialogPath_ = shownPath_;
+    shownName_ = request_.shownName.empty() ? request_.input : request_.shownName;
+    if (request_.input.size() <= kDialogPathLimit) {
+      dialogPath_ = request_.input;
       return true;
     }
     const fs::path copy = request_.workDir / kWorkInputCopyName;
-    dialogPath_ = copy.string();
+    const fs::path input = PathFromSystemText(request_.input);
+    dialogPath_ = SystemTextOfPath(copy);
     std::error_code code;
-    fs::copy_file(request_.input, copy, fs::copy_options::overwrite_existing, code);
+    fs::copy_file(input, copy, fs::copy_options::overwrite_existing, code);
     if (!code) {
       copy_ = copy;
+      // A read-only input gives a read-only copy, which Windows would not
+      // remove with the directory.
+      fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add, code);
       return true;
     }
     // A file that cannot be read is the loader's to report, by the user's
     // name: the dialog then returns a name where nothing is.
-    if (!CanRead(request_.input)) return true;
-    failure = "cannot copy " + request_.input + " into " + request_.workDir.string() + ": " +
-              code.message();
+    if (!CanRead(input)) return true;
+    failure = "cannot copy " + request_.input + " into " + SystemTextOfPath(request_.workDir) +
+              ": " + code.message();
     return false;
   }
 
   const std::string& dialogPath() const { return dialogPath_; }
-  const std::string& shownPath() const { return shownPath_; }
-  std::string temporaryPath() const { return temporary_.string(); }
+  const std::string& shownName() const { return shownName_; }
+  const std::string& temporaryPath() const { return temporaryText_; }
 
  private:
   const ImportRequest& request_;
   fs::path temporary_;
+  std::string temporaryText_;
   fs::path copy_;
   std::string dialogPath_;
-  std::string shownPath_;
+  std::string shownName_;
 };
 
 // Runs `body` with the session's temporary path and prompt in place; the
@@ -96,9 +93,8 @@ bool RunSession(const ImportRequest& request, ImportReport& report, Body&& body)
   try {
     Session session(request);
     if (!session.Prepare(report.failure)) return false;
-    const std::string temporary = session.temporaryPath();
-    platform::ScopedTemporaryFilePath scopedTemporary(temporary.c_str());
-    RecordingPrompt prompt(session.dialogPath(), session.shownPath(), request.dropDebris,
+    platform::ScopedTemporaryFilePath scopedTemporary(session.temporaryPath().c_str());
+    RecordingPrompt prompt(session.dialogPath(), session.shownName(), request.dropDebris,
                            report.messages);
     const bool done = body(session, prompt);
     if (prompt.messagesLost()) {

@@ -23,7 +23,11 @@ constexpr const char* kWorkTemporaryName = "zztemp";
 constexpr const char* kWorkInputCopyName = "input.shp";
 
 struct ImportRequest {
-  std::string input;        // the file as the user named it
+  // The file as the loader opens it: narrow text in the system's encoding
+  // (see SystemText.h), absolute or relative to the current directory.
+  std::string input;
+  // How messages name the file, for the loader's open error; empty: input.
+  std::string shownName;
   bool dropDebris = false;  // the answer to the debris question
   // An existing directory of the caller's own, where the temporary file is
   // made (and, for an input path the dialog cannot hold, a copy of the

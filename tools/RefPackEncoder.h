@@ -10,26 +10,36 @@
 #include <cstdint>
 #include <vector>
 
+#include "shp/ShpLayout.h"
+
 namespace refpack {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t kMaxShortDistance = 1024;
-constexpr std::size_t kMaxMediumDistance = 16384;
-constexpr std::size_t kMaxLongDistance = 131072;
-constexpr std::size_t kMaxShortLength = 10;
-constexpr std::size_t kMaxMediumLength = 67;
-constexpr std::size_t kMaxLongLength = 1028;
-constexpr std::size_t kMaxLiteralRun = 112;
+namespace command = shp::compressed_command;
+namespace header = shp::compressed_header;
+
+constexpr std::size_t kMaxShortDistance = command::kMaxShortDistance;
+constexpr std::size_t kMaxMediumDistance = command::kMaxMediumDistance;
+constexpr std::size_t kMaxLongDistance = command::kMaxLongDistance;
+constexpr std::size_t kMinShortLength = command::kMinShortLength;
+constexpr std::size_t kMinMediumLength = command::kMinMediumLength;
+constexpr std::size_t kMinLongLength = command::kMinLongLength;
+constexpr std::size_t kMaxShortLength = command::kMaxShortLength;
+constexpr std::size_t kMaxMediumLength = command::kMaxMediumLength;
+constexpr std::size_t kMaxLongLength = command::kMaxLongLength;
+constexpr std::size_t kMaxLiteralRun = command::kMaxLiteralRun;
+constexpr std::size_t kMaxCarriedLiterals = command::kMaxReferenceLiterals;
 
 // Flags byte, signature byte, then the decoded length in 24 bits,
 // big-endian. A flags byte with bit 0 set is followed by three extra bytes
 // (zeros here) before the length.
-inline void PutHeader(Bytes& out, std::uint32_t decodedLength, std::uint8_t flags = 0x10,
-                      std::uint8_t signature = 0xFB) {
+inline void PutHeader(Bytes& out, std::uint32_t decodedLength,
+                      std::uint8_t flags = header::kSignature[0],
+                      std::uint8_t signature = header::kSignature[1]) {
   out.push_back(flags);
   out.push_back(signature);
-  if (flags & 0x01) out.insert(out.end(), 3, 0);
+  if (flags & header::kExtraBytesFlag) out.insert(out.end(), header::kExtraBytes, 0);
   out.push_back(static_cast<std::uint8_t>(decodedLength >> 16));
   out.push_back(static_cast<std::uint8_t>(decodedLength >> 8));
   out.push_back(static_cast<std::uint8_t>(decodedLength));
@@ -39,20 +49,23 @@ inline void PutHeader(Bytes& out, std::uint32_t decodedLength, std::uint8_t flag
 // `length` bytes from `distance` back.
 inline void PutShortReference(Bytes& out, const std::uint8_t* literals, std::size_t literalCount,
                               std::size_t length, std::size_t distance) {
-  assert(literalCount <= 3 && length >= 3 && length <= kMaxShortLength && distance >= 1 &&
+  assert(literalCount <= kMaxCarriedLiterals && length >= kMinShortLength &&
+         length <= kMaxShortLength && distance >= command::kMinDistance &&
          distance <= kMaxShortDistance);
-  const std::size_t d = distance - 1;
-  out.push_back(static_cast<std::uint8_t>(((d >> 8) << 5) | ((length - 3) << 2) | literalCount));
+  const std::size_t d = distance - command::kMinDistance;
+  out.push_back(static_cast<std::uint8_t>(command::kShortReference | ((d >> 8) << 5) |
+                                          ((length - kMinShortLength) << 2) | literalCount));
   out.push_back(static_cast<std::uint8_t>(d & 0xFF));
   out.insert(out.end(), literals, literals + literalCount);
 }
 
 inline void PutMediumReference(Bytes& out, const std::uint8_t* literals, std::size_t literalCount,
                                std::size_t length, std::size_t distance) {
-  assert(literalCount <= 3 && length >= 4 && length <= kMaxMediumLength && distance >= 1 &&
+  assert(literalCount <= kMaxCarriedLiterals && length >= kMinMediumLength &&
+         length <= kMaxMediumLength && distance >= command::kMinDistance &&
          distance <= kMaxMediumDistance);
-  const std::size_t d = distance - 1;
-  out.push_back(static_cast<std::uint8_t>(0x80 | (length - 4)));
+  const std::size_t d = distance - command::kMinDistance;
+  out.push_back(static_cast<std::uint8_t>(command::kMediumReference | (length - kMinMediumLength)));
   out.push_back(static_cast<std::uint8_t>((literalCount << 6) | (d >> 8)));
   out.push_back(static_cast<std::uint8_t>(d & 0xFF));
   out.insert(out.end(), literals, literals + literalCount);
@@ -60,12 +73,13 @@ inline void PutMediumReference(Bytes& out, const std::uint8_t* literals, std::si
 
 inline void PutLongReference(Bytes& out, const std::uint8_t* literals, std::size_t literalCount,
                              std::size_t length, std::size_t distance) {
-  assert(literalCount <= 3 && length >= 5 && length <= kMaxLongLength && distance >= 1 &&
+  assert(literalCount <= kMaxCarriedLiterals && length >= kMinLongLength &&
+         length <= kMaxLongLength && distance >= command::kMinDistance &&
          distance <= kMaxLongDistance);
-  const std::size_t d = distance - 1;
-  const std::size_t n = length - 5;
-  out.push_back(
-      static_cast<std::uint8_t>(0xC0 | ((d >> 16) << 4) | ((n >> 8) << 2) | literalCount));
+  const std::size_t d = distance - command::kMinDistance;
+  const std::size_t n = length - kMinLongLength;
+  out.push_back(static_cast<std::uint8_t>(command::kLongReference | ((d >> 16) << 4) |
+                                          ((n >> 8) << 2) | literalCount));
   out.push_back(static_cast<std::uint8_t>((d >> 8) & 0xFF));
   out.push_back(static_cast<std::uint8_t>(d & 0xFF));
   out.push_back(static_cast<std::uint8_t>(n & 0xFF));
@@ -75,21 +89,21 @@ inline void PutLongReference(Bytes& out, const std::uint8_t* literals, std::size
 // 4 to 112 literals, a multiple of 4.
 inline void PutLiteralRun(Bytes& out, const std::uint8_t* literals, std::size_t count) {
   assert(count >= 4 && count <= kMaxLiteralRun && count % 4 == 0);
-  out.push_back(static_cast<std::uint8_t>(0xE0 | (count / 4 - 1)));
+  out.push_back(static_cast<std::uint8_t>(command::kLiteralRun | (count / 4 - 1)));
   out.insert(out.end(), literals, literals + count);
 }
 
 // The end of the stream, with its 0 to 3 last literals.
 inline void PutStop(Bytes& out, const std::uint8_t* literals, std::size_t count) {
-  assert(count <= 3);
-  out.push_back(static_cast<std::uint8_t>(0xFC | count));
+  assert(count <= kMaxCarriedLiterals);
+  out.push_back(static_cast<std::uint8_t>(command::kStop | count));
   out.insert(out.end(), literals, literals + count);
 }
 
 // Emits literal runs for all but the last (count % 4) of `count` literals and
 // returns how many are left over for the following command.
 inline std::size_t PutLiteralRuns(Bytes& out, const std::uint8_t* literals, std::size_t count) {
-  while (count > 3) {
+  while (count > kMaxCarriedLiterals) {
     const std::size_t run = std::min(kMaxLiteralRun, count & ~std::size_t{3});
     PutLiteralRun(out, literals, run);
     literals += run;
@@ -102,11 +116,13 @@ inline std::size_t PutLiteralRuns(Bytes& out, const std::uint8_t* literals, std:
 // `distance`, and that many bytes; 0 when no form can take it.
 inline std::size_t UsableLength(std::size_t length, std::size_t distance) {
   std::size_t usable = 0;
-  if (distance <= kMaxShortDistance && length >= 3) usable = std::min(length, kMaxShortLength);
-  if (distance <= kMaxMediumDistance && length >= 4) {
+  if (distance <= kMaxShortDistance && length >= kMinShortLength) {
+    usable = std::min(length, kMaxShortLength);
+  }
+  if (distance <= kMaxMediumDistance && length >= kMinMediumLength) {
     usable = std::max(usable, std::min(length, kMaxMediumLength));
   }
-  if (distance <= kMaxLongDistance && length >= 5) {
+  if (distance <= kMaxLongDistance && length >= kMinLongLength) {
     usable = std::max(usable, std::min(length, kMaxLongLength));
   }
   return usable;
@@ -117,7 +133,8 @@ inline void PutReference(Bytes& out, const std::uint8_t* literals, std::size_t l
                          std::size_t length, std::size_t distance) {
   if (length <= kMaxShortLength && distance <= kMaxShortDistance) {
     PutShortReference(out, literals, literalCount, length, distance);
-  } else if (length >= 4 && length <= kMaxMediumLength && distance <= kMaxMediumDistance) {
+  } else if (length >= kMinMediumLength && length <= kMaxMediumLength &&
+             distance <= kMaxMediumDistance) {
     PutMediumReference(out, literals, literalCount, length, distance);
   } else {
     PutLongReference(out, literals, literalCount, length, distance);

@@ -18,7 +18,7 @@ set(ALLOWED_standalone plugin convert shp platform host model)
 set(CHECKED_FOLDERS plugin convert shp platform host model standalone)
 # Folders above every product folder, free to include any of them: the
 # programs and libraries that host the import, and their tests.
-set(ABOVE_FOLDERS tools tests bench fuzz win32 examples cmake docs shpimport blender web)
+set(ABOVE_FOLDERS tools tests testsupport bench fuzz win32 examples cmake docs shpimport blender web)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")

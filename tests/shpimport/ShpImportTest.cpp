@@ -19,7 +19,8 @@
 #include "shpimport/shpimport.h"
 #include "standalone/ImportShp.h"
 #include "standalone/PrivateTempDir.h"
-#include "support/ScopedWorkDir.h"
+#include "testsupport/AllocationFailure.h"
+#include "testsupport/ScopedWorkDir.h"
 
 namespace {
 
@@ -70,9 +71,7 @@ std::string Text(const char* text) {
   return text ? text : "<null>";
 }
 
-Snapshot ThroughTheCInterface(const std::string& path, bool dropDebris) {
-  shpimport_result* result = shpimport_open(path.c_str(), dropDebris ? 1 : 0);
-  EXPECT_NE(result, nullptr);
+Snapshot Read(const shpimport_result* result) {
   Snapshot snapshot;
   snapshot.ok = shpimport_ok(result) != 0;
   snapshot.failure = Text(shpimport_failure(result));
@@ -101,6 +100,13 @@ Snapshot ThroughTheCInterface(const std::string& path, bool dropDebris) {
     if (triangles > 0) mesh.triangles.assign(corners, corners + 3 * triangles);
     snapshot.meshes.push_back(std::move(mesh));
   }
+  return snapshot;
+}
+
+Snapshot ThroughTheCInterface(const std::string& path, bool dropDebris) {
+  shpimport_result* result = shpimport_open(path.c_str(), dropDebris ? 1 : 0);
+  EXPECT_NE(result, nullptr);
+  Snapshot snapshot = Read(result);
   shpimport_free(result);
   return snapshot;
 }
@@ -409,6 +415,42 @@ TEST_F(ShpImportC, ATemporaryDirectoryTooLongForTheLoaderIsRefusedClearly) {
   EXPECT_EQ(shpimport_mesh_count(result), 0);
   shpimport_free(result);
   EXPECT_EQ(Entries(scratch), std::vector<fs::path>{});
+}
+
+TEST_F(ShpImportC, MemoryRunningOutGivesNoResultOrAReasonAndLeavesNothingBehind) {
+  const fs::path scratch = dir.path() / "tmp";
+  fs::create_directories(scratch);
+  const std::string input = (kExamples / "cottage-packed.shp").string();
+  const Snapshot normal = ThroughTheCInterface(input, false);
+  ScopedTmpDir tmp(scratch);
+  int refused = 0;
+  // Allocations of at least so many bytes fail, from the result itself to
+  // the largest buffers of the import.
+  for (std::size_t fromBytes : {0, 64, 128, 256, 512, 1024, 4096, 1 << 16, 1 << 22}) {
+    SCOPED_TRACE(fromBytes);
+    shpimport_result* result = nullptr;
+    {
+      testing_support::ScopedAllocationFailure failing(fromBytes);
+      result = shpimport_open(input.c_str(), 0);
+    }
+    if (fromBytes == 0) {
+      EXPECT_EQ(result, nullptr);
+    }
+    if (result && shpimport_ok(result)) {
+      EXPECT_EQ(Read(result), normal);
+    } else if (result) {
+      ++refused;
+      // A box of the import's own may say why; otherwise the failure does.
+      EXPECT_TRUE(*shpimport_failure(result) != '\0' ||
+                  shpimport_message_count(result) > static_cast<int>(normal.messages.size()))
+          << Read(result);
+      EXPECT_EQ(shpimport_mesh_count(result), 0);
+      EXPECT_EQ(shpimport_material_count(result), 0);
+    }
+    shpimport_free(result);
+    EXPECT_EQ(Entries(scratch), std::vector<fs::path>{});
+  }
+  EXPECT_GT(refused, 0) << "no import ran out of memory halfway";
 }
 
 }  // namespace

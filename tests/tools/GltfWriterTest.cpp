@@ -10,7 +10,7 @@
 #include "model/GltfGlb.h"
 #include "model/GltfWriter.h"
 #include "model/TextureImage.h"
-#include "support/ScopedWorkDir.h"
+#include "testsupport/ScopedWorkDir.h"
 
 namespace {
 
@@ -232,6 +232,51 @@ TEST(GltfWriter, EdgeModelsPassTheValidator) {
   EXPECT_EQ(json::parse(model::BuildGltf(model::Model(), {}, model::GltfLayout::Binary, "").json),
             json::parse(R"({"asset":{"version":"2.0","generator":"shpconv )" SHP_VERSION
                         R"("},"scene":0,"scenes":[{}]})"));
+}
+
+// A mesh of vertices without triangles is drawn as points, with no index
+// accessor; with triangles, it takes the default mode and its indices.
+TEST(GltfWriter, VerticesWithoutTrianglesArePoints) {
+  model::Model model;
+  model.meshes.push_back(MakeMesh("Object 0", -1, {{0, 0, 0, 0, 0}, {1, 2, 3, 0, 0}}, {}));
+  model.meshes.push_back(
+      MakeMesh("Object 1", -1, {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}}, {{{0, 1, 2}}}));
+  const model::GltfDocument document = model::BuildGltf(model, {}, model::GltfLayout::Binary, "");
+  ASSERT_EQ(document.error, "");
+  const json root = json::parse(document.json);
+  const json& points = root["meshes"][0]["primitives"][0];
+  EXPECT_EQ(points["mode"], 0);
+  EXPECT_FALSE(points.contains("indices"));
+  const json& triangles = root["meshes"][1]["primitives"][0];
+  EXPECT_FALSE(triangles.contains("mode"));
+  EXPECT_TRUE(triangles.contains("indices"));
+}
+
+// Each view starts at the next multiple of 4 after the one before, and the
+// buffer ends at the next multiple of 4 after the last: no padding when the
+// data already ends on one.
+TEST(GltfWriter, ViewsAndTheBufferArePaddedToFourBytesOnlyWhenNeeded) {
+  const std::vector<model::Vertex> quad = {
+      {0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {1, 1, 0, 0, 0}, {0, 1, 0, 0, 0}};
+  // One triangle gives 6 index bytes, two give 12.
+  for (const std::vector<model::Triangle>& triangles :
+       std::vector<std::vector<model::Triangle>>{{{{0, 1, 2}}}, {{{0, 1, 2}}, {{0, 2, 3}}}}) {
+    SCOPED_TRACE(triangles.size());
+    model::Model model;
+    model.meshes.push_back(MakeMesh("Object 0", -1, quad, triangles));
+    model.meshes.push_back(MakeMesh("Object 1", -1, quad, triangles));
+    const model::GltfDocument document = model::BuildGltf(model, {}, model::GltfLayout::Binary, "");
+    ASSERT_EQ(document.error, "");
+    const json root = json::parse(document.json);
+    std::size_t end = 0;
+    for (const json& view : root["bufferViews"]) {
+      EXPECT_EQ(view["byteOffset"].get<std::size_t>(), (end + 3) / 4 * 4);
+      end = view["byteOffset"].get<std::size_t>() + view["byteLength"].get<std::size_t>();
+    }
+    EXPECT_EQ(end % 4 == 0, triangles.size() == 2);
+    EXPECT_EQ(document.buffer.size(), (end + 3) / 4 * 4);
+    EXPECT_EQ(root["buffers"][0]["byteLength"].get<std::size_t>(), document.buffer.size());
+  }
 }
 
 }  // namespace

@@ -38,12 +38,11 @@ void Prepare(Command& command, const std::vector<std::string>& args,
   command.envp.push_back(nullptr);
 }
 
-int ExitCode(pid_t child) {
+void WaitFor(pid_t child, ProcessResult& result) {
   int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    return WEXITSTATUS(status);
-  }
-  return -1;
+  if (child <= 0 || waitpid(child, &status, 0) != child) return;
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
 }
 
 std::string TempFile() {
@@ -82,7 +81,7 @@ ProcessResult RunProgram(const std::vector<std::string>& args,
     execve(command.argv[0], command.argv.data(), command.envp.data());
     _exit(127);
   }
-  result.exitCode = ExitCode(child);
+  WaitFor(child, result);
   result.out = ReadAndRemove(outPath);
   result.err = ReadAndRemove(errPath);
   return result;
@@ -112,7 +111,7 @@ ProcessResult RunOnTerminal(const std::vector<std::string>& args,
     }
   }
   close(terminal);
-  result.exitCode = ExitCode(child);
+  WaitFor(child, result);
   return result;
 }
 

@@ -9,6 +9,7 @@ namespace tool_testing {
 
 struct ProcessResult {
   int exitCode = -1;  // the exit status, or -1 when it did not exit normally
+  int signal = 0;     // the signal that ended it, or 0
   std::string out;    // what it wrote to stdout
   std::string err;    // what it wrote to stderr
 };

@@ -15,10 +15,12 @@ ShpconvTest::ShpconvTest() : tmp_(work_.path() / ".tmp") {
   fs::create_directory(tmp_);
 }
 
-ProcessResult ShpconvTest::Shpconv(const std::vector<std::string>& args) {
+ProcessResult ShpconvTest::Shpconv(const std::vector<std::string>& args,
+                                   std::map<std::string, std::string> environment) {
   std::vector<std::string> command = {SHPCONV_PATH};
   command.insert(command.end(), args.begin(), args.end());
-  ProcessResult result = RunProgram(command, {{"TMPDIR", tmp_.string()}});
+  environment["TMPDIR"] = tmp_.string();
+  ProcessResult result = RunProgram(command, environment);
   EXPECT_TRUE(fs::is_empty(tmp_)) << "shpconv left its temporary directory behind";
   return result;
 }
@@ -126,16 +128,13 @@ const char* const kCrateMtl =
 
 shpwriter::Bytes BadFaceSizeShp() {
   const shpwriter::Object crate = Crate();
-  shpwriter::Bytes out;
-  shpwriter::PutChunk(out, 1, 80, 1, shpwriter::ObjectRecords({crate}));
-  shpwriter::PutChunk(out, 2, 0, 0);
-  shpwriter::PutChunk(out, 4, 32, 4, shpwriter::VertexRecords(crate.vertices));
+  testing_support::ChunkBuilder out;
+  out.ObjectTable({crate}).ObjectStart().VertexList(crate.vertices);
   shpwriter::Bytes faces = shpwriter::FaceRecords(crate.faces, false);
   faces.resize(76 * 3);
-  shpwriter::PutChunk(out, 5, 76, 3, faces);  // neither 80 nor 72 bytes a face
-  shpwriter::PutChunk(out, 6, 64, 2, shpwriter::TextureRecords(crate.textures));
-  shpwriter::PutEndMarker(out);
-  return out;
+  // Neither 80 nor 72 bytes a face.
+  out.Chunk(testing_support::chunk_kind::kFaceList, 76, 3, faces);
+  return out.TextureList(crate.textures).EndMarker().bytes();
 }
 
 shpwriter::Bytes TruncatedShp() {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ProcessRunner.h"
-#include "support/ScopedWorkDir.h"
-#include "tools/ShpWriter.h"
+#include "testsupport/ChunkBuilder.h"
+#include "testsupport/ScopedWorkDir.h"
 
 namespace tool_testing {
 
@@ -19,9 +19,10 @@ class ShpconvTest : public ::testing::Test {
  protected:
   ShpconvTest();
 
-  // Runs shpconv with `args`; afterwards its private temporary directories
-  // must all be gone.
-  ProcessResult Shpconv(const std::vector<std::string>& args);
+  // Runs shpconv with `args` (and `environment` added to the usual one);
+  // afterwards its private temporary directories must all be gone.
+  ProcessResult Shpconv(const std::vector<std::string>& args,
+                        std::map<std::string, std::string> environment = {});
   // The same with stdout and stderr on a terminal (both land in `out`).
   ProcessResult ShpconvOnTerminal(const std::vector<std::string>& args);
 

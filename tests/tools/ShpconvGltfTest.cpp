@@ -166,14 +166,9 @@ TEST_F(ShpconvGltf, MeshesWithoutMaterialAndModelsWithoutTextures) {
   plank.vertices = {{0, 0, 0}, {2, 0, 0}, {2, 0.2f, 0}, {0, 0.2f, 0}};
   plank.faces.resize(2);
   plank.faces[1].vertex[0] = 0, plank.faces[1].vertex[1] = 2, plank.faces[1].vertex[2] = 3;
-  shpwriter::Bytes bytes;
-  shpwriter::PutChunk(bytes, 1, 80, 1, shpwriter::ObjectRecords({plank}));
-  shpwriter::PutChunk(bytes, 2, 0, 0);
-  shpwriter::PutChunk(bytes, 6, 64, 1, shpwriter::TextureRecords({"wood"}));
-  shpwriter::PutChunk(bytes, 4, 32, 4, shpwriter::VertexRecords(plank.vertices));
-  shpwriter::PutChunk(bytes, 5, 80, 2, shpwriter::FaceRecords(plank.faces, false));
-  shpwriter::PutChunk(bytes, 6, 64, 1, shpwriter::TextureRecords({"oak"}));
-  shpwriter::PutEndMarker(bytes);
+  testing_support::ChunkBuilder bytes;
+  bytes.ObjectTable({plank}).ObjectStart().TextureList({"wood"}).VertexList(plank.vertices);
+  bytes.FaceList(plank.faces).TextureList({"oak"}).EndMarker();
   WriteBytes("plank.shp", bytes);
   WriteBytes("crate.shp", CrateShp());
 

@@ -39,16 +39,17 @@ TEST_F(ShpconvInfo, JsonOfPlainAndCompressedFiles) {
 
 TEST_F(ShpconvInfo, JsonNamesTheLastObjectTableOrNull) {
   shpwriter::Bytes twoTables, noTable, unusual;
-  shpwriter::PutChunk(twoTables, 1, 80, 0);
+  namespace kind = testing_support::chunk_kind;
+  shpwriter::PutChunk(twoTables, kind::kObjectTable, 80, 0);
   shpwriter::PutChunk(twoTables, 7, 2, 1, {0xAB, 0xCD});
-  shpwriter::PutChunk(twoTables, 1, 100, 0);
+  shpwriter::PutChunk(twoTables, kind::kObjectTable, 100, 0);
   shpwriter::PutEndMarker(twoTables);
-  shpwriter::PutChunk(noTable, 2, 0, 0);
+  shpwriter::PutChunk(noTable, kind::kObjectStart, 0, 0);
   shpwriter::PutEndMarker(noTable);
   // Chunks after an end marker in the middle are never read.
   shpwriter::PutChunk(unusual, 0xFB10, 3, 1, {1, 2, 3});
   shpwriter::PutEndMarker(unusual);
-  shpwriter::PutChunk(unusual, 1, 80, 0);
+  shpwriter::PutChunk(unusual, kind::kObjectTable, 80, 0);
   shpwriter::PutEndMarker(unusual);
   const struct {
     const char* name;

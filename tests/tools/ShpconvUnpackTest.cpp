@@ -67,6 +67,7 @@ struct UnpackCase {
   std::string name;
   Bytes bytes;
   bool accepted;
+  std::string reason = "";  // what the refusal must say, besides the file's name
 };
 
 std::vector<UnpackCase> Cases() {
@@ -85,15 +86,17 @@ std::vector<UnpackCase> Cases() {
       {"flags-90.shp", WithHeader(0x90, 0xFB, Commands(packed)), true},
       {"stop-only.shp", WithHeader(0x10, 0xFB, {0xFC}), true},
       {"stop-literals.shp", WithHeader(0x10, 0xFB, {0xFF, 'x', 'y', 'z', 0xE0, 0xE0}), true},
-      {"cut-short.shp", Bytes(packed.begin(), packed.begin() + packed.size() / 2), false},
-      {"no-stop.shp", noStop, false},
-      {"before-start.shp", beforeStart, false},
-      {"header-only.shp", {0x10, 0xFB, 0, 0}, false},
-      {"empty.shp", {}, false},
+      {"cut-short.shp", Bytes(packed.begin(), packed.begin() + packed.size() / 2), false,
+       "not a complete compressed stream"},
+      {"no-stop.shp", noStop, false, "not a complete compressed stream"},
+      {"before-start.shp", beforeStart, false, "not a complete compressed stream"},
+      {"header-only.shp", {0x10, 0xFB, 0, 0}, false, "not a complete compressed stream"},
+      {"empty.shp", {}, false, "not a complete compressed stream"},
       {"in-limit.shp", LiteralStreamOfSize(1000000), true},
-      {"over-in-limit.shp", LiteralStreamOfSize(1000001), false},
+      {"over-in-limit.shp", LiteralStreamOfSize(1000001), false, "at most 1000000 bytes"},
       {"out-limit.shp", RepeatStreamDecodingTo(3000000), true},
-      {"over-out-limit.shp", RepeatStreamDecodingTo(3000001), false},
+      {"over-out-limit.shp", RepeatStreamDecodingTo(3000001), false,
+       "decodes to more than 3000000 bytes"},
   };
 }
 
@@ -124,6 +127,7 @@ TEST_F(ShpconvUnpack, DecodesOrRefusesAsTheLoadersUnpackDoes) {
     } else {
       EXPECT_EQ(Lines(result.err).size(), 1u) << c.name << ": " << result.err;
       EXPECT_NE(result.err.find(c.name), std::string::npos) << result.err;
+      EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.name << ": " << result.err;
       EXPECT_FALSE(fs::exists(out)) << c.name;
     }
   }

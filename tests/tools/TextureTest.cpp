@@ -2,12 +2,14 @@
 #include <stb/stb_image.h>
 
 #include <memory>
+#include <random>
 
 #include "BmpWriter.h"
 #include "model/GltfText.h"
 #include "model/TextureFile.h"
 #include "model/TextureImage.h"
-#include "support/ScopedWorkDir.h"
+#include "testsupport/AllocationFailure.h"
+#include "testsupport/ScopedWorkDir.h"
 
 namespace {
 
@@ -111,16 +113,39 @@ TEST(ConvertToPng, UnreadableImagesSayWhy) {
   }
 }
 
+// The encoder's output that cannot be stored: a failure with its reason,
+// never a PNG cut short.
+TEST(ConvertToPng, APngThatCannotBeStoredIsAFailure) {
+  std::mt19937 random(99);
+  std::vector<bmpwriter::Rgb> noise;
+  for (int i = 0; i < 64 * 64; ++i) {
+    noise.push_back({static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                     static_cast<std::uint8_t>(random())});
+  }
+  const std::vector<std::uint8_t> bmp = bmpwriter::WriteBmp24(64, 64, noise);
+  ASSERT_GT(model::ConvertToPng(bmp).png.size(), 4096u);
+  model::PngImage image;
+  {
+    testing_support::ScopedAllocationFailure failing(4096);
+    image = model::ConvertToPng(bmp);
+  }
+  EXPECT_NE(image.error.find("could not be encoded"), std::string::npos) << image.error;
+  EXPECT_TRUE(image.png.empty());
+}
+
 TEST(TextAsUtf8, KeepsUtf8AndReadsOtherBytesAsLatin1) {
   const struct {
     std::string in, out;
   } cases[] = {
       {"plain ascii", "plain ascii"},
-      {"caf\xC3\xA9", "caf\xC3\xA9"},                // UTF-8 already
-      {"caf\xE9", "caf\xC3\xA9"},                    // Latin-1 e acute
-      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},              // overlong form: not UTF-8
-      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},  // a surrogate: not UTF-8
-      {"end\xC3", "end\xC3\x83"},                    // cut-short sequence
+      {"caf\xC3\xA9", "caf\xC3\xA9"},                            // UTF-8 already
+      {"caf\xE9", "caf\xC3\xA9"},                                // Latin-1 e acute
+      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                          // overlong form: not UTF-8
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},              // a surrogate: not UTF-8
+      {"end\xC3", "end\xC3\x83"},                                // cut-short sequence
+      {"\x80", "\xC2\x80"},                                      // a lone continuation byte
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},                  // U+10FFFF, the last code point
+      {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},  // past U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(model::TextAsUtf8(c.in), c.out) << c.in;
 }

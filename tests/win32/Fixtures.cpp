@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "testsupport/ChunkBuilder.h"
 #include "tools/RefPackEncoder.h"
 
 namespace win32_host {
@@ -32,17 +33,6 @@ Object Triangle(const std::string& name, const std::string& texture) {
   return object;
 }
 
-// Face records of `size` bytes: the full form cut, or padded with zeros.
-Bytes FaceRecordsOfSize(const std::vector<Face>& faces, std::uint32_t size) {
-  Bytes out;
-  for (const Face& face : faces) {
-    Bytes record = shpwriter::FaceRecords({face}, false);
-    record.resize(size, 0);
-    out.insert(out.end(), record.begin(), record.end());
-  }
-  return out;
-}
-
 }  // namespace
 
 std::vector<Object> HullAndDebris() {
@@ -65,23 +55,12 @@ std::vector<Object> TrianglesTextured(const std::vector<std::string>& textures) 
 Bytes PlainFile(const std::vector<Object>& objects, std::uint32_t faceRecordSize) {
   if (!faceRecordSize) return shpwriter::WriteModel(objects);
   // WriteModel's layout, with the last object's face list rewritten.
-  Bytes out;
-  const auto count = [](std::size_t n) { return static_cast<std::uint32_t>(n); };
-  shpwriter::PutChunk(out, 1, 80, count(objects.size()), shpwriter::ObjectRecords(objects));
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    const Object& object = objects[i];
-    const bool last = i + 1 == objects.size();
-    const std::uint32_t faceBytes = last ? faceRecordSize : 80;
-    shpwriter::PutChunk(out, 2, 0, 0);
-    shpwriter::PutChunk(out, 4, 32, count(object.vertices.size()),
-                        shpwriter::VertexRecords(object.vertices));
-    shpwriter::PutChunk(out, 5, faceBytes, count(object.faces.size()),
-                        FaceRecordsOfSize(object.faces, faceBytes));
-    shpwriter::PutChunk(out, 6, 64, count(object.textures.size()),
-                        shpwriter::TextureRecords(object.textures));
-  }
-  shpwriter::PutEndMarker(out);
-  return out;
+  testing_support::ChunkBuilder out;
+  out.ObjectTable(objects);
+  for (std::size_t i = 0; i + 1 < objects.size(); ++i) out.Object(objects[i]);
+  const Object& last = objects.back();
+  out.ObjectStart().VertexList(last.vertices).FaceListOfSize(faceRecordSize, last.faces);
+  return out.TextureList(last.textures).EndMarker().bytes();
 }
 
 Bytes Compressed(const Bytes& data) {

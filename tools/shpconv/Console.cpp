@@ -1,11 +1,11 @@
 #include "Console.h"
 
-#include <unistd.h>
+#include "os/Os.h"
 
 namespace shpconv {
 
 Console::Console(std::FILE* stream, bool showProgress)
-    : stream_(stream), progressAllowed_(showProgress && isatty(fileno(stream)) == 1) {}
+    : stream_(stream), progressAllowed_(showProgress && os::IsTerminal(stream)) {}
 
 Console::~Console() {
   EndProgress();

@@ -11,6 +11,7 @@
 #include "ModelExport.h"
 #include "OutputFormat.h"
 #include "PrivateImport.h"
+#include "os/Os.h"
 
 namespace shpconv {
 namespace {
@@ -33,7 +34,7 @@ std::string Summary(const std::string& input, const Target& target, const model:
     vertices += mesh.vertices.size();
     triangles += mesh.triangles.size();
   }
-  return input + " -> " + target.output.string() + ": " +
+  return input + " -> " + os::TextOfPath(target.output) + ": " +
          Counted(model.meshes.size(), "mesh", "meshes") + ", " +
          Counted(vertices, "vertex", "vertices") + ", " +
          Counted(triangles, "triangle", "triangles") + ", " +
@@ -75,18 +76,19 @@ class BatchConverter {
   }
 
   bool ConvertOrThrow(const std::string& input, const Target& target) {
-    if (SameFile(input, target.output)) {
-      return Fail(input + ": the output " + target.output.string() + " would replace the input");
+    if (SameFile(os::PathFromText(input), target.output)) {
+      return Fail(input + ": the output " + os::TextOfPath(target.output) +
+                  " would replace the input");
     }
     for (const fs::path& path : FixedOutputPaths(target.format, target.output)) {
       auto earlier = claimed_.find(Absolute(path));
       if (earlier != claimed_.end()) {
-        return Fail(input + ": " + path.string() + " is already written by this run for " +
+        return Fail(input + ": " + os::TextOfPath(path) + " is already written by this run for " +
                     earlier->second);
       }
       std::error_code code;
       if (!options_.force && fs::exists(fs::symlink_status(path, code))) {
-        return Fail(path.string() + " already exists (use --force to replace it)");
+        return Fail(os::TextOfPath(path) + " already exists (use --force to replace it)");
       }
     }
 
@@ -101,7 +103,7 @@ class BatchConverter {
       return failure.empty() ? false : Fail(failure);
     }
 
-    const fs::path textureDir = Absolute(input).parent_path();
+    const fs::path textureDir = Absolute(os::PathFromText(input)).parent_path();
     ExportResult exported = ExportModel(model, target.format, Absolute(target.output), textureDir);
     if (!exported.error.empty()) return Fail(input + ": " + exported.error);
     for (const std::string& warning : exported.warnings)
@@ -111,7 +113,7 @@ class BatchConverter {
     std::error_code code;
     const fs::path directory = Absolute(target.output).parent_path();
     if (fs::create_directories(directory, code), code) {
-      return Fail("cannot create " + directory.string() + ": " + code.message());
+      return Fail("cannot create " + os::TextOfPath(directory) + ": " + code.message());
     }
     if (!WriteOutputFiles(exported.files, options_.force, error)) return Fail(error);
     for (const OutputFile& file : exported.files) claimed_[file.path] = input;
@@ -151,7 +153,7 @@ int RunConvert(const ConvertOptions& options) {
   Console console(stderr, options.inputs.size() > 1 && !options.quiet);
   if (!options.outputDir.empty()) {
     std::error_code code;
-    fs::create_directories(options.outputDir, code);
+    fs::create_directories(os::PathFromText(options.outputDir), code);
     if (code) {
       console.Line("shpconv: cannot create " + options.outputDir + ": " + code.message());
       return 1;
@@ -164,15 +166,15 @@ int RunConvert(const ConvertOptions& options) {
     const std::string& input = options.inputs[i];
     Target target;
     if (!options.output.empty()) {
-      target.output = options.output;
+      target.output = os::PathFromText(options.output);
       target.format = *FormatOfPath(target.output);
     } else {
       target.format = chosenFormat.value_or(OutputFormat::Glb);
       const fs::path name =
-          fs::path(input).filename().replace_extension(ExtensionOf(target.format));
+          os::PathFromText(input).filename().replace_extension(ExtensionOf(target.format));
       target.output = options.outputDir.empty()
-                          ? fs::path(input).replace_extension(ExtensionOf(target.format))
-                          : fs::path(options.outputDir) / name;
+                          ? os::PathFromText(input).replace_extension(ExtensionOf(target.format))
+                          : os::PathFromText(options.outputDir) / name;
     }
     if (options.inputs.size() > 1) {
       console.Progress("[" + std::to_string(i + 1) + "/" + std::to_string(options.inputs.size()) +

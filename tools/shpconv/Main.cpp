@@ -6,8 +6,10 @@
 
 #include "ConvertCommand.h"
 #include "InfoCommand.h"
+#include "InterruptCleanup.h"
 #include "ShpVersion.h"
 #include "UnpackCommand.h"
+#include "os/Os.h"
 
 namespace {
 
@@ -80,6 +82,8 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  shpconv::os::Startup();
+  shpconv::PrepareInterruptCleanup();
   try {
     return Main(argc, argv);
   } catch (const std::exception& error) {

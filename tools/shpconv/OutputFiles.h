@@ -1,7 +1,7 @@
 // Writing a command's output files all or nothing: each file goes to a
 // temporary name beside its final one and is renamed into place only when
 // every file has been written, so a failure leaves no partial output and
-// replaces nothing.
+// replaces nothing. An interrupt waits until the set is whole (or gone).
 #pragma once
 
 #include <cstdint>

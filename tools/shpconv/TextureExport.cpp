@@ -6,6 +6,7 @@
 
 #include "model/TextureFile.h"
 #include "model/TextureImage.h"
+#include "os/Os.h"
 
 namespace shpconv {
 namespace {
@@ -63,7 +64,7 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
     const fs::path file = model::FindTextureFile(directory, material.diffuseTexture);
     if (file.empty()) {
       set.warnings.push_back(
-          "texture not found: " + (directory / material.diffuseTexture).string() + keeps);
+          "texture not found: " + os::TextOfPath(directory / material.diffuseTexture) + keeps);
       continue;
     }
     if (!convert) {
@@ -78,8 +79,8 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
       image = model::ConvertToPng(bytes);
     }
     if (!image.error.empty()) {
-      set.warnings.push_back("texture cannot be read: " + file.string() + ": " + image.error +
-                             keeps);
+      set.warnings.push_back("texture cannot be read: " + os::TextOfPath(file) + ": " +
+                             image.error + keeps);
       continue;
     }
     ++set.found;

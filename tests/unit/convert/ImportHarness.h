@@ -11,8 +11,9 @@
 
 #include "convert/ImportRun.h"
 #include "model/Model.h"
-#include "support/PromptRecorder.h"
-#include "support/ScopedWorkDir.h"
+#include "testsupport/ChunkBuilder.h"
+#include "testsupport/PromptRecorder.h"
+#include "testsupport/ScopedWorkDir.h"
 #include "tools/ShpWriter.h"
 
 namespace importtest {

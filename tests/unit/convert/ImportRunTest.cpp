@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ImportHarness.h"
+#include "testsupport/AllocationFailure.h"
 #include "tools/RefPackEncoder.h"
-#include "unit/plugin/AllocationFailure.h"
 
 namespace {
 
@@ -20,6 +20,7 @@ using importtest::DebrisQuestion;
 using importtest::OneFaceObject;
 using importtest::RecordedBox;
 using importtest::TooManyVerticesBox;
+using testing_support::ChunkBuilder;
 
 // An object whose slot 0 faces need exactly `welded` distinct corners.
 shpwriter::Object ObjectNeedingVertices(int welded) {
@@ -92,31 +93,21 @@ struct RunCase {
 };
 
 Bytes EndMarkerOnly() {
-  Bytes file;
-  shpwriter::PutEndMarker(file);
-  return file;
+  return ChunkBuilder().EndMarker().bytes();
 }
 
 Bytes FaceRecordSize(std::uint32_t size) {
-  Bytes file;
-  shpwriter::PutChunk(file, 1, 80, 1, importtest::ObjectTableRecords({"box"}));
-  shpwriter::PutChunk(file, 2, 0, 0);
-  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
-  shpwriter::PutChunk(file, 5, size, 1, Bytes(size, 0));
-  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"skin"}));
-  shpwriter::PutEndMarker(file);
-  return file;
+  ChunkBuilder file;
+  file.ObjectTableOf({"box"}).ObjectStart().VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  file.Chunk(testing_support::chunk_kind::kFaceList, size, 1, Bytes(size, 0));
+  return file.TextureList({"skin"}).EndMarker().bytes();
 }
 
 Bytes WithoutObjectTable() {
-  Bytes file;
-  shpwriter::PutChunk(file, 2, 0, 0);
-  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
-  shpwriter::PutChunk(file, 5, 80, 1,
-                      shpwriter::FaceRecords({importtest::MakeFace(0, 0, 1, 2)}, false));
-  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"skin"}));
-  shpwriter::PutEndMarker(file);
-  return file;
+  ChunkBuilder file;
+  file.ObjectStart().VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  file.FaceList({importtest::MakeFace(0, 0, 1, 2)}).TextureList({"skin"});
+  return file.EndMarker().bytes();
 }
 
 std::vector<RunCase> RunCases() {

@@ -1,6 +1,7 @@
 // The mesh pass: meshes per object and slot and their numbering, corner
 // values, welding, winding, debris, and data that does not fit the layouts.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "ImportHarness.h"
+#include "convert/Corner.h"
+#include "testsupport/FullScanWelder.h"
 
 namespace {
 
@@ -18,20 +21,15 @@ using importtest::DebrisQuestion;
 using importtest::MakeFace;
 using importtest::OneFaceObject;
 using importtest::RecordedBox;
+using testing_support::ChunkBuilder;
+namespace chunk_kind = testing_support::chunk_kind;
 
 const std::vector<std::vector<float>> kThreeVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
 
-// The chunks of one object, written as given.
-void PutObject(Bytes& file, const std::vector<std::vector<float>>& vertices,
-               const std::vector<shpwriter::Face>& faces,
-               const std::vector<std::string>& textures) {
-  shpwriter::PutChunk(file, 2, 0, 0);
-  shpwriter::PutChunk(file, 4, 32, static_cast<std::uint32_t>(vertices.size()),
-                      shpwriter::VertexRecords(vertices));
-  shpwriter::PutChunk(file, 5, 80, static_cast<std::uint32_t>(faces.size()),
-                      shpwriter::FaceRecords(faces, false));
-  shpwriter::PutChunk(file, 6, 64, static_cast<std::uint32_t>(textures.size()),
-                      shpwriter::TextureRecords(textures));
+// The chunks of one object of three vertices and full-form faces.
+ChunkBuilder& PutObject(ChunkBuilder& file, const std::vector<shpwriter::Face>& faces,
+                        const std::vector<std::string>& textures) {
+  return file.ObjectStart().VertexList(kThreeVertices).FaceList(faces).TextureList(textures);
 }
 
 class MeshPass : public importtest::ImportTest {
@@ -71,6 +69,57 @@ TEST_F(MeshPass, NonEmptySlotsInAscendingOrderGiveConsecutivelyNumberedMeshes) {
   ASSERT_EQ(host.meshes[1].triangles.size(), 2u);
   EXPECT_EQ(CornerOf(1, 0, 0).x, 0.0f);
   EXPECT_EQ(CornerOf(1, 1, 0).x, 5.0f);
+}
+
+TEST_F(MeshPass, SlotsZeroToNineteenAreConvertedAndNoOthers) {
+  struct SlotCase {
+    std::int32_t slot;
+    bool converted;
+  };
+  std::vector<std::string> textures;
+  for (int i = 0; i < 21; ++i) textures.push_back("t" + std::to_string(i));
+  for (const SlotCase& c :
+       std::vector<SlotCase>{{0, true},
+                             {19, true},
+                             {20, false},
+                             {-1, false},
+                             {std::numeric_limits<std::int32_t>::min(), false}}) {
+    SCOPED_TRACE(c.slot);
+    host = model::Model();
+    shpwriter::Object object = OneFaceObject("slotted");
+    object.faces[0].slot = c.slot;
+    object.textures = textures;
+    ASSERT_EQ(Import({object}), 0);
+    ASSERT_EQ(host.meshes.size(), c.converted ? 1u : 0u);
+    if (!c.converted) continue;
+    EXPECT_EQ(host.meshes[0].materialIndex, c.slot);
+    EXPECT_EQ(host.meshes[0].triangles.size(), 1u);
+  }
+}
+
+// Vertex indices are 32-bit numbers of vertex records: indices past one
+// byte pick their own record, in their own corner, also after a face of
+// records 0 to 2 whose corners a shorter reading would take instead.
+TEST_F(MeshPass, EachCornerTakesTheVertexRecordItsIndexNames) {
+  struct IndexCase {
+    std::int32_t a, b, c;
+  };
+  shpwriter::Object object;
+  object.name = "many";
+  object.textures = {"t"};
+  // The most records a vertex list can state; record i lies at x = i.
+  for (int i = 0; i < 0xFFFF; ++i) object.vertices.push_back({static_cast<float>(i), 1, 2});
+  for (const IndexCase& c : std::vector<IndexCase>{
+           {0, 1, 2}, {256, 513, 1027}, {1027, 256, 65534}, {65534, 65533, 255}}) {
+    SCOPED_TRACE(c.a);
+    host = model::Model();
+    object.faces = {MakeFace(0, 0, 1, 2), MakeFace(0, c.a, c.b, c.c)};
+    ASSERT_EQ(Import({object}), 0);
+    ASSERT_EQ(host.meshes.size(), 1u);
+    EXPECT_EQ(CornerOf(0, 1, 0).x, static_cast<float>(c.a));
+    EXPECT_EQ(CornerOf(0, 1, 1).x, static_cast<float>(c.b));
+    EXPECT_EQ(CornerOf(0, 1, 2).x, static_cast<float>(c.c));
+  }
 }
 
 TEST_F(MeshPass, CornersTakeTheOriginInSinglePrecisionAndAFlippedV) {
@@ -182,42 +231,30 @@ TEST_F(MeshPass, WeldsEqualCornersAsTheFullScanWould) {
   }
 }
 
-// The definition of welding: each corner compared with every entry held
-// before its face, the last match taken; unmatched corners appended.
+// What the full scan that defines welding makes of one object's faces.
 struct ScanResult {
-  std::vector<model::Vertex> vertices;
+  std::vector<convert::Corner> vertices;
   std::vector<int> corners;
 };
 
 ScanResult ScanWeld(const shpwriter::Object& object) {
+  testing_support::FullScanWelder welder;
+  welder.Reset(object.faces.size() * 3);
   ScanResult result;
   for (const shpwriter::Face& face : object.faces) {
-    model::Vertex corners[3];
-    int found[3];
-    const std::size_t before = result.vertices.size();
+    convert::Corner corners[3];
     for (int c = 0; c < 3; ++c) {
       const std::vector<float>& p = object.vertices[face.vertex[c]];
       corners[c] = {object.origin[0] + p[0], object.origin[1] + p[1], object.origin[2] + p[2],
                     face.u[c], 1.0f - face.v[c]};
-      found[c] = -1;
-      for (std::size_t e = 0; e < before; ++e) {
-        const model::Vertex& v = result.vertices[e];
-        if (v.x == corners[c].x && v.y == corners[c].y && v.z == corners[c].z &&
-            v.u == corners[c].u && v.v == corners[c].v) {
-          found[c] = static_cast<int>(e);
-        }
-      }
     }
-    int entries[3];
-    for (int c = 0; c < 3; ++c) {
-      entries[c] = found[c];
-      if (found[c] < 0) {
-        entries[c] = static_cast<int>(result.vertices.size());
-        result.vertices.push_back(corners[c]);
-      }
-    }
-    result.corners.insert(result.corners.end(), {entries[0], entries[1], entries[2]});
+    std::uint32_t entries[3];
+    EXPECT_TRUE(welder.AddFace(corners, entries));
+    result.corners.insert(
+        result.corners.end(),
+        {static_cast<int>(entries[0]), static_cast<int>(entries[1]), static_cast<int>(entries[2])});
   }
+  for (std::size_t i = 0; i < welder.size(); ++i) result.vertices.push_back(welder.corner(i));
   return result;
 }
 
@@ -264,7 +301,7 @@ TEST_F(MeshPass, WeldingMatchesTheFullScanOnRandomObjects) {
     ASSERT_EQ(host.meshes[0].vertices.size(), expected.vertices.size());
     for (std::size_t i = 0; i < expected.vertices.size(); ++i) {
       const model::Vertex& a = host.meshes[0].vertices[i];
-      const model::Vertex& b = expected.vertices[i];
+      const convert::Corner& b = expected.vertices[i];
       EXPECT_EQ(Bits(a.x), Bits(b.x));
       EXPECT_EQ(Bits(a.y), Bits(b.y));
       EXPECT_EQ(Bits(a.z), Bits(b.z));
@@ -374,31 +411,23 @@ TEST_F(MeshPass, NameWithoutNulEndsAtItsRecordEnd) {
 }
 
 TEST_F(MeshPass, ObjectsTakeTheNextRecordOnlyForTheirFirstVertexList) {
-  Bytes file;
+  ChunkBuilder file;
   shpwriter::Object table[3];
   table[0].origin[0] = 10;
   table[1].origin[0] = 20;
   table[2].origin[0] = 30;
   // Stride 100: origin x of object 1 lies at bytes 168 to 171.
-  shpwriter::PutChunk(file, 1, 100, 3,
-                      shpwriter::ObjectRecords({table[0], table[1], table[2]}, 100));
+  file.ObjectTable({table[0], table[1], table[2]}, 100);
   // A vertex list before any ObjectStart starts an object of its own.
-  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords(kThreeVertices));
-  shpwriter::PutChunk(file, 5, 80, 1, shpwriter::FaceRecords({MakeFace(0, 0, 1, 2)}, false));
-  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"t"}));
+  file.VertexList(kThreeVertices).FaceList({MakeFace(0, 0, 1, 2)}).TextureList({"t"});
   // An object without a vertex list takes no record.
-  shpwriter::PutChunk(file, 2, 0, 0);
-  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"t"}));
+  file.ObjectStart().TextureList({"t"});
   // An object whose face list is empty gives no mesh but takes a record.
-  shpwriter::PutChunk(file, 2, 0, 0);
-  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords(kThreeVertices));
-  shpwriter::PutChunk(file, 5, 80, 0);
-  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"t"}));
+  PutObject(file, {}, {"t"});
   // A second vertex list of the same object gives no mesh and takes nothing.
-  PutObject(file, kThreeVertices, {MakeFace(0, 0, 1, 2)}, {"t"});
-  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords(kThreeVertices));
-  shpwriter::PutChunk(file, 5, 76, 1, Bytes(76, 0));
-  shpwriter::PutEndMarker(file);
+  PutObject(file, {MakeFace(0, 0, 1, 2)}, {"t"});
+  file.VertexList(kThreeVertices).Chunk(chunk_kind::kFaceList, 76, 1, Bytes(76, 0));
+  file.EndMarker();
   ASSERT_EQ(Import(file), 0);
 
   ASSERT_EQ(host.meshes.size(), 2u);
@@ -423,87 +452,75 @@ struct RefusalCase {
   std::size_t meshesBefore;
 };
 
-Bytes Table(const std::vector<std::string>& names) {
-  Bytes file;
-  shpwriter::PutChunk(file, 1, 80, static_cast<std::uint32_t>(names.size()),
-                      importtest::ObjectTableRecords(names));
+ChunkBuilder Table(const std::vector<std::string>& names) {
+  ChunkBuilder file;
+  file.ObjectTableOf(names);
   return file;
 }
 
-Bytes Ended(Bytes file) {
-  shpwriter::PutEndMarker(file);
-  return file;
+Bytes Ended(ChunkBuilder file) {
+  return file.EndMarker().bytes();
 }
 
 Bytes FaceSize(std::uint32_t size, const std::string& name) {
-  Bytes file = Table({name});
-  shpwriter::PutChunk(file, 2, 0, 0);
-  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords(kThreeVertices));
-  shpwriter::PutChunk(file, 5, size, 1, Bytes(size, 0));
-  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"t"}));
+  ChunkBuilder file = Table({name});
+  file.ObjectStart().VertexList(kThreeVertices);
+  file.Chunk(chunk_kind::kFaceList, size, 1, Bytes(size, 0)).TextureList({"t"});
   return Ended(file);
 }
 
 Bytes VertexListLast() {
-  Bytes file = Table({"box"});
-  shpwriter::PutChunk(file, 2, 0, 0);
-  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords(kThreeVertices));
+  ChunkBuilder file = Table({"box"});
+  file.ObjectStart().VertexList(kThreeVertices);
   return Ended(file);
 }
 
-Bytes OneObject(Bytes file, const std::vector<shpwriter::Face>& faces,
+Bytes OneObject(ChunkBuilder file, const std::vector<shpwriter::Face>& faces,
                 const std::vector<std::string>& textures = {"t"}) {
-  PutObject(file, kThreeVertices, faces, textures);
-  return Ended(file);
+  return Ended(PutObject(file, faces, textures));
 }
 
 Bytes ShortTableRecord() {
-  Bytes file;
+  ChunkBuilder file;
   Bytes records = importtest::ObjectTableRecords({"box"});
   records.resize(79);
-  shpwriter::PutChunk(file, 1, 79, 1, records);
+  file.Chunk(chunk_kind::kObjectTable, 79, 1, records);
   return OneObject(file, {MakeFace(0, 0, 1, 2)});
 }
 
 Bytes NarrowVertexList() {
   // Stated as 12-byte records, vertex 1 would begin at byte 32 of 36.
-  Bytes file = Table({"box"});
+  ChunkBuilder file = Table({"box"});
   Bytes vertices = shpwriter::VertexRecords(kThreeVertices);
   vertices.resize(36);
-  shpwriter::PutChunk(file, 2, 0, 0);
-  shpwriter::PutChunk(file, 4, 12, 3, vertices);
-  shpwriter::PutChunk(file, 5, 80, 1, shpwriter::FaceRecords({MakeFace(0, 0, 1, 2)}, false));
-  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"t"}));
+  file.ObjectStart().Chunk(chunk_kind::kVertexList, 12, 3, vertices);
+  file.FaceList({MakeFace(0, 0, 1, 2)}).TextureList({"t"});
   return Ended(file);
 }
 
 Bytes FacesLast() {
-  Bytes file = Table({"box"});
-  shpwriter::PutChunk(file, 2, 0, 0);
-  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords(kThreeVertices));
-  shpwriter::PutChunk(file, 5, 80, 1, shpwriter::FaceRecords({MakeFace(0, 0, 1, 2)}, false));
+  ChunkBuilder file = Table({"box"});
+  file.ObjectStart().VertexList(kThreeVertices).FaceList({MakeFace(0, 0, 1, 2)});
   return Ended(file);
 }
 
 Bytes PartTextureRecord() {
-  Bytes file = Table({"box"});
-  shpwriter::PutChunk(file, 2, 0, 0);
-  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords(kThreeVertices));
-  shpwriter::PutChunk(file, 5, 80, 1, shpwriter::FaceRecords({MakeFace(0, 0, 1, 2)}, false));
-  shpwriter::PutChunk(file, 6, 32, 1, Bytes(32, 'a'));
+  ChunkBuilder file = Table({"box"});
+  file.ObjectStart().VertexList(kThreeVertices).FaceList({MakeFace(0, 0, 1, 2)});
+  file.Chunk(chunk_kind::kTextureList, 32, 1, Bytes(32, 'a'));
   return Ended(file);
 }
 
 Bytes SecondObjectBeyondTable() {
-  Bytes file = Table({"only"});
-  PutObject(file, kThreeVertices, {MakeFace(0, 0, 1, 2)}, {"t"});
+  ChunkBuilder file = Table({"only"});
+  PutObject(file, {MakeFace(0, 0, 1, 2)}, {"t"});
   return OneObject(file, {MakeFace(0, 0, 1, 2)});
 }
 
 std::vector<RefusalCase> RefusalCases() {
   const RecordedBox badSize = BadFaceBlockSizeBox();
   const RecordedBox badData = BadObjectDataBox();
-  Bytes noTable;
+  const ChunkBuilder noTable;
   return {
       {"FaceRecordsOf76", FaceSize(76, "box"), badSize, 0},
       {"FaceRecordsOf0", FaceSize(0, "box"), badSize, 0},
@@ -514,6 +531,10 @@ std::vector<RefusalCase> RefusalCases() {
       {"OrdinalBeyondTheTable", SecondObjectBeyondTable(), badData, 1},
       {"NegativeVertexIndex", OneObject(Table({"box"}), {MakeFace(0, 0, -1, 2)}), badData, 0},
       {"VertexIndexBeyondTheList", OneObject(Table({"box"}), {MakeFace(0, 0, 1, 3)}), badData, 0},
+      // Read as 16 bits, 65,538 would name vertex 2, whose corner the first
+      // face left known.
+      {"VertexIndexBeyondSixteenBits",
+       OneObject(Table({"box"}), {MakeFace(0, 0, 1, 2), MakeFace(0, 0, 1, 0x10002)}), badData, 0},
       {"VertexIndexBeyondANarrowList", NarrowVertexList(), badData, 0},
       {"UsedSlotBeyondTheTextureRecords",
        OneObject(Table({"box"}), {MakeFace(0, 0, 1, 2), MakeFace(1, 0, 1, 2)}), badData, 1},

@@ -9,6 +9,8 @@ namespace {
 
 using importtest::Bytes;
 using importtest::OneFaceObject;
+using testing_support::ChunkBuilder;
+namespace kind = testing_support::chunk_kind;
 
 class TexturePass : public importtest::ImportTest {};
 
@@ -35,19 +37,14 @@ TEST_F(TexturePass, EachDistinctNameGivesOneWhiteMaterialWithItsBitmap) {
 }
 
 TEST_F(TexturePass, OnlyTheFirstTextureListOfAnObjectCounts) {
-  Bytes file;
-  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"before-any-object"}));
-  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"second-before"}));
-  shpwriter::PutChunk(file, 2, 0, 0);
-  shpwriter::PutChunk(file, 6, 64, 2, shpwriter::TextureRecords({"first", "list"}));
-  shpwriter::PutChunk(file, 7, 64, 1, shpwriter::TextureRecords({"other-kind"}));
-  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"second-list"}));
-  shpwriter::PutChunk(file, 2, 0, 0);
-  shpwriter::PutChunk(file, 6, 0, 0);  // a list without records still counts as the first
-  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"after-empty-list"}));
-  shpwriter::PutChunk(file, 2, 0, 0);
-  shpwriter::PutChunk(file, 6, 64, 1, shpwriter::TextureRecords({"third-object"}));
-  shpwriter::PutEndMarker(file);
+  ChunkBuilder file;
+  file.TextureList({"before-any-object"}).TextureList({"second-before"});
+  file.ObjectStart().TextureList({"first", "list"});
+  file.Chunk(7, 64, 1, shpwriter::TextureRecords({"other-kind"})).TextureList({"second-list"});
+  file.ObjectStart();
+  file.Chunk(kind::kTextureList, 0, 0);  // a list without records still counts as the first
+  file.TextureList({"after-empty-list"});
+  file.ObjectStart().TextureList({"third-object"}).EndMarker();
   ASSERT_EQ(Import(file), 0);
   EXPECT_EQ(MaterialNames(),
             (std::vector<std::string>{"before-any-object", "first", "list", "third-object"}));
@@ -59,13 +56,11 @@ TEST_F(TexturePass, ReadsOnlyWholeRecordsAndEndsANameWithoutNulAtItsRecord) {
   // Stated as 32-byte records: 96 bytes hold one whole 64-byte record and a
   // part of the next, which is not read.
   records.resize(96);
-  Bytes file;
-  shpwriter::PutChunk(file, 2, 0, 0);
-  shpwriter::PutChunk(file, 6, 32, 3, records);
-  shpwriter::PutChunk(file, 2, 0, 0);
+  ChunkBuilder file;
+  file.ObjectStart().Chunk(kind::kTextureList, 32, 3, records).ObjectStart();
   // Stated count 1 of a chunk that holds two names: only one is read.
-  shpwriter::PutChunk(file, 6, 128, 1, shpwriter::TextureRecords({"one", "not-counted"}));
-  shpwriter::PutEndMarker(file);
+  file.Chunk(kind::kTextureList, 128, 1, shpwriter::TextureRecords({"one", "not-counted"}));
+  file.EndMarker();
   ASSERT_EQ(Import(file), 0);
   EXPECT_EQ(MaterialNames(), (std::vector<std::string>{full, "one"}));
 }
@@ -95,15 +90,11 @@ TEST_F(TexturePass, DebrisTexturesGetMaterialsAlsoWhenDebrisIsDropped) {
 }
 
 TEST_F(TexturePass, FileWithoutTextureListsHasNoMaterialsAndItsMeshesFindNone) {
-  Bytes file;
-  shpwriter::PutChunk(file, 1, 80, 1, importtest::ObjectTableRecords({"bare"}));
-  shpwriter::PutChunk(file, 2, 0, 0);
-  shpwriter::PutChunk(file, 4, 32, 3, shpwriter::VertexRecords({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
-  shpwriter::PutChunk(file, 5, 80, 1,
-                      shpwriter::FaceRecords({importtest::MakeFace(0, 0, 1, 2)}, false));
+  ChunkBuilder file;
+  file.ObjectTableOf({"bare"}).ObjectStart().VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  file.FaceList({importtest::MakeFace(0, 0, 1, 2)});
   // The mesh pass reads slot names from whichever chunk follows the faces.
-  shpwriter::PutChunk(file, 9, 64, 1, shpwriter::TextureRecords({"named-elsewhere"}));
-  shpwriter::PutEndMarker(file);
+  file.Chunk(9, 64, 1, shpwriter::TextureRecords({"named-elsewhere"})).EndMarker();
   ASSERT_EQ(Import(file), 0);
   EXPECT_TRUE(host.materials.empty());
   ASSERT_EQ(host.meshes.size(), 1u);

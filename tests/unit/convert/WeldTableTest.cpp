@@ -1,4 +1,4 @@
-// The hashed weld table against the plain full scan that defines its
+// The hashed weld table against the full scan that defines its
 // result: random faces over a small pool of values, so that matches,
 // +0.0/-0.0 pairs, NaNs and equal corners within a face all occur often.
 #include <gtest/gtest.h>
@@ -9,43 +9,12 @@
 #include <vector>
 
 #include "convert/WeldTable.h"
+#include "testsupport/FullScanWelder.h"
 
 namespace {
 
 using convert::Corner;
 using convert::WeldTable;
-
-// The definition: every entry held before the face is scanned, the last
-// match wins, unmatched corners are appended in order.
-class ScanWelder {
- public:
-  bool AddFace(const Corner (&corners)[3], std::uint32_t (&entries)[3]) {
-    const std::size_t before = corners_.size();
-    std::size_t fresh = 0;
-    for (int c = 0; c < 3; ++c) {
-      long found = -1;
-      for (std::size_t i = 0; i < before; ++i) {
-        const Corner& e = corners_[i];
-        if (e.x == corners[c].x && e.y == corners[c].y && e.z == corners[c].z &&
-            e.u == corners[c].u && e.v == corners[c].v) {
-          found = static_cast<long>(i);
-        }
-      }
-      entries[c] = static_cast<std::uint32_t>(found);
-      if (found < 0) ++fresh;
-    }
-    if (before + fresh >= WeldTable::kCapacity) return false;
-    for (int c = 0; c < 3; ++c) {
-      if (entries[c] != ~0u) continue;
-      entries[c] = static_cast<std::uint32_t>(corners_.size());
-      corners_.push_back(corners[c]);
-    }
-    return true;
-  }
-
- private:
-  std::vector<Corner> corners_;
-};
 
 TEST(WeldTable, GivesTheIndicesOfTheFullScan) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -56,7 +25,7 @@ TEST(WeldTable, GivesTheIndicesOfTheFullScan) {
   for (int mesh = 0; mesh < 40; ++mesh) {
     SCOPED_TRACE(mesh);
     WeldTable table;
-    ScanWelder scan;
+    testing_support::FullScanWelder scan;
     const int faces = sizes(random);
     // A small hint on purpose for some meshes: the table must grow.
     table.Reset(mesh % 2 ? 3 : static_cast<std::size_t>(faces) * 3);

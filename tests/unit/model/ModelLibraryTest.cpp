@@ -2,12 +2,13 @@
 // the call log the import tests compare, and calls that name nothing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/zkModelLib.h"
 #include "model/Model.h"
-#include "unit/plugin/AllocationFailure.h"
+#include "testsupport/AllocationFailure.h"
 
 namespace {
 
@@ -123,6 +124,85 @@ TEST(ModelLibrary, HandlesStayValidWhileMoreElementsAreAdded) {
   EXPECT_EQ(host.meshes[0].vertices[0].z, 9.0f);
   EXPECT_EQ(host.meshes[0].vertices.size(), 5001u);
   EXPECT_EQ(host.meshes.size(), 5001u);
+}
+
+// Records come in chunks of 16, 32, 64, 128 ... records; a handle asked for
+// again, on either side of a chunk boundary, is the one handed out first and
+// names its own element.
+TEST(ModelLibrary, HandlesAskedForAgainNameTheirElementAcrossRecordChunks) {
+  constexpr int kCount = 300;
+  model::Model host;
+  zkModel handle = model::ToHandle(host);
+  zkMesh mesh = zkModel_GetMeshAt(handle, zkModel_AddMesh(handle));
+  std::vector<zkMaterial> materials;
+  std::vector<zkVertex> vertices;
+  std::vector<zkTriangle> triangles;
+  for (int i = 0; i < kCount; ++i) {
+    materials.push_back(zkModel_GetMaterialAt(handle, zkModel_AddMaterial(handle)));
+    vertices.push_back(zkMesh_GetVertexAt(mesh, zkMesh_AddVertex(mesh)));
+    triangles.push_back(zkMesh_GetTriangleAt(mesh, zkMesh_AddTriangle(mesh)));
+  }
+  // Vertices put into a second mesh directly get their records when asked.
+  zkMesh direct = zkModel_GetMeshAt(handle, zkModel_AddMesh(handle));
+  host.meshes[1].vertices.resize(kCount);
+
+  for (int i : {0, 1, 15, 16, 17, 47, 48, 49, 111, 112, 113, 239, 240, 241, 298}) {
+    SCOPED_TRACE(i);
+    const auto value = static_cast<float>(i);
+    const float xyz[3] = {value, -value, 0.5f};
+    const std::uint16_t corners[3] = {static_cast<std::uint16_t>(i), 1, 2};
+    ASSERT_EQ(zkModel_GetMaterialAt(handle, i), materials[i]);
+    ASSERT_EQ(zkMesh_GetVertexAt(mesh, i), vertices[i]);
+    ASSERT_EQ(zkMesh_GetTriangleAt(mesh, i), triangles[i]);
+    zkMaterial_SetName(zkModel_GetMaterialAt(handle, i), std::to_string(i).c_str());
+    zkVertex_SetVertex(zkMesh_GetVertexAt(mesh, i), xyz);
+    zkTriangle_SetVertexIndices(zkMesh_GetTriangleAt(mesh, i), corners);
+    zkVertex_SetVertex(zkMesh_GetVertexAt(direct, i), xyz);
+    EXPECT_EQ(host.materials[i].name, std::to_string(i));
+    EXPECT_EQ(host.meshes[0].vertices[i].x, value);
+    EXPECT_EQ(host.meshes[0].vertices[i].y, -value);
+    EXPECT_EQ(host.meshes[0].triangles[i].index[0], i);
+    EXPECT_EQ(host.meshes[1].vertices[i].x, value);
+    EXPECT_EQ(zkMesh_GetVertexAt(direct, i), zkMesh_GetVertexAt(direct, i));
+  }
+}
+
+// What the calls do when memory runs out: the call that needs memory
+// yields -1 or null, or keeps the old name, leaves no element without its
+// record, and marks the model; once memory is back, the same model goes on.
+TEST(ModelLibrary, CallsThatCannotHaveMemoryAddNothing) {
+  model::Model host;
+  zkModel handle = model::ToHandle(host);
+  zkMesh mesh = zkModel_GetMeshAt(handle, zkModel_AddMesh(handle));
+  // 16 records fill the first chunk: the next vertex and triangle need one.
+  for (int i = 0; i < 16; ++i) {
+    zkMesh_AddVertex(mesh);
+    zkMesh_AddTriangle(mesh);
+  }
+  zkMaterial material = zkModel_GetMaterialAt(handle, zkModel_AddMaterial(handle));
+  zkMaterial_SetName(material, "old");
+  zkMesh direct = zkModel_GetMeshAt(handle, zkModel_AddMesh(handle));
+  host.meshes[1].vertices.resize(3);  // no records yet
+  ASSERT_FALSE(host.outOfMemory);
+  {
+    testing_support::ScopedAllocationFailure failing;
+    EXPECT_EQ(zkMesh_AddVertex(mesh), -1);
+    EXPECT_EQ(zkMesh_AddTriangle(mesh), -1);
+    EXPECT_EQ(zkMesh_GetVertexAt(direct, 2), nullptr);
+    zkMaterial_SetName(material, "a name longer than any string kept in place");
+  }
+  EXPECT_EQ(host.meshes[0].vertices.size(), 16u);
+  EXPECT_EQ(host.meshes[0].triangles.size(), 16u);
+  EXPECT_EQ(host.materials[0].name, "old");
+  EXPECT_TRUE(host.outOfMemory);
+
+  EXPECT_EQ(zkMesh_AddVertex(mesh), 16);
+  EXPECT_EQ(zkMesh_AddTriangle(mesh), 16);
+  const float xyz[3] = {4, 5, 6};
+  zkVertex_SetVertex(zkMesh_GetVertexAt(mesh, 16), xyz);
+  zkVertex_SetVertex(zkMesh_GetVertexAt(direct, 2), xyz);
+  EXPECT_EQ(host.meshes[0].vertices[16].z, 6.0f);
+  EXPECT_EQ(host.meshes[1].vertices[2].z, 6.0f);
 }
 
 TEST(ModelLibrary, CallsThatNameNothingChangeNothing) {

@@ -7,10 +7,10 @@
 
 #include "model/Model.h"
 #include "plugin/CreatePlugIn.h"
-#include "support/PromptRecorder.h"
-#include "support/ScopedWorkDir.h"
+#include "testsupport/AllocationFailure.h"
+#include "testsupport/PromptRecorder.h"
+#include "testsupport/ScopedWorkDir.h"
 #include "tools/ShpWriter.h"
-#include "unit/plugin/AllocationFailure.h"
 
 namespace {
 

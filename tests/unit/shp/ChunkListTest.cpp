@@ -8,7 +8,8 @@
 #include <memory>
 
 #include "ShpTestSupport.h"
-#include "support/ScopedWorkDir.h"
+#include "testsupport/ChunkBuilder.h"
+#include "testsupport/ScopedWorkDir.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ using shptest::Bytes;
 using shptest::ChunkView;
 using shpwriter::PutChunk;
 using shpwriter::PutEndMarker;
+namespace kind = testing_support::chunk_kind;
 
 struct StreamCloser {
   void operator()(std::FILE* stream) const { std::fclose(stream); }
@@ -65,9 +67,9 @@ TEST(ChunkList, HeaderFieldsAreZeroExtendedAndRecordsFollowThem) {
 
 TEST(ChunkList, EmptyChunksTakeOnlyTheirHeaderAndUnknownKindsStayInPlace) {
   Bytes file;
-  PutChunk(file, 2, 0, 5);  // records of size 0
-  PutChunk(file, 7, 9, 0);  // no records
-  PutChunk(file, 4, 32, 3, Pattern(96, 3));
+  PutChunk(file, kind::kObjectStart, 0, 5);  // records of size 0
+  PutChunk(file, 7, 9, 0);                   // no records
+  PutChunk(file, kind::kVertexList, 32, 3, Pattern(96, 3));
   PutChunk(file, 3, 2, 1, {0xAB, 0xCD});
   PutChunk(file, 0xFB10, 0, 0);
   PutEndMarker(file);
@@ -85,10 +87,10 @@ TEST(ChunkList, EmptyChunksTakeOnlyTheirHeaderAndUnknownKindsStayInPlace) {
 
 TEST(ChunkList, ObjectTableLinkNamesTheLastObjectTable) {
   Bytes file;
-  PutChunk(file, 1, 80, 1, Pattern(80, 0));
-  PutChunk(file, 2, 0, 0);
-  PutChunk(file, 1, 100, 2, Pattern(200, 9));
-  PutChunk(file, 6, 64, 0);
+  PutChunk(file, kind::kObjectTable, 80, 1, Pattern(80, 0));
+  PutChunk(file, kind::kObjectStart, 0, 0);
+  PutChunk(file, kind::kObjectTable, 100, 2, Pattern(200, 9));
+  PutChunk(file, kind::kTextureList, 64, 0);
   PutEndMarker(file);
 
   LoadedFile loaded(file);
@@ -101,11 +103,11 @@ TEST(ChunkList, ObjectTableLinkNamesTheLastObjectTable) {
 
 TEST(ChunkList, FirstEndMarkerEndsTheListAndNothingAfterItIsRead) {
   Bytes file;
-  PutChunk(file, 2, 0, 0);
+  PutChunk(file, kind::kObjectStart, 0, 0);
   shpwriter::PutU16(file, 0xFFFF);  // only the kind of a marker counts
   shpwriter::PutU16(file, 0x1234);
   shpwriter::PutU16(file, 0x5678);
-  PutChunk(file, 4, 0xFFFF, 0xFFFF);  // would be refused if it were read
+  PutChunk(file, kind::kVertexList, 0xFFFF, 0xFFFF);  // would be refused if it were read
   PutEndMarker(file);
 
   LoadedFile loaded(file);
@@ -116,7 +118,7 @@ TEST(ChunkList, FirstEndMarkerEndsTheListAndNothingAfterItIsRead) {
 
 TEST(ChunkList, ReadChunkLeavesTheStreamAtTheNextChunkOrTwoBytesIntoTheMarker) {
   Bytes bytes;
-  PutChunk(bytes, 4, 32, 3, Pattern(96, 5));
+  PutChunk(bytes, kind::kVertexList, 32, 3, Pattern(96, 5));
   PutEndMarker(bytes);
   Stream stream = StreamOf(bytes);
   ASSERT_TRUE(stream);
@@ -207,8 +209,8 @@ TEST(ChunkList, TruncatedFilesAreRefusedWhole) {
 
 TEST(ChunkList, RecordsClaimedBeyondTheFileAreRefusedWithoutBuildingTheChunk) {
   Bytes file;
-  PutChunk(file, 2, 0, 0);
-  PutChunk(file, 4, 0xFFFF, 0xFFFF, Pattern(64, 0));  // claims 4 GiB less 128 KiB
+  PutChunk(file, kind::kObjectStart, 0, 0);
+  PutChunk(file, kind::kVertexList, 0xFFFF, 0xFFFF, Pattern(64, 0));  // claims 4 GiB less 128 KiB
   PutEndMarker(file);
   LoadedFile loaded(file);
   EXPECT_EQ(loaded.file->next, nullptr);
@@ -221,7 +223,7 @@ TEST(ChunkList, AMillionEmptyChunksLoadAndAreFreed) {
   constexpr std::size_t kChunks = 1000000;
   Bytes file;
   file.reserve(kChunks * 6 + 6);
-  for (std::size_t i = 0; i < kChunks; ++i) PutChunk(file, 2, 0, 0);
+  for (std::size_t i = 0; i < kChunks; ++i) PutChunk(file, kind::kObjectStart, 0, 0);
   PutEndMarker(file);
   LoadedFile loaded(file);
   std::size_t count = 0;

@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "ShpTestSupport.h"
-#include "bench/PlainDecoder.h"
+#include "testsupport/BaselineDecoder.h"
 #include "tools/RefPackEncoder.h"
-
-// The baseline is built into the benchmark; the tests compile it in here.
-#include "bench/PlainDecoder.cpp"
 
 namespace {
 
 using shptest::Bytes;
+using testing_support::BaselineDecodeBlock;
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -44,6 +42,24 @@ Bytes LiteralRuns(std::size_t count, Bytes* literals) {
 // What a copy of `length` bytes from `distance` back appends, byte by byte.
 void AppendCopy(Bytes& out, std::size_t length, std::size_t distance) {
   for (std::size_t i = 0; i < length; ++i) out.push_back(out[out.size() - distance]);
+}
+
+// A stream that writes `produced` bytes (131,066 to 131,073), then copies 5
+// bytes from the farthest distance, 131,072, then stops; after it come
+// ignored bytes, so that the copy is met where the input is not near its end.
+Bytes FarthestCopyAfter(std::size_t produced, Bytes* output) {
+  Bytes stream = Cat({Header(), LiteralRuns(131060, output)});
+  // 3 literals and a copy of the last of them, to reach `produced`.
+  const std::size_t length = produced - 131063;
+  stream.insert(stream.end(), {static_cast<std::uint8_t>(0x03 | (length - 3) << 2), 0x00});
+  for (std::uint8_t literal : {'x', 'y', 'z'}) {
+    stream.push_back(literal);
+    output->push_back(literal);
+  }
+  AppendCopy(*output, length, 1);
+  stream.insert(stream.end(), {0xD0, 0xFF, 0xFF, 0x00, 0xFC});
+  stream.resize(stream.size() + 1000, 0x00);
+  return stream;
 }
 
 struct Decoded {
@@ -120,6 +136,14 @@ std::vector<DecodeCase> WellFormedCases() {
     stream.push_back(0xFC);
     cases.push_back({form.name, stream, expected, true});
   }
+  {
+    // The farthest copy when the output holds exactly that many bytes: it
+    // starts at the first byte.
+    Bytes expected;
+    const Bytes stream = FarthestCopyAfter(131072, &expected);
+    AppendCopy(expected, 5, 131072);
+    cases.push_back({"LongFarthestFromExactlyThatManyBytes", stream, expected, true});
+  }
   // The header's variants change nothing but where the commands begin.
   const Bytes commands = {0x13, 0x02, 'a', 'b', 'c', 0xFE, 'd', 'e'};
   const Bytes decoded = {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c', 'a', 'd', 'e'};
@@ -152,6 +176,7 @@ TEST(DecodeBlock, WellFormedStreamsDecodeAsTheCommandTableSays) {
 // it, and the decode is incomplete.
 TEST(DecodeBlock, MalformedStreamsEndIncompleteAfterTheLastWholeCommand) {
   const Bytes abcd = {'a', 'b', 'c', 'd'};
+  Bytes farOutput;
   const std::vector<DecodeCase> cases = {
       {"EmptyInput", {}, {}, false},
       {"FlagsByteOnly", {0x10}, {}, false},
@@ -171,6 +196,7 @@ TEST(DecodeBlock, MalformedStreamsEndIncompleteAfterTheLastWholeCommand) {
       {"LiteralsOfTheStopMissing", Cat({Header(), {0xE0}, abcd, {0xFF, 'x', 'y'}}), abcd, false},
       {"CopyFromBeforeTheStart", Cat({Header(), {0x00, 0x00, 0xFC}}), {}, false},
       {"CopyOneTooFar", Cat({Header(), {0xE0}, abcd, {0x00, 0x04, 0xFC}}), abcd, false},
+      {"LongFarthestFromOneByteLess", FarthestCopyAfter(131071, &farOutput), farOutput, false},
       // Distance 5 reaches the first literal of this very command.
       {"CopyReachingItsOwnLiterals",
        Cat({Header(), {0xE0}, abcd, {0x01, 0x04, 'e', 0xFC}}),
@@ -247,12 +273,12 @@ TEST(DecodeBlock, EncodedDataRoundTripsThroughBothDecoders) {
     const Decoded fast = Decode(stream, inputs[i].size());
     EXPECT_TRUE(fast.complete);
     EXPECT_EQ(fast.bytes, inputs[i]);
-    Bytes plain(inputs[i].size() + 1);
+    Bytes baseline(inputs[i].size() + 1);
     const DecodeResult result =
-        PlainDecodeBlock(stream.data(), stream.size(), plain.data(), inputs[i].size());
+        BaselineDecodeBlock(stream.data(), stream.size(), baseline.data(), inputs[i].size());
     EXPECT_TRUE(result.complete);
-    plain.resize(result.outputCount);
-    EXPECT_EQ(plain, inputs[i]);
+    baseline.resize(result.outputCount);
+    EXPECT_EQ(baseline, inputs[i]);
   }
 }
 
@@ -270,12 +296,12 @@ TEST(DecodeBlock, DamagedStreamsDecodeLikeTheBaseline) {
     const std::size_t capacity = round % 3 == 0 ? original.size() - random() % 2000 : 3000000;
     SCOPED_TRACE(round);
     const Decoded fast = Decode(damaged, capacity);
-    Bytes plain(capacity);
+    Bytes baseline(capacity);
     const DecodeResult result =
-        PlainDecodeBlock(damaged.data(), damaged.size(), plain.data(), capacity);
-    plain.resize(result.outputCount);
+        BaselineDecodeBlock(damaged.data(), damaged.size(), baseline.data(), capacity);
+    baseline.resize(result.outputCount);
     EXPECT_EQ(fast.complete, result.complete);
-    ASSERT_EQ(fast.bytes, plain);
+    ASSERT_EQ(fast.bytes, baseline);
   }
 }
 

@@ -11,7 +11,7 @@
 
 #include "ShpTestSupport.h"
 #include "platform/TemporaryFile.h"
-#include "support/ScopedWorkDir.h"
+#include "testsupport/ScopedWorkDir.h"
 #include "tools/RefPackEncoder.h"
 
 namespace {

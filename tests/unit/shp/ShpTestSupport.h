@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shp/ShpFile.h"
-#include "support/PromptRecorder.h"
+#include "testsupport/PromptRecorder.h"
 #include "tools/ShpWriter.h"
 
 namespace shptest {

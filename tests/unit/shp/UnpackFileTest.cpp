@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ShpTestSupport.h"
-#include "support/ScopedWorkDir.h"
+#include "testsupport/ScopedWorkDir.h"
 #include "tools/RefPackEncoder.h"
 
 namespace {
@@ -60,6 +60,25 @@ TEST_F(Unpack, AZztempThatCannotBeWrittenFails) {
   WriteFileBytes("packed", refpack::Encode(shptest::SampleModel()));
   EXPECT_EQ(ShpFile::UnpackFile("packed"), 0);
   EXPECT_TRUE(std::filesystem::is_directory("zztemp"));
+}
+
+// "zztemp" opens, but its data cannot all be stored: a device that is always
+// full takes the bytes into the stream's buffer and refuses them on the
+// final flush (small output) or at once (output larger than the buffer).
+TEST_F(Unpack, AFinalWriteOfZztempThatFailsFails) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "needs a device that is always full";
+#else
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::filesystem::create_symlink("/dev/full", "zztemp");
+  const Bytes small = {0x10, 0xFB, 0, 0, 0, 0xFE, 'o', 'k'};
+  Bytes large(ShpFile::kMaxDecodedBytes, 'x');
+  for (const Bytes& file : {small, refpack::Encode(large)}) {
+    SCOPED_TRACE(file.size());
+    WriteFileBytes("packed", file);
+    EXPECT_EQ(ShpFile::UnpackFile("packed"), 0);
+  }
+#endif
 }
 
 // 1,000,000 bytes in: a stream followed by ignored bytes up to the limit.

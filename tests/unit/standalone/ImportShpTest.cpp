@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "standalone/ImportShp.h"
-#include "support/ScopedWorkDir.h"
+#include "testsupport/ScopedWorkDir.h"
 #include "tools/RefPackEncoder.h"
 #include "unit/shp/ShpTestSupport.h"
 
@@ -32,9 +32,11 @@ struct Outcome {
   }
 };
 
-Outcome Import(const std::string& input, const fs::path& workDir, bool dropDebris = false) {
+Outcome Import(const std::string& input, const fs::path& workDir, bool dropDebris = false,
+               const std::string& shownName = "") {
   standalone::ImportRequest request;
   request.input = input;
+  request.shownName = shownName;
   request.dropDebris = dropDebris;
   request.workDir = workDir;
   model::Model model;
@@ -98,12 +100,15 @@ TEST_F(StandaloneImport, AnswersTheDialogWhateverTheLengthOfThePath) {
   EXPECT_TRUE(fs::is_empty(work));
 
   // Missing: the loader's own message, naming the file as the user knows
-  // it, never the name it was given in the work directory.
-  const Outcome missing = Import(folder + "/missing.shp", work);
-  EXPECT_FALSE(missing.imported);
-  EXPECT_EQ(missing.messages,
-            std::vector<std::string>{"Something went wrong...: Error opening " +
-                                     (fs::current_path() / folder).string() + "/missing.shp!"});
+  // it, never by the name it was given in the work directory.
+  const std::string missingPath = folder + "/missing.shp";
+  const std::string openError = "Something went wrong...: Error opening ";
+  EXPECT_EQ(Import(missingPath, work).messages,
+            std::vector<std::string>{openError + missingPath + "!"});
+  EXPECT_EQ(Import(missingPath, work, false, "the user's missing.shp").messages,
+            std::vector<std::string>{openError + "the user's missing.shp!"});
+  EXPECT_EQ(Import("short/missing.shp", work, false, "the user's missing.shp").messages,
+            std::vector<std::string>{openError + "the user's missing.shp!"});
 }
 
 TEST_F(StandaloneImport, FilesWithoutChunksAndWorkDirectoriesTooLongForTheLoader) {

@@ -1,44 +1,31 @@
-#include "unit/plugin/AllocationFailure.h"
-
+// The global operator new and delete, replaced for the binaries that make
+// allocations fail on request (see AllocationFailure.h). Built as an object
+// library: from a static archive this file would only be pulled in by
+// whichever binary happened to need operator new first.
 #include <cstdlib>
 #include <new>
 
-namespace {
-bool failing = false;
-
-void* Allocate(std::size_t size) noexcept {
-  if (failing) return nullptr;
-  return std::malloc(size ? size : 1);
-}
-}  // namespace
+#include "testsupport/AllocationFailure.h"
 
 namespace testing_support {
-
-ScopedAllocationFailure::ScopedAllocationFailure() {
-  failing = true;
-}
-ScopedAllocationFailure::~ScopedAllocationFailure() {
-  failing = false;
-}
-void ScopedAllocationFailure::Stop() {
-  failing = false;
-}
-
+extern const bool kFailingOperatorNewLinked = true;
 }  // namespace testing_support
 
+using testing_support::AllocateUnlessFailing;
+
 void* operator new(std::size_t size) {
-  if (void* memory = Allocate(size)) return memory;
+  if (void* memory = AllocateUnlessFailing(size)) return memory;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
-  if (void* memory = Allocate(size)) return memory;
+  if (void* memory = AllocateUnlessFailing(size)) return memory;
   throw std::bad_alloc();
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return Allocate(size);
+  return AllocateUnlessFailing(size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return Allocate(size);
+  return AllocateUnlessFailing(size);
 }
 void operator delete(void* memory) noexcept {
   std::free(memory);

@@ -1,14 +1,16 @@
-#include "WeldScan.h"
+#include "testsupport/FullScanWelder.h"
 
 #include "convert/WeldTable.h"
 
-void WeldScan::Reset(std::size_t expectedEntries) {
+namespace testing_support {
+
+void FullScanWelder::Reset(std::size_t expectedEntries) {
   corners_.clear();
   corners_.reserve(expectedEntries < convert::WeldTable::kCapacity ? expectedEntries
                                                                    : convert::WeldTable::kCapacity);
 }
 
-bool WeldScan::AddFace(const convert::Corner (&corners)[3], std::uint32_t (&entries)[3]) {
+bool FullScanWelder::AddFace(const convert::Corner (&corners)[3], std::uint32_t (&entries)[3]) {
   constexpr std::uint32_t kNone = ~0u;
   const std::size_t held = corners_.size();
   std::size_t fresh = 0;
@@ -33,3 +35,5 @@ bool WeldScan::AddFace(const convert::Corner (&corners)[3], std::uint32_t (&entr
   }
   return true;
 }
+
+}  // namespace testing_support

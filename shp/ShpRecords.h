@@ -11,7 +11,7 @@
 #include "shp/ShpFile.h"
 #include "shp/ShpLayout.h"
 
-namespace convert {
+namespace shp {
 
 // The text at `bytes` up to its first NUL, or all `size` bytes when there
 // is none.
@@ -32,11 +32,11 @@ class VertexPositions {
   bool Read(std::int32_t index, float (&position)[3]) const {
     if (index < 0 || static_cast<std::uint64_t>(index) >= readable_) return false;
     const std::uint8_t* record = records_ +
-                                 static_cast<std::size_t>(index) * shp::vertex_record::kStride +
-                                 shp::vertex_record::kPositionX;
-    position[0] = shp::LoadF32(record);
-    position[1] = shp::LoadF32(record + 4);
-    position[2] = shp::LoadF32(record + 8);
+                                 static_cast<std::size_t>(index) * vertex_record::kStride +
+                                 vertex_record::kPositionX;
+    position[0] = LoadF32(record);
+    position[1] = LoadF32(record + 4);
+    position[2] = LoadF32(record + 8);
     return true;
   }
 
@@ -52,4 +52,4 @@ std::size_t WholeTextureRecords(const ShpChunk& textures);
 // is there.
 std::optional<std::string_view> TextureNameAt(const ShpChunk* textures, std::int32_t slot);
 
-}  // namespace convert
+}  // namespace shp

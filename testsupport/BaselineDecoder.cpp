@@ -1,7 +1,9 @@
-#include "PlainDecoder.h"
+#include "testsupport/BaselineDecoder.h"
 
-DecodeResult PlainDecodeBlock(const std::uint8_t* input, std::size_t inputLength,
-                              std::uint8_t* output, std::size_t outputCapacity) {
+namespace testing_support {
+
+DecodeResult BaselineDecodeBlock(const std::uint8_t* input, std::size_t inputLength,
+                                 std::uint8_t* output, std::size_t outputCapacity) {
   DecodeResult result;
   if (!input || inputLength < 2) return result;
   if (outputCapacity > UINT32_MAX) outputCapacity = UINT32_MAX;
@@ -54,3 +56,5 @@ DecodeResult PlainDecodeBlock(const std::uint8_t* input, std::size_t inputLength
   result.outputCount = static_cast<std::uint32_t>(out);
   return result;
 }
+
+}  // namespace testing_support

@@ -1,10 +1,10 @@
-#include "convert/ShpRecords.h"
+#include "shp/ShpRecords.h"
 
 #include <cstring>
 
 #include "shp/ShpLayout.h"
 
-namespace convert {
+namespace shp {
 namespace {
 
 // True when `count` bytes at `offset` lie within the chunk's records. The
@@ -28,30 +28,30 @@ const std::uint8_t* FindObjectRecord(const ShpFile& file, std::int32_t ordinal) 
   if (!table || ordinal < 0) return nullptr;
   const std::uint64_t offset =
       static_cast<std::uint64_t>(ordinal) * static_cast<std::uint64_t>(table->recordSize);
-  if (!Holds(*table, offset, shp::object_record::kMinBytes)) return nullptr;
+  if (!Holds(*table, offset, object_record::kMinBytes)) return nullptr;
   return table->records.get() + offset;
 }
 
 VertexPositions::VertexPositions(const ShpChunk& vertexList)
     : records_(vertexList.records.get()), readable_(0) {
   const std::uint64_t size = vertexList.RecordBytes();
-  if (records_ && size >= shp::vertex_record::kReadBytes) {
-    readable_ = (size - shp::vertex_record::kReadBytes) / shp::vertex_record::kStride + 1;
+  if (records_ && size >= vertex_record::kReadBytes) {
+    readable_ = (size - vertex_record::kReadBytes) / vertex_record::kStride + 1;
   }
 }
 
 std::size_t WholeTextureRecords(const ShpChunk& textures) {
   if (!textures.records) return 0;
-  const std::uint64_t whole = textures.RecordBytes() / shp::texture_record::kStride;
+  const std::uint64_t whole = textures.RecordBytes() / texture_record::kStride;
   const std::uint64_t stated = static_cast<std::uint64_t>(textures.recordCount);
   return static_cast<std::size_t>(whole < stated ? whole : stated);
 }
 
 std::optional<std::string_view> TextureNameAt(const ShpChunk* textures, std::int32_t slot) {
   if (!textures || slot < 0) return std::nullopt;
-  const std::uint64_t offset = static_cast<std::uint64_t>(slot) * shp::texture_record::kStride;
-  if (!Holds(*textures, offset, shp::texture_record::kNameBytes)) return std::nullopt;
-  return RecordText(textures->records.get() + offset, shp::texture_record::kNameBytes);
+  const std::uint64_t offset = static_cast<std::uint64_t>(slot) * texture_record::kStride;
+  if (!Holds(*textures, offset, texture_record::kNameBytes)) return std::nullopt;
+  return RecordText(textures->records.get() + offset, texture_record::kNameBytes);
 }
 
-}  // namespace convert
+}  // namespace shp

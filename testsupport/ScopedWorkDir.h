@@ -35,9 +35,11 @@ class ScopedWorkDir {
   std::filesystem::path path_;
 };
 
-inline void WriteFileBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
+inline void WriteFileBytes(const std::filesystem::path& path,
+                           const std::vector<unsigned char>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& path) {

@@ -1,0 +1,25 @@
+#include "shp/ObjectWalk.h"
+
+namespace shp {
+
+bool ObjectWalk::Next(ObjectLists& object) {
+  const ShpChunk* chunk = next_;
+  if (!chunk) return false;
+  object = ObjectLists{};
+  if (chunk->kind == ObjectStart) {
+    object.start = chunk;
+    chunk = chunk->next;
+  }
+  for (; chunk && chunk->kind != ObjectStart; chunk = chunk->next) {
+    if (chunk->kind == VertexList && !object.vertexList) {
+      object.vertexList = chunk;
+      object.faceList = chunk->next;
+    } else if (chunk->kind == TextureList && !object.textureList) {
+      object.textureList = chunk;
+    }
+  }
+  next_ = chunk;
+  return true;
+}
+
+}  // namespace shp

@@ -1,0 +1,106 @@
+// shpconv interrupted (SIGINT, SIGTERM) at the moments that used to leave
+// debris: just after the private directory is made, when the load is about
+// to run in it, after a temporary of
+// an output set is written, and after the first file of a set is moved into
+// place. The test hook SHPCONV_TEST_INTERRUPT_AT makes shpconv signal
+// itself at exactly that moment. Afterwards the private temporary directory
+// must be gone (the fixture checks it) and the output folder must hold only
+// whole output sets, byte for byte as a finished run writes them.
+#include <algorithm>
+#include <csignal>
+
+#include "ShpconvFixture.h"
+
+namespace tool_testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ShpconvInterrupt = ShpconvTest;
+
+// The names of the files in `folder`.
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// `actual` holds the files of `expected`, with the same bytes, and no other.
+void ExpectSameFiles(const fs::path& actual, const fs::path& expected) {
+  const std::vector<std::string> names = Names(actual);
+  ASSERT_EQ(names, Names(expected));
+  for (const std::string& name : names) {
+    EXPECT_TRUE(ReadText(actual / name) == ReadText(expected / name)) << name << " differs";
+  }
+}
+
+struct InterruptCase {
+  const char* point;  // the hook's place, with ":term" for SIGTERM
+  int signal;
+  std::vector<std::string> inputs;
+  const char* format;
+  // How many of the inputs' sets are whole when it ends: the set being
+  // written is finished, later ones are not begun.
+  std::size_t wholeSets;
+};
+
+TEST_F(ShpconvInterrupt, LeavesOnlyWholeOutputSetsAndNoPrivateDirectory) {
+  WriteCottage(dir());
+  WriteBytes("crate.shp", CrateShp());
+  const std::vector<InterruptCase> cases = {
+      {"private-dir-made", SIGINT, {"cottage.shp"}, "glb", 0},
+      {"private-dir-made:term", SIGTERM, {"cottage-packed.shp", "crate.shp"}, "obj", 0},
+      {"load-starting", SIGINT, {"cottage-packed.shp"}, "gltf", 0},
+      {"temporary-written", SIGINT, {"cottage.shp"}, "glb", 1},
+      {"temporary-written:term", SIGTERM, {"cottage.shp", "crate.shp"}, "gltf", 1},
+      {"file-moved", SIGINT, {"cottage.shp", "crate.shp"}, "gltf", 1},
+      {"file-moved:term", SIGTERM, {"cottage-packed.shp"}, "obj", 1},
+  };
+  for (const InterruptCase& c : cases) {
+    SCOPED_TRACE(std::string(c.point) + " " + c.format);
+    fs::remove_all("out");
+    fs::remove_all("expected");
+    std::vector<std::string> args = {"convert"};
+    args.insert(args.end(), c.inputs.begin(), c.inputs.end());
+    const std::vector<std::string> options = {"-f", c.format, "-q"};
+
+    std::vector<std::string> whole(args.begin(), args.begin() + 1 + c.wholeSets);
+    whole.insert(whole.end(), {"-d", "expected"});
+    whole.insert(whole.end(), options.begin(), options.end());
+    if (c.wholeSets > 0) {
+      ASSERT_EQ(Shpconv(whole).exitCode, 0);
+    }
+
+    args.insert(args.end(), {"-d", "out"});
+    args.insert(args.end(), options.begin(), options.end());
+    const ProcessResult result = Shpconv(args, {{"SHPCONV_TEST_INTERRUPT_AT", c.point}});
+    EXPECT_EQ(result.signal, c.signal) << result.err;
+    ExpectSameFiles("out", "expected");
+  }
+}
+
+// The same hook in `info` and `unpack`: no private directory stays, and
+// unpack's output is whole or absent.
+TEST_F(ShpconvInterrupt, InfoAndUnpack) {
+  WriteCottage(dir());
+  const ProcessResult info =
+      Shpconv({"info", "cottage-packed.shp"}, {{"SHPCONV_TEST_INTERRUPT_AT", "private-dir-made"}});
+  EXPECT_EQ(info.signal, SIGINT);
+  EXPECT_EQ(info.out, "");
+
+  ASSERT_EQ(Shpconv({"unpack", "cottage-packed.shp", "expected.shp"}).exitCode, 0);
+  const ProcessResult unpack = Shpconv({"unpack", "cottage-packed.shp", "out.shp"},
+                                       {{"SHPCONV_TEST_INTERRUPT_AT", "temporary-written:term"}});
+  EXPECT_EQ(unpack.signal, SIGTERM);
+  EXPECT_EQ(ReadText("out.shp"), ReadText("expected.shp"));
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(dir())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 7u) << "the cottage's five files and the two unpacked ones, nothing else";
+}
+
+}  // namespace
+}  // namespace tool_testing

@@ -1,0 +1,28 @@
+#include "testsupport/AllocationFailure.h"
+
+#include <cstdlib>
+
+namespace testing_support {
+namespace {
+bool failing = false;
+std::size_t failingFrom = 0;
+}  // namespace
+
+ScopedAllocationFailure::ScopedAllocationFailure(std::size_t fromBytes) {
+  failingFrom = fromBytes;
+  // Referenced so that the replaced operators must be in the binary.
+  failing = kFailingOperatorNewLinked;
+}
+ScopedAllocationFailure::~ScopedAllocationFailure() {
+  failing = false;
+}
+void ScopedAllocationFailure::Stop() {
+  failing = false;
+}
+
+void* AllocateUnlessFailing(std::size_t size) noexcept {
+  if (failing && size >= failingFrom) return nullptr;
+  return std::malloc(size ? size : 1);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,37 @@
+// Makes the process's allocations fail on request, to reach the code that
+// handles memory running out. While a ScopedAllocationFailure lives, every
+// global operator new throws std::bad_alloc (the nothrow form yields null),
+// or only those of at least `fromBytes` bytes, so that a test can starve one
+// large buffer and leave the small allocations of error handling alone.
+//
+// The switch lives here; the replaced operators are in FailingOperatorNew.cpp,
+// the object library test_support_failing_new, which only the binaries that
+// want them link. They take memory from malloc while no failure is asked for,
+// so such a binary behaves as before. A binary that uses this class without
+// them does not link (see kFailingOperatorNewLinked), rather than running
+// tests whose allocations never fail.
+#pragma once
+
+#include <cstddef>
+
+namespace testing_support {
+
+class ScopedAllocationFailure {
+ public:
+  explicit ScopedAllocationFailure(std::size_t fromBytes = 0);
+  ~ScopedAllocationFailure();
+  ScopedAllocationFailure(const ScopedAllocationFailure&) = delete;
+  ScopedAllocationFailure& operator=(const ScopedAllocationFailure&) = delete;
+
+  // Ends the failure early (allocations succeed again).
+  static void Stop();
+};
+
+// What the replaced operators call: null while a failure is asked for,
+// otherwise malloc's memory (at least one byte).
+void* AllocateUnlessFailing(std::size_t size) noexcept;
+
+// Defined in FailingOperatorNew.cpp only.
+extern const bool kFailingOperatorNewLinked;
+
+}  // namespace testing_support

@@ -1,0 +1,17 @@
+// A test hook, inert unless the environment variable
+// SHPCONV_TEST_INTERRUPT_AT is set: with the value POINT, shpconv
+// interrupts itself with SIGINT (with "POINT:term", SIGTERM; on Windows a
+// Ctrl-C event, or the console window closing) when it reaches the place of
+// that name, so that the tests
+// can interrupt it at an exact moment instead of after a guessed delay.
+#pragma once
+
+namespace shpconv {
+
+// The places: "private-dir-made" (the directory exists, the handler does
+// not know it yet), "load-starting" (the load in that directory comes
+// next), "temporary-written" (the first temporary of an
+// output set is written), "file-moved" (the first file of a set is in place).
+void InterruptHereForTest(const char* point);
+
+}  // namespace shpconv

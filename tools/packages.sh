@@ -6,6 +6,13 @@
 # What building shpconv needs, and nothing more.
 # shellcheck disable=SC2034  # used by the scripts that source this
 shp_converter_packages=(cmake g++ make libcli11-dev nlohmann-json3-dev libstb-dev)
+# Headless Blender for the tests of the Blender add-on.
+# shellcheck disable=SC2034
+shp_blender_packages=(blender)
+# What the 64-bit Windows shpimport.dll and its test under wine64 need
+# (with the Xvfb and wine of the 32-bit build's tests).
+# shellcheck disable=SC2034
+shp_win64_packages=(g++-mingw-w64-x86-64 wine64)
 
 # Prints those of the named packages that are not installed.
 shp_missing_packages() {

@@ -57,6 +57,9 @@ bool ToLoaderPath(const std::string& pathUtf8, const std::filesystem::path& work
               std::system_category().message(static_cast<int>(GetLastError())) + ")";
     return false;
   }
+  // A read-only input gives a read-only copy, which would stay behind when
+  // the directory is removed.
+  SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
   if (WideToAnsi(copy, loaderPath)) return true;
   failure = pathUtf8 + ": the temporary directory has no ANSI path for the loader";
   return false;

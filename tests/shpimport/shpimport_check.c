@@ -295,6 +295,8 @@ static void check_cottage(const char* examples, const char* scratch) {
 
 static void check_refusals(const char* scratch) {
   static const char not_shp[] = "neither a plain nor a compressed model file";
+  static const char* const missing_names[] = {"missing.shp", "\xe6\x97\xa5 missing.shp"};
+  size_t i;
   char path[1024];
   struct counts counts;
   shpimport_result* result;
@@ -313,15 +315,21 @@ static void check_refusals(const char* scratch) {
   CHECK(shpimport_message_at(result, 1) == NULL);
   shpimport_free(result);
 
-  join(path, sizeof path, scratch, "missing.shp");
-  result = shpimport_open(path, 0);
-  counts = count(result);
-  print("missing.shp", 0, counts);
-  message = shpimport_message_at(result, 0);
-  CHECK(!counts.ok && counts.messages == 1);
-  CHECK(message && strncmp(message->text, "Error opening ", 14) == 0 &&
-        strstr(message->text, "missing.shp!") && message->style == 0x10);
-  shpimport_free(result);
+  /* Missing, also by a name beyond the ANSI code page: the loader's box,
+   * naming the file as it was given. */
+  for (i = 0; i < sizeof missing_names / sizeof missing_names[0]; ++i) {
+    char expected[1100];
+    join(path, sizeof path, scratch, missing_names[i]);
+    snprintf(expected, sizeof expected, "Error opening %s!", path);
+    result = shpimport_open(path, 0);
+    counts = count(result);
+    print(missing_names[i], 0, counts);
+    message = shpimport_message_at(result, 0);
+    CHECK(!counts.ok && counts.messages == 1);
+    CHECK(message && strcmp(message->caption, "Something went wrong...") == 0 &&
+          strcmp(message->text, expected) == 0 && message->style == 0x10);
+    shpimport_free(result);
+  }
 
   result = shpimport_open(NULL, 0);
   CHECK(result && !shpimport_ok(result) && shpimport_failure(result)[0] != '\0');

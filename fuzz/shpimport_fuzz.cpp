@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "shpimport/shpimport.h"
 
@@ -23,7 +25,7 @@ std::size_t Length(const char* text) {
   return std::strlen(text);
 }
 
-void ReadAll(const shpimport_result* result) {
+void ReadAll(const shpimport_result* result, const std::string& directory) {
   const bool ok = shpimport_ok(result) != 0;
   Length(shpimport_failure(result));
   const int messages = shpimport_message_count(result);
@@ -42,9 +44,14 @@ void ReadAll(const shpimport_result* result) {
   for (int i = 0; i < materials; ++i) {
     Length(shpimport_material_name(result, i));
     Length(shpimport_material_bitmap(result, i));
-    // The input is alone in its directory: no bitmap is found beside it
-    // unless a name leads out of it, which must never happen.
-    Require(shpimport_material_bitmap_path(result, i) == nullptr);
+    // A bitmap found (the input itself, or a file libFuzzer wrote beside
+    // it) lies in the input's directory: no name leads out of it.
+    const char* found = shpimport_material_bitmap_path(result, i);
+    if (found) {
+      const std::string path = found;
+      Require(path.compare(0, directory.size(), directory) == 0 &&
+              path.find('/', directory.size()) == std::string::npos);
+    }
   }
   const int meshes = shpimport_mesh_count(result);
   Require(ok || meshes == 0);
@@ -82,7 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   shpimport_result* result = shpimport_open(kInputName, data[0] & 1);
   Require(result != nullptr);
-  ReadAll(result);
+  // The directory bitmaps are looked for in, with its separator.
+  static const std::string directory = std::filesystem::current_path().string() + "/";
+  ReadAll(result, directory);
   shpimport_free(result);
   std::remove(kInputName);
   return 0;

@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <system_error>
-
 #include "shpimport/LoaderPath.h"
 
 namespace shpimport {
@@ -52,14 +50,18 @@ bool ToLoaderPath(const std::string& pathUtf8, const std::filesystem::path& work
   // The loader cannot name this file; it reads a copy under a plain name in
   // the private directory, whose path the system gives in ANSI form.
   const std::wstring copy = (workDir / kAnsiCopyName).wstring();
-  if (!CopyFileW(wide.c_str(), copy.c_str(), TRUE)) {
-    failure = pathUtf8 + ": cannot read it (" +
-              std::system_category().message(static_cast<int>(GetLastError())) + ")";
+  if (!WideToAnsi(copy, loaderPath)) {
+    failure = pathUtf8 + ": the temporary directory has no ANSI path for the loader";
     return false;
   }
-  if (WideToAnsi(copy, loaderPath)) return true;
-  failure = pathUtf8 + ": the temporary directory has no ANSI path for the loader";
-  return false;
+  // A file that cannot be read is the loader's to report, by the caller's
+  // name: it then opens the copy's name, where nothing is.
+  if (CopyFileW(wide.c_str(), copy.c_str(), TRUE)) {
+    // A read-only input gives a read-only copy, which would stay behind
+    // when the directory is removed.
+    SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  return true;
 }
 
 }  // namespace shpimport

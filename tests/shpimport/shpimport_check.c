@@ -1,7 +1,8 @@
 /* A C program over libshpimport, built natively and for 64-bit Windows
  * (run there under wine64): it proves the header is C, and checks the
- * cottage, a copy of it under a name beyond ASCII, a refused file and a
- * missing one through the library as a C host sees it.
+ * cottage, copies of it under names beyond ASCII, a refused file and a
+ * missing one through the library as a C host sees it, and that no private
+ * directory stays in the temporary folder.
  *
  *   shpimport_check EXAMPLES_DIR SCRATCH_DIR
  */
@@ -13,8 +14,11 @@
 
 #if defined(_WIN32)
 #include <direct.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <sys/stat.h>
 #endif
 
@@ -51,6 +55,65 @@ static void make_directory(const char* path) {
 #else
   mkdir(path, 0700);
 #endif
+}
+
+/* Removes a file by its UTF-8 name, also a read-only one. */
+static void remove_file(const char* path) {
+#if defined(_WIN32)
+  wchar_t wide_path[1024];
+  if (!MultiByteToWideChar(CP_UTF8, 0, path, -1, wide_path, 1024)) return;
+  _wchmod(wide_path, _S_IREAD | _S_IWRITE);
+  _wremove(wide_path);
+#else
+  remove(path);
+#endif
+}
+
+static void make_read_only(const char* path) {
+#if defined(_WIN32)
+  wchar_t wide_path[1024];
+  if (MultiByteToWideChar(CP_UTF8, 0, path, -1, wide_path, 1024)) _wchmod(wide_path, _S_IREAD);
+#else
+  chmod(path, 0400);
+#endif
+}
+
+/* Makes `directory` (ASCII) the one the system gives for temporary files. */
+static void use_temporary_directory(const char* directory) {
+#if defined(_WIN32)
+  char full[MAX_PATH];
+  const DWORD length = GetFullPathNameA(directory, MAX_PATH, full, NULL);
+  CHECK(length > 0 && length < MAX_PATH);
+  CHECK(SetEnvironmentVariableA("TMP", full) && SetEnvironmentVariableA("TEMP", full));
+#else
+  CHECK(setenv("TMPDIR", directory, 1) == 0);
+#endif
+}
+
+/* How many entries `directory` (ASCII) holds, or -1 when it cannot be read. */
+static int entry_count(const char* directory) {
+  int count = 0;
+#if defined(_WIN32)
+  char pattern[MAX_PATH];
+  WIN32_FIND_DATAA entry;
+  HANDLE search;
+  snprintf(pattern, sizeof pattern, "%s\\*", directory);
+  search = FindFirstFileA(pattern, &entry);
+  if (search == INVALID_HANDLE_VALUE) return -1;
+  do {
+    if (strcmp(entry.cFileName, ".") != 0 && strcmp(entry.cFileName, "..") != 0) ++count;
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+#else
+  struct dirent* entry;
+  DIR* stream = opendir(directory);
+  if (!stream) return -1;
+  while ((entry = readdir(stream)) != NULL) {
+    if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) ++count;
+  }
+  closedir(stream);
+#endif
+  return count;
 }
 
 static int write_bytes(const char* path, const void* bytes, size_t size) {
@@ -211,7 +274,11 @@ static void check_cottage(const char* examples, const char* scratch) {
     CHECK(copy_file(source, path));
     join(source, sizeof source, examples, "cottage.shp");
     join(path, sizeof path, directory, copy_names[i]);
+    remove_file(path);
     CHECK(copy_file(source, path));
+    /* A read-only input: on Windows the second is read from a copy, which
+     * must not stay behind. */
+    make_read_only(path);
     other = shpimport_open(path, 0);
     counts = count(other);
     print(copy_names[i], 0, counts);
@@ -228,6 +295,8 @@ static void check_cottage(const char* examples, const char* scratch) {
 
 static void check_refusals(const char* scratch) {
   static const char not_shp[] = "neither a plain nor a compressed model file";
+  static const char* const missing_names[] = {"missing.shp", "\xe6\x97\xa5 missing.shp"};
+  size_t i;
   char path[1024];
   struct counts counts;
   shpimport_result* result;
@@ -246,15 +315,21 @@ static void check_refusals(const char* scratch) {
   CHECK(shpimport_message_at(result, 1) == NULL);
   shpimport_free(result);
 
-  join(path, sizeof path, scratch, "missing.shp");
-  result = shpimport_open(path, 0);
-  counts = count(result);
-  print("missing.shp", 0, counts);
-  message = shpimport_message_at(result, 0);
-  CHECK(!counts.ok && counts.messages == 1);
-  CHECK(message && strncmp(message->text, "Error opening ", 14) == 0 &&
-        strstr(message->text, "missing.shp!") && message->style == 0x10);
-  shpimport_free(result);
+  /* Missing, also by a name beyond the ANSI code page: the loader's box,
+   * naming the file as it was given. */
+  for (i = 0; i < sizeof missing_names / sizeof missing_names[0]; ++i) {
+    char expected[1100];
+    join(path, sizeof path, scratch, missing_names[i]);
+    snprintf(expected, sizeof expected, "Error opening %s!", path);
+    result = shpimport_open(path, 0);
+    counts = count(result);
+    print(missing_names[i], 0, counts);
+    message = shpimport_message_at(result, 0);
+    CHECK(!counts.ok && counts.messages == 1);
+    CHECK(message && strcmp(message->caption, "Something went wrong...") == 0 &&
+          strcmp(message->text, expected) == 0 && message->style == 0x10);
+    shpimport_free(result);
+  }
 
   result = shpimport_open(NULL, 0);
   CHECK(result && !shpimport_ok(result) && shpimport_failure(result)[0] != '\0');
@@ -263,13 +338,21 @@ static void check_refusals(const char* scratch) {
 }
 
 int main(int argc, char** argv) {
+  char temporary[1024];
   if (argc != 3) {
     fprintf(stderr, "usage: %s EXAMPLES_DIR SCRATCH_DIR\n", argv[0]);
     return 2;
   }
   CHECK(shpimport_version() == SHPIMPORT_VERSION);
+  /* Every import's private directory is made here, and removed again. */
+  make_directory(argv[2]);
+  join(temporary, sizeof temporary, argv[2], "tmp");
+  make_directory(temporary);
+  CHECK(entry_count(temporary) == 0);
+  use_temporary_directory(temporary);
   check_cottage(argv[1], argv[2]);
   check_refusals(argv[2]);
+  CHECK(entry_count(temporary) == 0);
   if (failures) fprintf(stderr, "%d checks failed\n", failures);
   return failures ? 1 : 0;
 }

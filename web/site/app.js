@@ -139,6 +139,7 @@ async function convertCurrent(notes = []) {
   const { shp } = current;
   const bitmapFiles = [...current.bitmaps.values()];
   setState('converting');
+  body.dataset.conversion = String(id);
   let answer;
   try {
     const toInput = async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });

@@ -7,6 +7,11 @@
 # shellcheck disable=SC2034  # used by the scripts that source this
 shp_converter_packages=(cmake g++ make libcli11-dev nlohmann-json3-dev libstb-dev)
 
+# The WebAssembly module and viewer page (cmake --preset web), and the
+# browser its tests drive; node and npm as for the converter's tests.
+# shellcheck disable=SC2034
+shp_web_packages=(emscripten chromium nlohmann-json3-dev libstb-dev)
+
 # Prints those of the named packages that are not installed.
 shp_missing_packages() {
   local missing=()

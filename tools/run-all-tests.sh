@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need (apt-get when root; otherwise names the
 # packages), builds every configuration and runs every test:
-#   native build + unit tests, the same under ASan/UBSan, the fuzzers,
+#   native build + unit tests, the WebAssembly module and viewer page in
+#   headless Chromium, the same unit tests under ASan/UBSan, the fuzzers,
 #   and the Windows build under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +19,7 @@ win32_i386_packages=(wine32:i386)
 
 install_packages() {
   local missing
-  missing=$(shp_missing_packages "${native_packages[@]}" "${win32_packages[@]}")
+  missing=$(shp_missing_packages "${native_packages[@]}" "${shp_web_packages[@]}" "${win32_packages[@]}")
   # node and npm may come from elsewhere than Debian; only fill a real gap.
   command -v node >/dev/null && command -v npm >/dev/null || missing="$missing nodejs npm"
   if ! dpkg --print-foreign-architectures | grep -qx i386 ||
@@ -44,6 +45,12 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 # The release package, so that its install rules cannot rot.
 cmake --build build --target package >/dev/null
+
+stage "WebAssembly module and viewer page in headless Chromium"
+# After the native stage: the page's GLB files are compared with shpconv's.
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$jobs"
+node --test web/tests/site.test.mjs
 
 stage "unit tests under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSHP_SANITIZE=ON -DSHP_BENCH=OFF >/dev/null

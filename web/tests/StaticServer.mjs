@@ -4,6 +4,7 @@ import { createReadStream } from 'node:fs';
 import { stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -15,8 +16,8 @@ const types = {
   '.png': 'image/png',
 };
 
-// Serves `root` on a free port; resolves to {url, close()}.
-export async function startStaticServer(root) {
+// Serves `root` on `port` (a free one by default); resolves to {url, close()}.
+export async function startStaticServer(root, port = 0) {
   const base = path.resolve(root);
   const server = createServer(async (request, response) => {
     try {
@@ -36,9 +37,19 @@ export async function startStaticServer(root) {
       response.end('not found');
     }
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     close: () => new Promise((resolve) => server.close(resolve)),
   };
+}
+
+// Run as a program: serves the built site (or the directory given) until
+// stopped, for a look at the page.
+//   node web/tests/StaticServer.mjs [directory] [port]
+const thisFile = fileURLToPath(import.meta.url);
+if (process.argv[1] && path.resolve(process.argv[1]) === thisFile) {
+  const root = process.argv[2] || path.join(path.dirname(thisFile), '../../build-web/site');
+  const port = Number(process.argv[3]) || 8000;
+  startStaticServer(root, port).then(({ url }) => console.log(`serving ${root} at ${url}`));
 }

@@ -4,6 +4,7 @@
 // meshes and a long session behave as a user needs them to.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -192,6 +193,60 @@ describe('the viewer page', () => {
     assert.ok((await messageLines(page)).includes(notShpMessage), (await messageLines(page)).join('\n'));
     assert.equal(await page.isVisible('#download'), false);
     assert.deepEqual(await meshList(page), []);
+    assert.deepEqual(problems, []);
+  });
+
+  // In a second instance of the module inside the page's worker, with all
+  // its memory taken and given back a little at a time: each conversion
+  // that cannot get memory fails with a message about it and leaves no
+  // file behind, and the instance goes on to convert the file as shpconv
+  // does. A plain file, whose import needs memory little by little (a
+  // compressed one needs the unpacker's buffers first).
+  const large = path.join(benchDir, 'large.shp');
+  const noLarge = !existsSync(large) && `no ${large}`;
+  test('memory running out fails the file, and the module goes on converting', { skip: noLarge }, async () => {
+    const { page, problems } = await newPage();
+    const shp = large;
+    const native = nativeConversion(shp, false, workDir);
+    const [worker] = page.workers();
+    const run = await worker.evaluate(
+      async ({ name, bytes }) => {
+        const { loadShpModule, convertShp, listFiles } = await import(new URL('ShpModule.js', self.location.href).href);
+        const module = await loadShpModule();
+        const filesBefore = JSON.stringify(listFiles(module));
+        const input = { shp: { name, bytes: new Uint8Array(bytes) }, bitmaps: [], dropDebris: false };
+        const blocks = [];
+        for (let block = module._malloc(1 << 16); block; block = module._malloc(1 << 16)) blocks.push(block);
+        const outcomes = [];
+        for (;;) {
+          try {
+            const { report } = convertShp(module, input);
+            if (report.converted) break;
+            const texts = report.messages.map((message) => `${message.caption}: ${message.text}`);
+            outcomes.push(`failed: ${[report.failure, ...texts].filter(Boolean).join(' | ')}`);
+          } catch (error) {
+            outcomes.push(`error: ${error.message}`);
+          }
+          if (!blocks.length) break;
+          for (let i = 0; i < 2 && blocks.length; ++i) module._free(blocks.pop());
+        }
+        for (const block of blocks) module._free(block);
+        const filesLeft = JSON.stringify(listFiles(module)) !== filesBefore;
+        const { report, glb } = convertShp(module, input);
+        const digest = report.converted ? await crypto.subtle.digest('SHA-256', glb) : new ArrayBuffer(0);
+        return { outcomes, filesLeft, sha256: [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('') };
+      },
+      { name: path.basename(shp), bytes: [...readFileSync(shp)] },
+    );
+    // The loader, short of its own buffers, refuses the file as it always
+    // has; past them, the import's own handling must be reached.
+    const fileName = path.basename(shp);
+    assert.ok(run.outcomes.includes(`failed: ${fileName}: not enough memory to import it`), run.outcomes.join('\n'));
+    for (const outcome of run.outcomes) {
+      assert.ok(/memory/.test(outcome) || outcome === `failed: ${notShpMessage}`, outcome);
+    }
+    assert.equal(run.filesLeft, false);
+    assert.equal(run.sha256, createHash('sha256').update(native.bytes).digest('hex'));
     assert.deepEqual(problems, []);
   });
 

@@ -14,7 +14,13 @@ import os from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { convertFiles, launchChromium, openSite, repoRoot, siteDir } from '../web/tests/SitePage.mjs';
+import {
+  convertFiles,
+  launchChromium,
+  openSite,
+  repoRoot,
+  siteDir,
+} from '../web/tests/SitePage.mjs';
 import { startStaticServer } from '../web/tests/StaticServer.mjs';
 
 const runs = Number(process.argv[2]) || 15;
@@ -49,7 +55,7 @@ function nativeTimes() {
       const run = spawnSync(shpconv, ['convert', input, '-o', output, '--force', '-q']);
       const milliseconds = Number(process.hrtime.bigint() - started) / 1e6;
       if (run.status !== 0) throw new Error(`shpconv failed: ${run.stderr}`);
-      if (i > 0) times.push(milliseconds);  // the first run warms the file cache
+      if (i > 0) times.push(milliseconds); // the first run warms the file cache
     }
   } finally {
     rmSync(outDir, { recursive: true, force: true });
@@ -72,7 +78,7 @@ async function browserTimes() {
       const state = await convertFiles(site.page, [input]);
       const total = Number(process.hrtime.bigint() - started) / 1e6;
       if (state !== 'done') throw new Error(`the page reached "${state}"`);
-      if (i === 0) continue;  // the first run compiles the hot code
+      if (i === 0) continue; // the first run compiles the hot code
       conversion.push(Number(await site.page.getAttribute('body', 'data-milliseconds')));
       page.push(total);
     }
@@ -88,7 +94,11 @@ const wasm = readFileSync(path.join(siteDir, 'shpweb.wasm'));
 const wasmGzip = gzipSync(wasm, { level: 9 }).length;
 const glue = gzipSync(readFileSync(path.join(siteDir, 'shpweb.js')), { level: 9 }).length;
 const app = gzipSync(readFileSync(path.join(siteDir, 'app.js')), { level: 9 }).length;
-console.log(`shpweb.wasm: ${kb(wasm.length)}, ${kb(wasmGzip)} gzipped (target <= ${kb(sizeTarget)}): ${verdict(wasmGzip <= sizeTarget)}`);
+const sizeVerdict = verdict(wasmGzip <= sizeTarget);
+console.log(
+  `shpweb.wasm: ${kb(wasm.length)}, ${kb(wasmGzip)} gzipped ` +
+    `(target <= ${kb(sizeTarget)}): ${sizeVerdict}`,
+);
 console.log(`shpweb.js ${kb(glue)} gzipped, app.js (page and three.js) ${kb(app)} gzipped`);
 
 // The import alone, in process, from the native benchmarks when they are
@@ -110,8 +120,13 @@ const inBrowser = median(conversion);
 const ratio = inBrowser / native;
 console.log(`large-packed.shp, median of ${runs} runs:`);
 console.log(`  native shpconv convert:       ${native.toFixed(1)} ms`);
-console.log(`  Chromium, conversion (worker): ${inBrowser.toFixed(1)} ms = ${ratio.toFixed(2)} x native (target <= ${speedTarget} x): ${verdict(ratio <= speedTarget)}`);
+console.log(
+  `  Chromium, conversion (worker): ${inBrowser.toFixed(1)} ms = ${ratio.toFixed(2)} x native ` +
+    `(target <= ${speedTarget} x): ${verdict(ratio <= speedTarget)}`,
+);
 console.log(`  Chromium, picked to drawn:     ${median(page).toFixed(1)} ms`);
 if (importAlone !== null) {
-  console.log(`  native import alone, in process (shp_bench BM_ImportLarge): ${importAlone.toFixed(1)} ms`);
+  console.log(
+    `  native import alone, in process (shp_bench BM_ImportLarge): ${importAlone.toFixed(1)} ms`,
+  );
 }

@@ -14,14 +14,20 @@ const download = document.getElementById('download');
 const view = document.getElementById('view');
 
 const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
-const viewer = new Viewer(view);
+// Without WebGL the page still converts and saves; it only cannot draw.
+let viewer = null;
+try {
+  viewer = new Viewer(view);
+} catch (error) {
+  view.textContent = `This browser cannot show the model in 3D: ${error.message}`;
+}
 let moduleReady = false;
 let nextId = 1;
-let current = null;  // {shp: File, bitmaps: Map(lower-case name -> File)}
-let latest = 0;  // the conversion whose answer is shown; older answers are dropped
+let current = null; // {shp: File, bitmaps: Map(lower-case name -> File)}
+let latest = 0; // the conversion whose answer is shown; older answers are dropped
 let downloadUrl = null;
 
-const pending = new Map();  // id -> {resolve, reject}
+const pending = new Map(); // id -> {resolve, reject}
 function ask(message) {
   const id = nextId++;
   return new Promise((resolve, reject) => {
@@ -47,6 +53,16 @@ worker.onmessage = ({ data }) => {
   if (data.kind === 'error') waiting.reject(new Error(data.message));
   else waiting.resolve(data);
 };
+
+worker.addEventListener('error', (event) => {
+  event.preventDefault();
+  showFailure([
+    {
+      kind: 'failure',
+      text: `the converter could not be started: ${event.message || 'worker error'}`,
+    },
+  ]);
+});
 
 function setState(state) {
   body.dataset.state = state;
@@ -76,7 +92,8 @@ function reportLines(report) {
     kind: 'message',
     text: `${message.caption}: ${message.text}`,
   }));
-  for (const warning of report.warnings) lines.push({ kind: 'warning', text: `warning: ${warning}` });
+  for (const warning of report.warnings)
+    lines.push({ kind: 'warning', text: `warning: ${warning}` });
   if (report.failure) lines.push({ kind: 'failure', text: report.failure });
   return lines;
 }
@@ -92,7 +109,7 @@ function showFailure(lines) {
   hideDownload();
   meshRows.replaceChildren();
   summary.textContent = '';
-  viewer.clear();
+  viewer?.clear();
   showMessages(lines);
   setState('failed');
 }
@@ -110,7 +127,7 @@ function showMeshes(report) {
     toggle.type = 'checkbox';
     toggle.checked = true;
     toggle.title = 'Show this mesh';
-    toggle.addEventListener('change', () => viewer.setMeshVisible(index, toggle.checked));
+    toggle.addEventListener('change', () => viewer?.setMeshVisible(index, toggle.checked));
     const cells = [toggle, mesh.name, mesh.material, mesh.vertices, mesh.triangles];
     const classes = ['shown', 'name', 'material', 'vertices', 'triangles'];
     cells.forEach((content, i) => {
@@ -142,7 +159,10 @@ async function convertCurrent(notes = []) {
   body.dataset.conversion = String(id);
   let answer;
   try {
-    const toInput = async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
+    const toInput = async (file) => ({
+      name: file.name,
+      bytes: new Uint8Array(await file.arrayBuffer()),
+    });
     answer = await ask({
       kind: 'convert',
       shp: await toInput(shp),
@@ -160,9 +180,13 @@ async function convertCurrent(notes = []) {
     return;
   }
   try {
-    await viewer.show(glb.buffer);
+    if (viewer) await viewer.show(glb.buffer);
   } catch (error) {
-    if (id === latest) showFailure([...reportLines(report), { kind: 'failure', text: `the view cannot show it: ${error.message}` }]);
+    if (id === latest)
+      showFailure([
+        ...reportLines(report),
+        { kind: 'failure', text: `the view cannot show it: ${error.message}` },
+      ]);
     return;
   }
   if (id !== latest) return;
@@ -189,12 +213,16 @@ function takeFiles(fileList) {
   const others = files.filter((file) => !models.includes(file) && !bitmaps.includes(file));
   if (others.length) notes.push(`left out, neither .shp nor .bmp: ${names(others)}`);
   if (models.length > 1) {
-    notes.push(`one model at a time: ${models[0].name} is shown, ${names(models.slice(1))} left out`);
+    notes.push(
+      `one model at a time: ${models[0].name} is shown, ${names(models.slice(1))} left out`,
+    );
   }
   if (models.length) {
     current = { shp: models[0], bitmaps: new Map() };
   } else if (!current) {
-    showMessages([{ kind: 'warning', text: 'Choose an .shp file, with the .bmp files of its textures.' }]);
+    showMessages([
+      { kind: 'warning', text: 'Choose an .shp file, with the .bmp files of its textures.' },
+    ]);
     return;
   }
   for (const bitmap of bitmaps) current.bitmaps.set(bitmap.name.toLowerCase(), bitmap);

@@ -96,7 +96,9 @@ export class Viewer {
   // enough away for the bounding sphere to fit the view.
   frame() {
     const box = new Box3().setFromObject(this.model);
-    const sphere = box.isEmpty() ? new Sphere(new Vector3(), 1) : box.getBoundingSphere(new Sphere());
+    const sphere = box.isEmpty()
+      ? new Sphere(new Vector3(), 1)
+      : box.getBoundingSphere(new Sphere());
     const radius = Math.max(sphere.radius, 1e-3);
     const fov = (this.camera.fov * Math.PI) / 180;
     const fit = Math.min(fov, 2 * Math.atan(Math.tan(fov / 2) * this.camera.aspect));

@@ -1,6 +1,7 @@
-// Runs the conversions off the page's thread. Messages in:
-//   {kind: 'convert', id, shp, bitmaps, dropDebris}  ->  {kind: 'converted', id, report, glb, milliseconds}
-//   {kind: 'files', id}                              ->  {kind: 'files', id, files}
+// Runs the conversions off the page's thread. Messages in and out:
+//   {kind: 'convert', id, shp, bitmaps, dropDebris}
+//       -> {kind: 'converted', id, report, glb, milliseconds}
+//   {kind: 'files', id} -> {kind: 'files', id, files}
 // and {kind: 'ready'} once the module is loaded, {kind: 'error', id, message}
 // when something failed outside the import's own handling.
 import { convertShp, listFiles, loadShpModule } from './ShpModule.js';
@@ -18,11 +19,18 @@ self.onmessage = async ({ data }) => {
       const started = performance.now();
       const { report, glb } = convertShp(module, data);
       const milliseconds = performance.now() - started;
-      postMessage({ kind: 'converted', id: data.id, report, glb, milliseconds }, glb ? [glb.buffer] : []);
+      postMessage(
+        { kind: 'converted', id: data.id, report, glb, milliseconds },
+        glb ? [glb.buffer] : [],
+      );
     } else if (data.kind === 'files') {
       postMessage({ kind: 'files', id: data.id, files: listFiles(module) });
     }
   } catch (error) {
-    postMessage({ kind: 'error', id: data.id, message: String(error && error.message ? error.message : error) });
+    postMessage({
+      kind: 'error',
+      id: data.id,
+      message: String(error && error.message ? error.message : error),
+    });
   }
 };

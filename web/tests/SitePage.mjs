@@ -48,7 +48,10 @@ export function launchChromium() {
 // module is loaded. `problems` collects console errors, uncaught errors and
 // requests to anywhere but the site.
 export async function openSite(browser, siteUrl) {
-  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1200, height: 800 } });
+  const context = await browser.newContext({
+    acceptDownloads: true,
+    viewport: { width: 1200, height: 800 },
+  });
   const page = await context.newPage();
   const problems = [];
   page.on('console', (message) => {
@@ -58,7 +61,8 @@ export async function openSite(browser, siteUrl) {
   page.on('crash', () => problems.push('the page crashed'));
   await context.route('**/*', (route) => {
     const url = route.request().url();
-    if (url.startsWith(siteUrl) || url.startsWith('blob:') || url.startsWith('data:')) return route.continue();
+    if (url.startsWith(siteUrl) || url.startsWith('blob:') || url.startsWith('data:'))
+      return route.continue();
     problems.push(`request off the site: ${url}`);
     return route.abort();
   });
@@ -90,7 +94,8 @@ export async function dropFiles(page, files) {
   const before = Number(await page.getAttribute('body', 'data-conversion')) || 0;
   const transfer = await page.evaluateHandle((items) => {
     const dataTransfer = new DataTransfer();
-    for (const item of items) dataTransfer.items.add(new File([new Uint8Array(item.data)], item.name));
+    for (const item of items)
+      dataTransfer.items.add(new File([new Uint8Array(item.data)], item.name));
     return dataTransfer;
   }, contents);
   await page.dispatchEvent('#view', 'drop', { dataTransfer: transfer });
@@ -112,5 +117,7 @@ export async function downloadGlb(page) {
 }
 
 export function siteBuilt() {
-  return existsSync(path.join(siteDir, 'index.html')) && existsSync(path.join(siteDir, 'shpweb.wasm'));
+  return (
+    existsSync(path.join(siteDir, 'index.html')) && existsSync(path.join(siteDir, 'shpweb.wasm'))
+  );
 }

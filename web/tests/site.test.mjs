@@ -5,7 +5,15 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -60,7 +68,8 @@ function meshesOfGlb(bytes) {
   const gltf = JSON.parse(bytes.subarray(20, 20 + jsonLength).toString('utf8'));
   return gltf.nodes.map((node) => {
     const primitive = node.mesh === undefined ? null : gltf.meshes[node.mesh].primitives[0];
-    const material = primitive && primitive.material !== undefined ? gltf.materials[primitive.material].name : '';
+    const material =
+      primitive && primitive.material !== undefined ? gltf.materials[primitive.material].name : '';
     return {
       name: node.name,
       material: primitive ? material : '',
@@ -110,7 +119,10 @@ async function assertLikeNative(page, shp, dropDebris) {
 
 describe('the viewer page', () => {
   before(async () => {
-    assert.ok(existsSync(path.join(siteDir, 'index.html')), `no site in ${siteDir}: build the web preset`);
+    assert.ok(
+      existsSync(path.join(siteDir, 'index.html')),
+      `no site in ${siteDir}: build the web preset`,
+    );
     assert.ok(existsSync(shpconv), `no ${shpconv}: build the native tools`);
     workDir = mkdtempSync(path.join(os.tmpdir(), 'shp-web-test-'));
     mkdirSync(outputDir, { recursive: true });
@@ -128,16 +140,29 @@ describe('the viewer page', () => {
 
   const models = [
     { label: 'the cottage', shp: path.join(examples, 'cottage.shp'), bitmaps: exampleBitmaps },
-    { label: 'the compressed cottage', shp: path.join(examples, 'cottage-packed.shp'), bitmaps: exampleBitmaps },
-    { label: 'the large compressed model', shp: largePacked, bitmaps: [], skip: !existsSync(largePacked) },
+    {
+      label: 'the compressed cottage',
+      shp: path.join(examples, 'cottage-packed.shp'),
+      bitmaps: exampleBitmaps,
+    },
+    {
+      label: 'the large compressed model',
+      shp: largePacked,
+      bitmaps: [],
+      skip: !existsSync(largePacked),
+    },
   ];
   for (const model of models) {
     for (const dropDebris of [false, true]) {
-      const label = `${model.label}, debris ${dropDebris ? 'left out' : 'kept'}, is converted as shpconv converts it`;
+      const debris = dropDebris ? 'left out' : 'kept';
+      const label = `${model.label}, debris ${debris}, is converted as shpconv converts it`;
       test(label, { skip: model.skip && `no ${largePacked}` }, async () => {
         const { page, problems } = await newPage();
         assert.equal(await page.isChecked('#drop-debris'), false);
-        assert.equal(await convertFiles(page, [model.shp, ...model.bitmaps], { dropDebris }), 'done');
+        assert.equal(
+          await convertFiles(page, [model.shp, ...model.bitmaps], { dropDebris }),
+          'done',
+        );
         await assertLikeNative(page, model.shp, dropDebris);
         assert.deepEqual(problems, []);
       });
@@ -146,11 +171,17 @@ describe('the viewer page', () => {
 
   test('the cottage is drawn with its textures, and a hidden mesh leaves the view', async () => {
     const { page, problems } = await newPage();
-    assert.equal(await convertFiles(page, [path.join(examples, 'cottage.shp'), ...exampleBitmaps]), 'done');
+    assert.equal(
+      await convertFiles(page, [path.join(examples, 'cottage.shp'), ...exampleBitmaps]),
+      'done',
+    );
     await page.screenshot({ path: path.join(outputDir, 'cottage.png') });
     const shown = await page.locator('#view canvas').screenshot();
     const rows = await meshList(page);
-    const largest = rows.reduce((best, row, i) => (row.triangles > rows[best].triangles ? i : best), 0);
+    const largest = rows.reduce(
+      (best, row, i) => (row.triangles > rows[best].triangles ? i : best),
+      0,
+    );
     const toggle = page.locator(`#meshes tbody tr[data-index="${largest}"] input[type=checkbox]`);
     await toggle.uncheck();
     const hidden = await page.locator('#view canvas').screenshot();
@@ -172,7 +203,9 @@ describe('the viewer page', () => {
     const { page, problems } = await newPage();
     const shp = path.join(examples, 'cottage.shp');
     assert.equal(await convertFiles(page, [shp]), 'done');
-    const warnings = (await messageLines(page)).filter((line) => line.startsWith('warning: texture not found: '));
+    const warnings = (await messageLines(page)).filter((line) =>
+      line.startsWith('warning: texture not found: '),
+    );
     assert.deepEqual(
       warnings.map((line) => line.split(' ')[4]).sort(),
       exampleBitmaps.map((file) => path.basename(file)).sort(),
@@ -190,7 +223,10 @@ describe('the viewer page', () => {
     assert.equal(await convertFiles(page, [path.join(examples, 'cottage.shp')]), 'done');
     assert.equal(await page.isVisible('#download'), true);
     assert.equal(await convertFiles(page, [bad]), 'failed');
-    assert.ok((await messageLines(page)).includes(notShpMessage), (await messageLines(page)).join('\n'));
+    assert.ok(
+      (await messageLines(page)).includes(notShpMessage),
+      (await messageLines(page)).join('\n'),
+    );
     assert.equal(await page.isVisible('#download'), false);
     assert.deepEqual(await meshList(page), []);
     assert.deepEqual(problems, []);
@@ -204,53 +240,75 @@ describe('the viewer page', () => {
   // compressed one needs the unpacker's buffers first).
   const large = path.join(benchDir, 'large.shp');
   const noLarge = !existsSync(large) && `no ${large}`;
-  test('memory running out fails the file, and the module goes on converting', { skip: noLarge }, async () => {
-    const { page, problems } = await newPage();
-    const shp = large;
-    const native = nativeConversion(shp, false, workDir);
-    const [worker] = page.workers();
-    const run = await worker.evaluate(
-      async ({ name, bytes }) => {
-        const { loadShpModule, convertShp, listFiles } = await import(new URL('ShpModule.js', self.location.href).href);
-        const module = await loadShpModule();
-        const filesBefore = JSON.stringify(listFiles(module));
-        const input = { shp: { name, bytes: new Uint8Array(bytes) }, bitmaps: [], dropDebris: false };
-        const blocks = [];
-        for (let block = module._malloc(1 << 16); block; block = module._malloc(1 << 16)) blocks.push(block);
-        const outcomes = [];
-        for (;;) {
-          try {
-            const { report } = convertShp(module, input);
-            if (report.converted) break;
-            const texts = report.messages.map((message) => `${message.caption}: ${message.text}`);
-            outcomes.push(`failed: ${[report.failure, ...texts].filter(Boolean).join(' | ')}`);
-          } catch (error) {
-            outcomes.push(`error: ${error.message}`);
+  test(
+    'memory running out fails the file, and the module goes on converting',
+    { skip: noLarge },
+    async () => {
+      const { page, problems } = await newPage();
+      const shp = large;
+      const native = nativeConversion(shp, false, workDir);
+      const [worker] = page.workers();
+      const run = await worker.evaluate(
+        async ({ name, bytes }) => {
+          const { loadShpModule, convertShp, listFiles } = await import(
+            new URL('ShpModule.js', self.location.href).href
+          );
+          const module = await loadShpModule();
+          const filesBefore = JSON.stringify(listFiles(module));
+          const input = {
+            shp: { name, bytes: new Uint8Array(bytes) },
+            bitmaps: [],
+            dropDebris: false,
+          };
+          const blocks = [];
+          for (let block = module._malloc(1 << 16); block; block = module._malloc(1 << 16))
+            blocks.push(block);
+          const outcomes = [];
+          for (;;) {
+            try {
+              const { report } = convertShp(module, input);
+              if (report.converted) break;
+              const texts = report.messages.map((message) => `${message.caption}: ${message.text}`);
+              outcomes.push(`failed: ${[report.failure, ...texts].filter(Boolean).join(' | ')}`);
+            } catch (error) {
+              outcomes.push(`error: ${error.message}`);
+            }
+            if (!blocks.length) break;
+            for (let i = 0; i < 2 && blocks.length; ++i) module._free(blocks.pop());
           }
-          if (!blocks.length) break;
-          for (let i = 0; i < 2 && blocks.length; ++i) module._free(blocks.pop());
-        }
-        for (const block of blocks) module._free(block);
-        const filesLeft = JSON.stringify(listFiles(module)) !== filesBefore;
-        const { report, glb } = convertShp(module, input);
-        const digest = report.converted ? await crypto.subtle.digest('SHA-256', glb) : new ArrayBuffer(0);
-        return { outcomes, filesLeft, sha256: [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('') };
-      },
-      { name: path.basename(shp), bytes: [...readFileSync(shp)] },
-    );
-    // The loader, short of its own buffers, refuses the file as it always
-    // has; past them, the import's own handling must be reached.
-    const fileName = path.basename(shp);
-    assert.ok(run.outcomes.includes(`failed: ${fileName}: not enough memory to import it`), run.outcomes.join('\n'));
-    for (const outcome of run.outcomes) {
-      assert.ok(/memory/.test(outcome) || outcome === `failed: ${notShpMessage}`, outcome);
-    }
-    assert.equal(run.filesLeft, false);
-    assert.equal(run.sha256, createHash('sha256').update(native.bytes).digest('hex'));
-    assert.deepEqual(problems, []);
-  });
+          for (const block of blocks) module._free(block);
+          const filesLeft = JSON.stringify(listFiles(module)) !== filesBefore;
+          const { report, glb } = convertShp(module, input);
+          const digest = report.converted
+            ? await crypto.subtle.digest('SHA-256', glb)
+            : new ArrayBuffer(0);
+          return {
+            outcomes,
+            filesLeft,
+            sha256: [...new Uint8Array(digest)]
+              .map((b) => b.toString(16).padStart(2, '0'))
+              .join(''),
+          };
+        },
+        { name: path.basename(shp), bytes: [...readFileSync(shp)] },
+      );
+      // The loader, short of its own buffers, refuses the file as it always
+      // has; past them, the import's own handling must be reached.
+      const fileName = path.basename(shp);
+      assert.ok(
+        run.outcomes.includes(`failed: ${fileName}: not enough memory to import it`),
+        run.outcomes.join('\n'),
+      );
+      for (const outcome of run.outcomes) {
+        assert.ok(/memory/.test(outcome) || outcome === `failed: ${notShpMessage}`, outcome);
+      }
+      assert.equal(run.filesLeft, false);
+      assert.equal(run.sha256, createHash('sha256').update(native.bytes).digest('hex'));
+      assert.deepEqual(problems, []);
+    },
+  );
 
-  test('a long session leaves nothing in the module\'s file system', async () => {
+  test("a long session leaves nothing in the module's file system", async () => {
     const { page, problems } = await newPage();
     const bad = path.join(workDir, 'bad.shp');
     writeFileSync(bad, 'not a model');

@@ -14,6 +14,11 @@ shp_blender_packages=(blender)
 # shellcheck disable=SC2034
 shp_win64_packages=(g++-mingw-w64-x86-64 wine64)
 
+# The WebAssembly module and viewer page (cmake --preset web), and the
+# browser its tests drive; node and npm as for the converter's tests.
+# shellcheck disable=SC2034
+shp_web_packages=(emscripten chromium nlohmann-json3-dev libstb-dev)
+
 # Prints those of the named packages that are not installed.
 shp_missing_packages() {
   local missing=()

@@ -2,8 +2,9 @@
 # Installs what the tests need (apt-get when root; otherwise names the
 # packages), builds every configuration and runs every test:
 #   native build + unit tests, the Blender add-on under headless Blender,
-#   the same unit tests under ASan/UBSan, the fuzzers, shpimport.dll's tests
-#   under wine64, and the Windows build under wine.
+#   the WebAssembly module and viewer page in headless Chromium, the same
+#   unit tests under ASan/UBSan, the fuzzers, shpimport.dll's tests under
+#   wine64, and the Windows build under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -20,7 +21,7 @@ win32_i386_packages=(wine32:i386)
 install_packages() {
   local missing
   missing=$(shp_missing_packages "${native_packages[@]}" "${shp_blender_packages[@]}" \
-    "${win32_packages[@]}" "${shp_win64_packages[@]}")
+    "${shp_web_packages[@]}" "${win32_packages[@]}" "${shp_win64_packages[@]}")
   # node and npm may come from elsewhere than Debian; only fill a real gap.
   command -v node >/dev/null && command -v npm >/dev/null || missing="$missing nodejs npm"
   if ! dpkg --print-foreign-architectures | grep -qx i386 ||
@@ -51,6 +52,12 @@ stage "Blender add-on under headless Blender"
 # The zip holds the native build's libshpimport.so.
 cmake --build build --target blender_addon
 ctest --test-dir build --output-on-failure -j"$jobs" -L blender --no-tests=error
+
+stage "WebAssembly module and viewer page in headless Chromium"
+# After the native stage: the page's GLB files are compared with shpconv's.
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$jobs"
+node --test web/tests/site.test.mjs
 
 stage "unit tests under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSHP_SANITIZE=ON -DSHP_BENCH=OFF >/dev/null

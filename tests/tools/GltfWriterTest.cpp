@@ -7,10 +7,10 @@
 #include "ExternalChecks.h"
 #include "MeshBuilder.h"
 #include "ShpVersion.h"
+#include "testsupport/ScopedWorkDir.h"
 #include "writers/GltfGlb.h"
 #include "writers/GltfWriter.h"
 #include "writers/TextureImage.h"
-#include "testsupport/ScopedWorkDir.h"
 
 namespace {
 

@@ -11,10 +11,15 @@ if(CMAKE_CROSSCOMPILING)
   # /usr/include would shadow the C library headers of the target.
   set(SHP_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
   file(MAKE_DIRECTORY ${SHP_HOST_HEADERS})
-  foreach(header CLI/CLI.hpp nlohmann/json.hpp stb/stb_image.h stb/stb_image_write.h)
+  set(headers nlohmann/json.hpp stb/stb_image.h stb/stb_image_write.h)
+  if(SHP_TOOLS)
+    list(APPEND headers CLI/CLI.hpp)
+  endif()
+  foreach(header IN LISTS headers)
     if(NOT EXISTS /usr/include/${header})
       message(FATAL_ERROR "/usr/include/${header} not found: the cross build needs the "
-                          "libcli11-dev, nlohmann-json3-dev and libstb-dev headers")
+                          "nlohmann-json3-dev and libstb-dev headers (and libcli11-dev for "
+                          "shpconv)")
     endif()
     get_filename_component(folder ${header} DIRECTORY)
     file(CREATE_LINK /usr/include/${folder} ${SHP_HOST_HEADERS}/${folder} SYMBOLIC)

@@ -1,34 +1,6 @@
 # Cross build for 64-bit Windows with Debian's mingw-w64 (x86_64): the
-# shpimport.dll of 64-bit hosts (Blender), modelled on the 32-bit toolchain.
-#
-# The -posix compilers, as in the 32-bit build: std::thread and std::mutex
-# come with the posix thread model only. Everything is linked with -static so that no
-# mingw runtime DLL (libgcc, libstdc++, libwinpthread) is needed at run time.
-set(CMAKE_SYSTEM_NAME Windows)
+# shpimport.dll of 64-bit hosts (Blender) and its tests under wine64.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
 set(SHP_MINGW_PREFIX x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${SHP_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${SHP_MINGW_PREFIX}-g++-posix)
-set(CMAKE_RC_COMPILER ${SHP_MINGW_PREFIX}-windres)
-find_program(SHP_DLLTOOL ${SHP_MINGW_PREFIX}-dlltool REQUIRED)
-find_program(SHP_OBJDUMP ${SHP_MINGW_PREFIX}-objdump REQUIRED)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${SHP_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-
-# Test programs run under wine, headless, in a 64-bit prefix of this tree.
-if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-      "${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run.sh;--prefix;${CMAKE_BINARY_DIR}/wine-prefix;--arch;win64")
-endif()
-
-# GoogleTest built with this compiler, as in the 32-bit build (only what a
-# test uses of it is compiled).
-set(CMAKE_PROJECT_QuivermothShp_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../win32/GoogleTestForMingw.cmake)
+set(SHP_WINE_ARCH win64)
+include(${CMAKE_CURRENT_LIST_DIR}/MingwToolchain.cmake)

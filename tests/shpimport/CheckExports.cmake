@@ -1,6 +1,8 @@
 # Checks that libshpimport.so exports exactly the functions its header
 # declares, as nm -D shows them.
 #   cmake -DNM=... -DLIBRARY=... -DHEADER=... -P CheckExports.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/DeclaredFunctions.cmake)
+
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE dump
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -17,13 +19,7 @@ foreach(line IN LISTS lines)
 endforeach()
 list(SORT exports)
 
-file(STRINGS ${HEADER} declarations REGEX "SHPIMPORT_API [^(]*\\(")
-set(declared "")
-foreach(line IN LISTS declarations)
-  string(REGEX MATCH "(shpimport_[a-z_]+)\\(" match "${line}")
-  list(APPEND declared "${CMAKE_MATCH_1}")
-endforeach()
-list(SORT declared)
+shpimport_declared_functions(${HEADER} declared)
 
 if(NOT exports STREQUAL declared)
   message(FATAL_ERROR "${LIBRARY} exports [${exports}],\nthe header declares [${declared}]")

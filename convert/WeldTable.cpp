@@ -5,6 +5,9 @@
 namespace convert {
 namespace {
 
+// A free slot is all zero bits, so a table clears with memset.
+constexpr std::uint32_t kFreeSlot = 0;
+
 // The value's bits with -0.0 folded into +0.0, the one pair of distinct
 // bit patterns that compare equal.
 inline std::uint32_t FoldedBits(float value) {
@@ -70,8 +73,15 @@ void WeldTable::Reset(std::size_t expectedEntries) {
   hashed_ = 0;
   const std::size_t expected = expectedEntries < kCapacity ? expectedEntries : kCapacity;
   corners_.reserve(expected);
-  slots_.assign(SlotCountFor(expected), Slot{0});
+  ClearSlots(SlotCountFor(expected));
   mask_ = slots_.size() - 1;
+}
+
+// A table sized for the most a mesh can hold is mostly empty: clearing it
+// must cost little.
+void WeldTable::ClearSlots(std::size_t slotCount) {
+  slots_.resize(slotCount);
+  std::memset(slots_.data(), 0, slotCount * sizeof(Slot));
 }
 
 void WeldTable::ResetForFaces(std::size_t faces) {
@@ -79,12 +89,6 @@ void WeldTable::ResetForFaces(std::size_t faces) {
   const std::size_t most = faces < kCapacity / 3 + 1 ? 3 * faces : kCapacity - 1;
   Reset(most);
 }
-
-namespace {
-
-constexpr std::uint32_t kFreeSlot = 0;
-
-}  // namespace
 
 inline std::uint32_t WeldTable::Find(const Corner& corner, std::uint32_t hash,
                                      std::size_t& freeSlot) const {
@@ -131,7 +135,7 @@ void WeldTable::Insert(std::uint32_t entry, std::uint32_t hash, std::size_t free
 }
 
 void WeldTable::Rehash(std::size_t slotCount) {
-  slots_.assign(slotCount, Slot{0});
+  ClearSlots(slotCount);
   mask_ = slotCount - 1;
   hashed_ = 0;
   // In entry order, so that of equal corners the last one stays.

@@ -86,6 +86,7 @@ class WeldTable {
   void Insert(std::uint32_t entry, std::uint32_t hash, std::size_t freeSlot = kNoSlot);
   static constexpr std::size_t kNoSlot = ~static_cast<std::size_t>(0);
   void Rehash(std::size_t slotCount);
+  void ClearSlots(std::size_t slotCount);
 
   std::vector<Corner> corners_;
   std::vector<std::int32_t> hostIndices_;

@@ -186,16 +186,26 @@ bool WeldTable::AddFace(const Corner (&corners)[3], const bool (&known)[3],
     }
     // A rehash for an earlier corner of this face moves every slot.
     const std::size_t slotCount = slots_.size();
-    Insert(entries[c], hashes[c], freeSlots[c]);
-    if (slots_.size() != slotCount) {
-      for (int later = f + 1; later < freshCount; ++later) freeSlots[fresh[later]] = kNoSlot;
+    if (freeSlots[c] != kNoSlot && slots_[freeSlots[c]] == kFreeSlot &&
+        hashed_ + 1 <= slotCount - slotCount / 5) {
+      // Mostly: the slot where the lookup ended is still free, and the
+      // table stays within its load.
+      slots_[freeSlots[c]] = (hashes[c] & ~kEntryMask) | (entries[c] + 1);
+      ++hashed_;
+    } else {
+      Insert(entries[c], hashes[c], freeSlots[c]);
+      if (slots_.size() != slotCount) {
+        for (int later = f + 1; later < freshCount; ++later) freeSlots[fresh[later]] = kNoSlot;
+      }
     }
     last[c] = entries[c];
     // An earlier new corner of this face equal to this one now has this
     // entry as its last equal one.
     for (int earlier = 0; earlier < f; ++earlier) {
       const int e = fresh[earlier];
-      if (last[e] != kNone && Equal(corners[e], corners[c])) last[e] = entries[c];
+      if (last[e] != kNone && hashes[e] == hashes[c] && Equal(corners[e], corners[c])) {
+        last[e] = entries[c];
+      }
     }
   }
   return true;

@@ -225,6 +225,10 @@ std::size_t ConvertAtOnce(const ConvertOptions& options, const std::vector<Targe
     std::unique_ptr<PrivateDir> directory;
     Converted converted;
   };
+  // An import leaves its directory empty, so a finished file's directory
+  // serves the next one: fewer directories made and removed one by one on
+  // the main thread.
+  std::vector<std::unique_ptr<PrivateDir>> idle;
   const std::vector<std::string>& inputs = options.inputs;
   const std::size_t total = inputs.size();
   std::vector<Job> jobs(total);
@@ -240,9 +244,13 @@ std::size_t ConvertAtOnce(const ConvertOptions& options, const std::vector<Targe
       const Target& target = targets[started];
       if (converter.RefusedAnyway(input, target)) {
         job.skipped = job.ready = true;
+      } else if (!idle.empty()) {
+        job.directory = std::move(idle.back());
+        idle.pop_back();
       } else if (!(job.directory = PrivateDir::Make(job.converted.failure))) {
         job.ready = true;
-      } else {
+      }
+      if (job.directory) {
         const PrivateDir* directory = job.directory.get();
         Converted* converted = &job.converted;
         pool.Submit(started, [&converter, &input, &target, directory, converted] {
@@ -254,7 +262,7 @@ std::size_t ConvertAtOnce(const ConvertOptions& options, const std::vector<Targe
     }
     if (!jobs[finished].ready) {
       const std::size_t id = pool.WaitForFinished();
-      jobs[id].directory.reset();
+      idle.push_back(std::move(jobs[id].directory));
       jobs[id].ready = true;
       --running;
       continue;

@@ -19,6 +19,22 @@ if(WIN32)
     list(APPEND SHP_LICENCES ${SHP_SHPCONV_LICENCES})
   endif()
   install(FILES ${PROJECT_SOURCE_DIR}/docs/README-windows.txt DESTINATION . RENAME README.txt)
+  # The Blender add-on with the 64-bit shpimport.dll comes from the win64
+  # build: `cmake --build --preset win64 --target blender_addon` before this
+  # package. Empty leaves it out.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(SHP_BLENDER_ADDON_ZIP ${PROJECT_SOURCE_DIR}/build-win64/blender/io_import_shp.zip
+        CACHE FILEPATH "The Blender add-on zip of the win64 build, for the release zip")
+    if(SHP_BLENDER_ADDON_ZIP)
+      install(CODE "
+        if(NOT EXISTS \"${SHP_BLENDER_ADDON_ZIP}\")
+          message(FATAL_ERROR \"${SHP_BLENDER_ADDON_ZIP} is missing: build it with \"
+                  \"cmake --build --preset win64 --target blender_addon, or configure \"
+                  \"with -DSHP_BLENDER_ADDON_ZIP= to leave the add-on out\")
+        endif()")
+      install(FILES ${SHP_BLENDER_ADDON_ZIP} DESTINATION blender)
+    endif()
+  endif()
   install(FILES ${SHP_LICENCES} DESTINATION licences)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win32)

@@ -1,32 +1,6 @@
-# Cross build for 32-bit Windows with Debian's mingw-w64 (i686).
-#
-# The -posix compilers: GoogleTest needs std::mutex, which GCC 12 offers only
-# with the posix thread model. Everything is linked with -static so that no
-# mingw runtime DLL (libgcc, libstdc++, libwinpthread) is needed at run time.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for 32-bit Windows with Debian's mingw-w64 (i686): the
+# plug-in, shpconv.exe and their tests under wine.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(SHP_MINGW_PREFIX i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${SHP_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${SHP_MINGW_PREFIX}-g++-posix)
-set(CMAKE_RC_COMPILER ${SHP_MINGW_PREFIX}-windres)
-find_program(SHP_DLLTOOL ${SHP_MINGW_PREFIX}-dlltool REQUIRED)
-find_program(SHP_OBJDUMP ${SHP_MINGW_PREFIX}-objdump REQUIRED)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${SHP_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-
-# Test programs run under wine, headless, in one prefix per build tree.
-if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-      "${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run.sh;--prefix;${CMAKE_BINARY_DIR}/wine-prefix")
-endif()
-
-# Builds GoogleTest with this compiler when our project is configured.
-set(CMAKE_PROJECT_QuivermothShp_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../win32/GoogleTestForMingw.cmake)
+set(SHP_WINE_ARCH win32)
+include(${CMAKE_CURRENT_LIST_DIR}/MingwToolchain.cmake)

@@ -7,9 +7,11 @@
  * No C++ type, exception or allocator crosses this interface. Every string
  * and array handed out belongs to the import and lives until
  * shpimport_free; strings are NUL-terminated bytes as the file holds them
- * (8-bit, not UTF-8). The library never changes the current directory and
- * writes only inside a private temporary directory of its own; imports on
- * different threads may run at once. */
+ * (8-bit, not UTF-8); a message that names the file names it by the path
+ * given to shpimport_open. On Windows the loader opens the file by its
+ * ANSI name, or reads a copy when the name has none. The library never changes the current
+ * directory and writes only inside a private temporary directory of its own; imports on different
+ * threads may run at once. */
 #ifndef SHPIMPORT_H
 #define SHPIMPORT_H
 
@@ -67,12 +69,12 @@ SHPIMPORT_API const char* shpimport_material_bitmap(const shpimport_result* resu
 /* The bitmap found beside the input (exact name, then any letter case; a
  * name with '/', '\' or ".." is never looked up), as a UTF-8 path, or null
  * when there is none. */
-SHPIMPORT_API const char* shpimport_material_bitmap_path(const shpimport_result* result,
-                                                         int index);
+SHPIMPORT_API const char* shpimport_material_bitmap_path(const shpimport_result* result, int index);
 
 SHPIMPORT_API int shpimport_mesh_count(const shpimport_result* result);
 SHPIMPORT_API const char* shpimport_mesh_name(const shpimport_result* result, int index);
-/* The mesh's material index as the plug-in set it, or -1 for none. */
+/* The mesh's material index as the plug-in set it, or -1 for none (also
+ * when the index it set names no material). */
 SHPIMPORT_API int shpimport_mesh_material(const shpimport_result* result, int index);
 SHPIMPORT_API int shpimport_mesh_vertex_count(const shpimport_result* result, int index);
 /* x, y, z per vertex (3 * vertex count floats), in the host's Y-up frame. */

@@ -10,6 +10,18 @@ shp_converter_packages=(cmake g++ make libcli11-dev nlohmann-json3-dev libstb-de
 # of the weld benchmarks (shp_bench alone links it).
 # shellcheck disable=SC2034
 shp_bench_packages=(libbenchmark-dev libmeshoptimizer-dev)
+# Headless Blender for the tests of the Blender add-on.
+# shellcheck disable=SC2034
+shp_blender_packages=(blender)
+# What the 64-bit Windows shpimport.dll and its test under wine64 need
+# (with the Xvfb and wine of the 32-bit build's tests).
+# shellcheck disable=SC2034
+shp_win64_packages=(g++-mingw-w64-x86-64 wine64)
+
+# The WebAssembly module and viewer page (cmake --preset web), and the
+# browser its tests drive; node and npm as for the converter's tests.
+# shellcheck disable=SC2034
+shp_web_packages=(emscripten chromium nlohmann-json3-dev libstb-dev)
 
 # Prints those of the named packages that are not installed.
 shp_missing_packages() {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the tests need (apt-get when root; otherwise names the
 # packages), builds every configuration and runs every test:
-#   native build + unit tests, the same under ASan/UBSan, the fuzzers,
-#   and the Windows build under wine.
+#   native build + unit tests, the Blender add-on under headless Blender,
+#   the WebAssembly module and viewer page in headless Chromium, the same
+#   unit tests under ASan/UBSan, the fuzzers, shpimport.dll's tests under
+#   wine64, and the Windows build under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -18,7 +20,8 @@ win32_i386_packages=(wine32:i386)
 
 install_packages() {
   local missing
-  missing=$(shp_missing_packages "${native_packages[@]}" "${win32_packages[@]}")
+  missing=$(shp_missing_packages "${native_packages[@]}" "${shp_blender_packages[@]}" \
+    "${shp_web_packages[@]}" "${win32_packages[@]}" "${shp_win64_packages[@]}")
   # node and npm may come from elsewhere than Debian; only fill a real gap.
   command -v node >/dev/null && command -v npm >/dev/null || missing="$missing nodejs npm"
   if ! dpkg --print-foreign-architectures | grep -qx i386 ||
@@ -41,9 +44,20 @@ stage "native build and unit tests"
 # the same build tree.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHP_TESTS=ON -DSHP_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs" -LE blender
 # The release package, so that its install rules cannot rot.
 cmake --build build --target package >/dev/null
+
+stage "Blender add-on under headless Blender"
+# The zip holds the native build's libshpimport.so.
+cmake --build build --target blender_addon
+ctest --test-dir build --output-on-failure -j"$jobs" -L blender --no-tests=error
+
+stage "WebAssembly module and viewer page in headless Chromium"
+# After the native stage: the page's GLB files are compared with shpconv's.
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$jobs"
+node --test web/tests/site.test.mjs
 
 stage "unit tests under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSHP_SANITIZE=ON -DSHP_BENCH=OFF >/dev/null
@@ -57,6 +71,15 @@ cmake --build build-fuzz -j"$jobs"
 ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -L fuzz
 
 if [ -f CMakePresets.json ]; then
+  stage "shpimport.dll for 64-bit Windows under wine64"
+  cmake --preset win64 >/dev/null
+  # Also the add-on zip with shpimport.dll, which the win32 release zip carries.
+  cmake --build --preset win64 -j"$jobs"
+  trap 'tools/wine-run.sh --prefix build-win64/wine-prefix --stop' EXIT
+  ctest --preset win64 --output-on-failure -j"$jobs"
+  tools/wine-run.sh --prefix build-win64/wine-prefix --stop
+  trap - EXIT
+
   stage "Windows build under wine"
   cmake --preset win32 >/dev/null
   cmake --build --preset win32 -j"$jobs"
@@ -65,6 +88,8 @@ if [ -f CMakePresets.json ]; then
   # however the tests end, rather than when they have been idle a while.
   trap 'tools/wine-run.sh --prefix build-win32/wine-prefix --stop' EXIT
   ctest --preset win32 --output-on-failure -j"$jobs"
+  tools/wine-run.sh --prefix build-win32/wine-prefix --stop
+  trap - EXIT
 fi
 
 stage "all tests passed"

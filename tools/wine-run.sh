@@ -2,10 +2,12 @@
 # Runs a Windows program under wine, headless. CMake uses it as the
 # cross-compiling emulator, so ctest runs every Windows test through it.
 #
-#   wine-run.sh --prefix DIR program.exe [arguments...]
+#   wine-run.sh --prefix DIR [--arch win32|win64] program.exe [arguments...]
 #   wine-run.sh --prefix DIR --stop
 #
-# DIR is the wine prefix, one per build tree, made on first use (about 10 s).
+# DIR is the wine prefix, one per build tree, made on first use (about 10 s)
+# for 32-bit programs, or with --arch win64 for 64-bit ones (a prefix keeps
+# the architecture it was made with).
 # Next to it, DIR.run/ holds one Xvfb display and one persistent wineserver
 # shared by all runs in that prefix. A watchdog stops both once no run has
 # been in progress for a while; --stop does it at once (after waiting for
@@ -15,20 +17,28 @@ set -euo pipefail
 idle_seconds=15
 
 usage() {
-  echo "usage: $0 --prefix DIR (--stop | program.exe [arguments...])" >&2
+  echo "usage: $0 --prefix DIR [--arch win32|win64] (--stop | program.exe [arguments...])" >&2
   exit 2
 }
 
 [ "${1:-}" = --prefix ] && [ -n "${2:-}" ] || usage
 prefix=$(realpath -m "$2")
 shift 2
+arch=win32
+if [ "${1:-}" = --arch ]; then
+  case "${2:-}" in
+    win32 | win64) arch=$2 ;;
+    *) usage ;;
+  esac
+  shift 2
+fi
 [ $# -gt 0 ] || usage
 
 state="$prefix.run"
 mkdir -p "$prefix" "$state"
 
 export WINEPREFIX="$prefix"
-export WINEARCH=win32
+export WINEARCH=$arch
 export WINEDEBUG=-all
 # No installer dialogs for the .NET and HTML engines: nothing of ours uses them.
 export WINEDLLOVERRIDES="mscoree,mshtml="

@@ -13,9 +13,11 @@ set(ALLOWED_shp platform)
 set(ALLOWED_platform)
 set(ALLOWED_host)
 set(ALLOWED_model host)
+# The writers read the stand-in's plain data and match SHP texts.
+set(ALLOWED_writers model host shp)
 # The import of one file for hosts other than the modeller sits on them all.
-set(ALLOWED_standalone plugin convert shp platform host model)
-set(CHECKED_FOLDERS plugin convert shp platform host model standalone)
+set(ALLOWED_standalone plugin convert shp platform host model writers)
+set(CHECKED_FOLDERS plugin convert shp platform host model writers standalone)
 # Folders above every product folder, free to include any of them: the
 # programs and libraries that host the import, and their tests.
 set(ABOVE_FOLDERS tools tests testsupport bench fuzz win32 examples cmake docs shpimport blender web)

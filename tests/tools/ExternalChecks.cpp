@@ -30,6 +30,17 @@ std::ostream& operator<<(std::ostream& out, const MeshCounts& counts) {
          << "(is it installed? tools/run-all-tests.sh runs npm ci in tools/validator)";
 }
 
+std::string EmptyArrayIn(const nlohmann::json& value, const std::string& where) {
+  if (value.is_array() && value.empty()) return where.empty() ? "/" : where;
+  if (value.is_structured()) {
+    for (const auto& item : value.items()) {
+      const std::string found = EmptyArrayIn(item.value(), where + "/" + item.key());
+      if (!found.empty()) return found;
+    }
+  }
+  return "";
+}
+
 AssimpReport ReadWithAssimp(const std::filesystem::path& file) {
   AssimpReport report;
   const std::string assimp = ASSIMP_PATH;
@@ -68,6 +79,17 @@ std::vector<MeshCounts> ObjMeshes(const std::string& objText) {
   return meshes;
 }
 
+namespace {
+
+std::string WithBlanksAsUnderscores(std::string name) {
+  for (char& c : name) {
+    if (c == ' ' || c == '\t') c = '_';
+  }
+  return name;
+}
+
+}  // namespace
+
 void ExpectGltfMatchesObj(const std::filesystem::path& gltf, const std::filesystem::path& obj) {
   std::ifstream in(obj, std::ios::binary);
   const std::string objText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -80,13 +102,19 @@ void ExpectGltfMatchesObj(const std::filesystem::path& gltf, const std::filesyst
 
   const AssimpReport fromGltf = ReadWithAssimp(gltf);
   ASSERT_TRUE(fromGltf.imported) << fromGltf.output;
-  EXPECT_EQ(fromGltf.meshList, expected) << fromGltf.output;
+  std::vector<MeshCounts> gltfMeshes = fromGltf.meshList;
+  for (MeshCounts& mesh : gltfMeshes) mesh.name = WithBlanksAsUnderscores(mesh.name);
+  EXPECT_EQ(gltfMeshes, expected) << fromGltf.output;
   EXPECT_EQ(fromGltf.meshes, static_cast<long>(expected.size()));
   EXPECT_EQ(fromGltf.vertices, vertices);
   EXPECT_EQ(fromGltf.faces, faces);
 
   const AssimpReport fromObj = ReadWithAssimp(obj);
   ASSERT_TRUE(fromObj.imported) << fromObj.output;
+  std::vector<MeshCounts> unwelded = expected;
+  for (MeshCounts& mesh : unwelded) mesh.vertices = 3 * mesh.faces;
+  EXPECT_EQ(fromObj.meshList, unwelded) << fromObj.output;
+  EXPECT_EQ(fromObj.meshes, static_cast<long>(expected.size())) << fromObj.output;
   EXPECT_EQ(fromObj.faces, faces) << fromObj.output;
   EXPECT_EQ(fromObj.vertices, 3 * faces) << fromObj.output;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ namespace tool_testing {
 // Passes when the glTF validator reports 0 errors and 0 warnings for `file`
 // (.gltf or .glb).
 ::testing::AssertionResult PassesGltfValidator(const std::filesystem::path& file);
+
+// Where `value` holds an empty array, as a JSON pointer ("" when nowhere):
+// glTF forbids them, and the validator reports each as an error.
+std::string EmptyArrayIn(const nlohmann::json& value, const std::string& where = "");
 
 struct MeshCounts {
   std::string name;
@@ -39,8 +44,10 @@ AssimpReport ReadWithAssimp(const std::filesystem::path& file);
 std::vector<MeshCounts> ObjMeshes(const std::string& objText);
 
 // The checks of one import written both ways: the glTF read back by assimp
-// has the meshes, vertices and faces of the OBJ, and the OBJ reads back by
-// assimp with its faces (each a corner of its own, as assimp reads OBJ).
+// has the meshes, vertices and faces of the OBJ (its names as the host has
+// them, the OBJ's with blanks as "_"), and the OBJ reads back by assimp
+// mesh by mesh with its names and faces (each face with corners of its own,
+// as assimp reads OBJ).
 void ExpectGltfMatchesObj(const std::filesystem::path& gltf, const std::filesystem::path& obj);
 
 }  // namespace tool_testing

@@ -7,10 +7,10 @@
 #include "ExternalChecks.h"
 #include "MeshBuilder.h"
 #include "ShpVersion.h"
-#include "model/GltfGlb.h"
-#include "model/GltfWriter.h"
-#include "model/TextureImage.h"
 #include "testsupport/ScopedWorkDir.h"
+#include "writers/GltfGlb.h"
+#include "writers/GltfWriter.h"
+#include "writers/TextureImage.h"
 
 namespace {
 
@@ -125,7 +125,8 @@ TEST(GltfWriter, MaterialsTakeNameAndDiffuseColourAndTheirTexture) {
   EXPECT_EQ(root["materials"][1]["pbrMetallicRoughness"]["baseColorFactor"][0], 1.0);
   EXPECT_EQ(root["materials"][1]["pbrMetallicRoughness"]["baseColorTexture"]["index"], 0);
   EXPECT_EQ(root["textures"][0]["source"], 0);
-  EXPECT_EQ(root["images"], json::parse(R"([{"uri":"two_slate.png"}])"));
+  // The image is named after its texture, as the material names it.
+  EXPECT_EQ(root["images"], json::parse(R"([{"name":"slate","uri":"two_slate.png"}])"));
 
   const model::GltfDocument binary =
       model::BuildGltf(model, textures, model::GltfLayout::Binary, "unused.bin");
@@ -133,6 +134,7 @@ TEST(GltfWriter, MaterialsTakeNameAndDiffuseColourAndTheirTexture) {
   EXPECT_FALSE(glbRoot["buffers"][0].contains("uri"));
   const json& image = glbRoot["images"][0];
   EXPECT_EQ(image["mimeType"], "image/png");
+  EXPECT_EQ(image["name"], "slate");
   const json& view = glbRoot["bufferViews"][image["bufferView"].get<int>()];
   const auto begin = binary.buffer.begin() + view["byteOffset"].get<long>();
   EXPECT_EQ(std::vector<std::uint8_t>(begin, begin + view["byteLength"].get<long>()),
@@ -187,8 +189,8 @@ TEST(GltfWriter, GlbHoldsAlignedJsonAndBinaryChunks) {
   EXPECT_EQ(std::vector<std::uint8_t>(glb.begin() + bin + 8, glb.end()), document.buffer);
 }
 
-// Models at the edges of what the writer meets, each written both ways and
-// given to the validator.
+// Models at the edges of what the writer meets, each written both ways,
+// given to the validator and searched for empty arrays.
 TEST(GltfWriter, EdgeModelsPassTheValidator) {
   testing_support::ScopedWorkDir work;
   std::vector<std::pair<std::string, model::Model>> models;
@@ -210,11 +212,17 @@ TEST(GltfWriter, EdgeModelsPassTheValidator) {
     models.emplace_back("novertices", noVertices);
   }
   models.emplace_back("textured", TwoMeshes());
+  {
+    model::Model texturesOnly = TwoMeshes();  // every mesh left out as debris
+    texturesOnly.meshes.clear();
+    models.emplace_back("texturesonly", texturesOnly);
+  }
   std::vector<model::GltfTexture> textures(2);
   textures[0] = {SmallPng(), "textured_brick.png"};
 
   for (const auto& [name, model] : models) {
-    const auto& used = name == "textured" ? textures : std::vector<model::GltfTexture>{};
+    const auto& used =
+        name == "textured" || name == "texturesonly" ? textures : std::vector<model::GltfTexture>{};
     const model::GltfDocument separate =
         model::BuildGltf(model, used, model::GltfLayout::Separate, name + ".bin");
     ASSERT_EQ(separate.error, "") << name;
@@ -224,10 +232,12 @@ TEST(GltfWriter, EdgeModelsPassTheValidator) {
       if (!texture.png.empty()) testing_support::WriteFileBytes(texture.uri, texture.png);
     }
     EXPECT_TRUE(tool_testing::PassesGltfValidator(name + ".gltf"));
+    EXPECT_EQ(tool_testing::EmptyArrayIn(json::parse(separate.json)), "") << name << ".gltf";
 
     const model::GltfDocument binary = model::BuildGltf(model, used, model::GltfLayout::Binary, "");
     testing_support::WriteFileBytes(name + ".glb", model::GlbBytes(binary));
     EXPECT_TRUE(tool_testing::PassesGltfValidator(name + ".glb"));
+    EXPECT_EQ(tool_testing::EmptyArrayIn(json::parse(binary.json)), "") << name << ".glb";
   }
   EXPECT_EQ(json::parse(model::BuildGltf(model::Model(), {}, model::GltfLayout::Binary, "").json),
             json::parse(R"({"asset":{"version":"2.0","generator":"shpconv )" SHP_VERSION

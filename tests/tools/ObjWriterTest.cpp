@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "MeshBuilder.h"
-#include "model/ObjWriter.h"
+#include "writers/ObjWriter.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(ObjWriter, WritesMeshesInHostOrderWithIndicesCountedOverTheFile) {
 
   EXPECT_EQ(model::ObjText(model, "scene.mtl"),
             "mtllib scene.mtl\n"
-            "o Object 0\n"
+            "o Object_0\n"
             "usemtl brick\n"
             "v 0 0 0\n"
             "v 1 0 0\n"
@@ -45,7 +45,7 @@ TEST(ObjWriter, WritesMeshesInHostOrderWithIndicesCountedOverTheFile) {
             "vt 1 1\n"
             "vt 0 0\n"
             "f 1/1 2/2 3/3\n"
-            "o Object 1\n"
+            "o Object_1\n"
             "v 2 0 0\n"
             "v 3 0 0\n"
             "v 2 1 0\n"
@@ -56,7 +56,7 @@ TEST(ObjWriter, WritesMeshesInHostOrderWithIndicesCountedOverTheFile) {
             "vt 1 1\n"
             "f 4/4 5/5 6/6\n"
             "f 6/6 5/5 7/7\n"
-            "o Object 2\n"
+            "o Object_2\n"
             "v 0.100000001 -0 9.99999968e-21\n"
             "vt 0.5 0.25\n"
             "f 8/8 8/8 8/8\n");
@@ -93,11 +93,43 @@ TEST(ObjWriter, MtlListsEveryMaterialWithItsColoursAlphaAndTexture) {
             "Ks 0.5 0.5 0.5\n"
             "d 0.625\n"
             "map_Kd brick.bmp\n"
-            "newmtl no texture\n"
+            "newmtl no_texture\n"
             "Ka 0 0.25 0.5\n"
             "Kd 1 0.875 0.75\n"
             "Ks 0.5 0.5 0.5\n"
             "d 0.625\n");
+}
+
+TEST(ObjWriter, MapKdNamesTheTexturePathGivenOrTheMaterialsOwnFile) {
+  model::Model model;
+  model.materials.push_back(MakeMaterial("brick", "brick.bmp"));
+  model.materials.push_back(MakeMaterial("slate", "slate.bmp"));
+  model.materials.push_back(MakeMaterial("plain", ""));
+  const std::string mtl = model::MtlText(model, {"../textures/BRICK.bmp", "", "ignored.bmp"});
+  EXPECT_NE(mtl.find("map_Kd ../textures/BRICK.bmp\n"), std::string::npos) << mtl;
+  EXPECT_NE(mtl.find("map_Kd slate.bmp\n"), std::string::npos) << mtl;
+  EXPECT_EQ(mtl.find("ignored"), std::string::npos) << "a material without texture has none";
+}
+
+TEST(ObjWriter, BlanksInNamesBecomeUnderscores) {
+  // OBJ readers end a name at its first blank, and some then merge the
+  // objects whose names start alike.
+  model::Model model;
+  model.materials.push_back(MakeMaterial("roof tiles", ""));
+  model.meshes.push_back(MakeMesh("Object 0", 0, {{0, 0, 0, 0, 0}}, {}));
+  model.meshes.push_back(MakeMesh(" two\tblanks  \r\n", 0, {{0, 0, 0, 0, 0}}, {}));
+  EXPECT_EQ(model::ObjText(model, "m.mtl"),
+            "mtllib m.mtl\n"
+            "o Object_0\n"
+            "usemtl roof_tiles\n"
+            "v 0 0 0\n"
+            "vt 0 0\n"
+            "o _two_blanks____\n"
+            "usemtl roof_tiles\n"
+            "v 0 0 0\n"
+            "vt 0 0\n");
+  EXPECT_EQ(model::MtlText(model).substr(0, 18), "newmtl roof_tiles\n");
+  EXPECT_EQ(model.meshes[0].name, "Object 0");
 }
 
 TEST(ObjWriter, EmptyModelIsTheMtllibLineAlone) {

@@ -5,11 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -45,6 +49,32 @@ void WaitFor(pid_t child, ProcessResult& result) {
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
 }
 
+// Waits for `child` at most `seconds`, then kills it. Polls with a pause that
+// grows from 0.1 ms, so a quick program is not held up.
+void WaitWithin(pid_t child, double seconds, ProcessResult& result) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  auto pause = std::chrono::microseconds(100);
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) {
+      if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+      return;
+    }
+    if (done < 0 && errno != EINTR) return;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(child, SIGKILL);
+      result.timedOut = true;
+      WaitFor(child, result);
+      result.exitCode = -1;
+      return;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(10000));
+  }
+}
+
 std::string TempFile() {
   std::string pattern = "/tmp/tool-test-output-XXXXXX";
   const int descriptor = mkstemp(pattern.data());
@@ -62,7 +92,8 @@ std::string ReadAndRemove(const std::string& path) {
 }  // namespace
 
 ProcessResult RunProgram(const std::vector<std::string>& args,
-                         const std::map<std::string, std::string>& environment) {
+                         const std::map<std::string, std::string>& environment,
+                         double timeoutSeconds) {
   // Output goes through files, not pipes, so a chatty program cannot block.
   const std::string outPath = TempFile(), errPath = TempFile();
   Command command;
@@ -81,7 +112,11 @@ ProcessResult RunProgram(const std::vector<std::string>& args,
     execve(command.argv[0], command.argv.data(), command.envp.data());
     _exit(127);
   }
-  WaitFor(child, result);
+  if (child > 0 && timeoutSeconds > 0) {
+    WaitWithin(child, timeoutSeconds, result);
+  } else {
+    WaitFor(child, result);
+  }
   result.out = ReadAndRemove(outPath);
   result.err = ReadAndRemove(errPath);
   return result;

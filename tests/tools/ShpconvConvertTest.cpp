@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "ShpconvFixture.h"
 
@@ -103,13 +105,57 @@ TEST_F(ShpconvConvert, DropDebrisAnswersTheDebrisQuestion) {
   ASSERT_EQ(Shpconv({"convert", "cottage.shp", "-o", "kept.obj", "-q", "--drop-debris"}).exitCode,
             0);
   const std::string all = ReadText("all.obj"), kept = ReadText("kept.obj");
-  EXPECT_EQ(ObjectNames(all), (std::vector<std::string>{"Object 0", "Object 1", "Object 2",
-                                                        "Object 3", "Object 4", "Object 5"}));
+  EXPECT_EQ(ObjectNames(all), (std::vector<std::string>{"Object_0", "Object_1", "Object_2",
+                                                        "Object_3", "Object_4", "Object_5"}));
   EXPECT_EQ(ObjectNames(kept),
-            (std::vector<std::string>{"Object 0", "Object 1", "Object 2", "Object 3", "Object 4"}));
+            (std::vector<std::string>{"Object_0", "Object_1", "Object_2", "Object_3", "Object_4"}));
   // The debris object is the last one: the rest is the same, line for line.
-  EXPECT_EQ(all.substr(0, all.find("o Object 5")).substr(all.find('\n')),
+  EXPECT_EQ(all.substr(0, all.find("o Object_5")).substr(all.find('\n')),
             kept.substr(kept.find('\n')));
+}
+
+// The map_Kd lines of an MTL text, in order.
+std::vector<std::string> TextureLines(const std::string& mtl) {
+  std::vector<std::string> lines;
+  for (const std::string& line : Lines(mtl)) {
+    if (line.rfind("map_Kd ", 0) == 0) lines.push_back(line.substr(7));
+  }
+  return lines;
+}
+
+TEST_F(ShpconvConvert, MapKdIsTheBitmapFoundRelativeToTheMtl) {
+  fs::create_directory("models");
+  WriteCottage("models");
+  fs::rename("models/stone.bmp", "models/STONE.BMP");  // found in another letter case
+  fs::remove("models/planks.bmp");                     // not found: keeps its own name
+  const struct {
+    const char* input;
+    const char* output;
+    std::vector<std::string> textures;
+  } cases[] = {
+      {"models/cottage.shp", "models/beside.obj", {"STONE.BMP", "planks.bmp", "roof_tiles.bmp"}},
+      {"models/cottage.shp",
+       "above.obj",
+       {"models/STONE.BMP", "planks.bmp", "models/roof_tiles.bmp"}},
+      {"models/cottage.shp",
+       "out/deeper/below.obj",
+       {"../../models/STONE.BMP", "planks.bmp", "../../models/roof_tiles.bmp"}},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult result = Shpconv({"convert", c.input, "-o", c.output, "-q"});
+    ASSERT_EQ(result.exitCode, 0) << c.output << ": " << result.err;
+    EXPECT_EQ(Lines(result.err), std::vector<std::string>{"shpconv: warning: texture not found: " +
+                                                          Absolute("models/planks.bmp")})
+        << c.output;
+    const fs::path mtl = fs::path(c.output).replace_extension(".mtl");
+    const std::vector<std::string> textures = TextureLines(ReadText(mtl));
+    EXPECT_EQ(textures, c.textures) << c.output;
+    for (const std::string& texture : textures) {
+      if (texture != "planks.bmp") {
+        EXPECT_TRUE(fs::is_regular_file(mtl.parent_path() / texture)) << mtl << ": " << texture;
+      }
+    }
+  }
 }
 
 TEST_F(ShpconvConvert, ExistingOutputIsReplacedOnlyWithForce) {
@@ -187,9 +233,15 @@ TEST_F(ShpconvConvert, TheUsersZztempIsNeverTouched) {
 }
 
 TEST_F(ShpconvConvert, AnInterruptedLoadLeavesNoTemporaryDirectory) {
-  // The loader's open of a FIFO waits for a writer: shpconv is then inside
-  // its private directory when the signal comes.
-  ASSERT_EQ(mkfifo("waiting.shp", 0600), 0);
+  // While this process holds a write lease on the input, the loader's open
+  // of it waits (for the lease to be given up): shpconv is then inside its
+  // private directory when the signal comes. (A named pipe is refused
+  // before that.) The lease break's signal is ignored here.
+  WriteBytes("waiting.shp", CrateShp());
+  const auto previousHandler = std::signal(SIGIO, SIG_IGN);
+  const int leased = open("waiting.shp", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(leased, 0);
+  ASSERT_EQ(fcntl(leased, F_SETLEASE, F_WRLCK), 0) << std::strerror(errno);
   const fs::path tmp = dir() / "signal-tmp";
   fs::create_directory(tmp);
   const std::string tmpVariable = "TMPDIR=" + tmp.string();
@@ -213,6 +265,9 @@ TEST_F(ShpconvConvert, AnInterruptedLoadLeavesNoTemporaryDirectory) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
   EXPECT_TRUE(fs::is_empty(tmp)) << "the private directory is still there";
+  fcntl(leased, F_SETLEASE, F_UNLCK);
+  close(leased);
+  std::signal(SIGIO, previousHandler);
 }
 
 TEST_F(ShpconvConvert, UsageErrorsExitTwoAndWriteNothing) {

@@ -16,11 +16,13 @@ ShpconvTest::ShpconvTest() : tmp_(work_.path() / ".tmp") {
 }
 
 ProcessResult ShpconvTest::Shpconv(const std::vector<std::string>& args,
-                                   std::map<std::string, std::string> environment) {
+                                   std::map<std::string, std::string> environment,
+                                   double timeoutSeconds) {
   std::vector<std::string> command = {SHPCONV_PATH};
   command.insert(command.end(), args.begin(), args.end());
   environment["TMPDIR"] = tmp_.string();
-  ProcessResult result = RunProgram(command, environment);
+  ProcessResult result = RunProgram(command, environment, timeoutSeconds);
+  EXPECT_FALSE(result.timedOut) << "shpconv was still running after " << timeoutSeconds << " s";
   EXPECT_TRUE(fs::is_empty(tmp_)) << "shpconv left its temporary directory behind";
   return result;
 }
@@ -90,7 +92,7 @@ shpwriter::Bytes CrateShp() {
 // as 2, 1, 0; one mesh per used slot.
 const char* const kCrateObj =
     "mtllib crate.mtl\n"
-    "o Object 0\n"
+    "o Object_0\n"
     "usemtl wood\n"
     "v 10 0 0\n"
     "v 11 0 0\n"
@@ -102,7 +104,7 @@ const char* const kCrateObj =
     "vt 0 0\n"
     "f 1/1 2/2 3/3\n"
     "f 4/4 3/3 1/1\n"
-    "o Object 1\n"
+    "o Object_1\n"
     "usemtl metal\n"
     "v 10 0 0\n"
     "v 11 0 0\n"

@@ -20,9 +20,15 @@ class ShpconvTest : public ::testing::Test {
   ShpconvTest();
 
   // Runs shpconv with `args` (and `environment` added to the usual one);
-  // afterwards its private temporary directories must all be gone.
+  // afterwards its private temporary directories must all be gone. A run
+  // still going after `timeoutSeconds` (0: no limit) is killed and fails the
+  // test.
   ProcessResult Shpconv(const std::vector<std::string>& args,
-                        std::map<std::string, std::string> environment = {});
+                        std::map<std::string, std::string> environment = {},
+                        double timeoutSeconds = 0);
+  ProcessResult Shpconv(const std::vector<std::string>& args, double timeoutSeconds) {
+    return Shpconv(args, {}, timeoutSeconds);
+  }
   // The same with stdout and stderr on a terminal (both land in `out`).
   ProcessResult ShpconvOnTerminal(const std::vector<std::string>& args);
 

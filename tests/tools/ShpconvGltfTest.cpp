@@ -147,13 +147,14 @@ TEST_F(ShpconvGltf, MissingOrUnreadableTexturesWarnOnceAndKeepTheColour) {
   EXPECT_TRUE(fs::exists("house_stone.png"));
   EXPECT_FALSE(fs::exists("house_planks.png"));
 
-  // OBJ keeps map_Kd as the import set it and copies nothing; the missing
-  // file still gets its warning.
+  // OBJ names the bitmap found, in the case it has there, and copies
+  // nothing; the missing file still gets its warning.
   const ProcessResult obj = Shpconv({"convert", "cottage.shp", "-o", "house.obj", "-q"});
   EXPECT_EQ(obj.exitCode, 0);
   EXPECT_EQ(Lines(obj.err), std::vector<std::string>{"shpconv: warning: texture not found: " +
                                                      (dir() / "planks.bmp").string()});
-  EXPECT_NE(ReadText("house.mtl").find("map_Kd stone.bmp\n"), std::string::npos);
+  EXPECT_NE(ReadText("house.mtl").find("map_Kd STONE.BMP\n"), std::string::npos);
+  EXPECT_NE(ReadText("house.mtl").find("map_Kd planks.bmp\n"), std::string::npos);
   EXPECT_FALSE(fs::exists("stone.bmp"));
 }
 
@@ -186,6 +187,32 @@ TEST_F(ShpconvGltf, MeshesWithoutMaterialAndModelsWithoutTextures) {
   const json plank_gltf = json::parse(ReadText("plank.gltf"));
   EXPECT_EQ(plank_gltf["materials"][0]["name"], "wood");
   EXPECT_FALSE(plank_gltf["meshes"][0]["primitives"][0].contains("material"));
+}
+
+TEST_F(ShpconvGltf, EveryObjectLeftOutAsDebrisGivesAnEmptySceneWithItsMaterial) {
+  shpwriter::Object rubble;
+  rubble.name = "walldest";
+  rubble.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  rubble.faces.resize(1);
+  rubble.textures = {"stone"};
+  WriteBytes("ruin.shp", shpwriter::WriteModel({rubble}));
+  WriteBytes("stone.bmp", examples::ExampleTextureBmp("stone"));
+  for (const char* output : {"ruin.glb", "ruin.gltf"}) {
+    const ProcessResult result =
+        Shpconv({"convert", "ruin.shp", "-o", output, "--drop-debris", "--force"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("0 meshes"), std::string::npos) << result.err;
+    EXPECT_TRUE(PassesGltfValidator(output));
+    const json root =
+        fs::path(output).extension() == ".glb" ? GlbJson(output) : json::parse(ReadText(output));
+    EXPECT_EQ(EmptyArrayIn(root), "") << output << ": " << root.dump();
+    EXPECT_EQ(root["scenes"], json::parse("[{}]"));
+    EXPECT_FALSE(root.contains("nodes"));
+    EXPECT_FALSE(root.contains("meshes"));
+    EXPECT_FALSE(root.contains("accessors"));
+    EXPECT_EQ(root["materials"][0]["name"], "stone");
+    EXPECT_EQ(root["images"][0]["name"], "stone");
+  }
 }
 
 TEST_F(ShpconvGltf, CoordinatesThatAreNotNumbersStopTheGltfButNotTheObj) {

@@ -5,11 +5,11 @@
 #include <random>
 
 #include "BmpWriter.h"
-#include "model/GltfText.h"
-#include "model/TextureFile.h"
-#include "model/TextureImage.h"
 #include "testsupport/AllocationFailure.h"
 #include "testsupport/ScopedWorkDir.h"
+#include "writers/GltfText.h"
+#include "writers/TextureFile.h"
+#include "writers/TextureImage.h"
 
 namespace {
 

@@ -1,18 +1,9 @@
 # shpconv.exe is linked statically: it imports from Windows' own DLLs only,
 # so it runs without any runtime DLL beside it.
 #   cmake -DOBJDUMP=... -DEXE=... -P CheckExeImports.cmake
-execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} -p ${EXE} failed")
-endif()
-string(REGEX MATCHALL "DLL Name: [^\n]+" dllLines "${dump}")
-set(dlls "")
-foreach(line IN LISTS dllLines)
-  string(SUBSTRING "${line}" 10 -1 name)
-  string(TOLOWER "${name}" name)
-  list(APPEND dlls "${name}")
-endforeach()
-list(SORT dlls)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/PeTables.cmake)
+pe_dump(${OBJDUMP} ${EXE} dump)
+pe_imported_dlls("${dump}" dlls)
 set(expected kernel32.dll msvcrt.dll)
 if(NOT dlls STREQUAL expected)
   message(FATAL_ERROR "shpconv.exe imports from [${dlls}], expected [${expected}]")

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/Model.h"
-#include "model/ObjWriter.h"
+#include "writers/ObjWriter.h"
 
 namespace {
 

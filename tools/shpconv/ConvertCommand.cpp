@@ -13,15 +13,25 @@
 #include <vector>
 
 #include "Console.h"
+#include "InputKind.h"
 #include "InterruptCleanup.h"
-#include "ModelExport.h"
-#include "OutputFormat.h"
+#include "OutputFiles.h"
 #include "PrivateImport.h"
 #include "WorkerPool.h"
 #include "os/Os.h"
+#include "standalone/ModelExport.h"
+#include "standalone/OutputFormat.h"
 
 namespace shpconv {
 namespace {
+
+using standalone::ExportModel;
+using standalone::ExportResult;
+using standalone::ExtensionOf;
+using standalone::FixedOutputPaths;
+using standalone::FormatNamed;
+using standalone::FormatOfPath;
+using standalone::OutputFormat;
 
 namespace fs = std::filesystem;
 
@@ -81,6 +91,8 @@ class BatchConverter {
   // Why `input` may not be converted to `target` now, given what this run
   // wrote so far; empty when it may.
   std::string Refusal(const std::string& input, const Target& target) const {
+    std::string kindError;
+    if (!CheckRegularFile(input, kindError)) return kindError;
     if (SameFile(os::PathFromText(input), target.output)) {
       return input + ": the output " + os::TextOfPath(target.output) + " would replace the input";
     }
@@ -99,8 +111,11 @@ class BatchConverter {
   }
 
   // True when Refusal is bound to refuse `input` whatever the earlier inputs
-  // write (outputs are only ever added), so it need not be imported ahead.
+  // write (outputs are only ever added), so it need not be imported ahead
+  // (and no worker opens an input that is no regular file).
   bool RefusedAnyway(const std::string& input, const Target& target) const {
+    std::string kindError;
+    if (!CheckRegularFile(input, kindError)) return true;
     if (SameFile(os::PathFromText(input), target.output)) return true;
     if (options_.force) return false;
     for (const fs::path& path : FixedOutputPaths(target.format, target.output)) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Console.h"
+#include "InputKind.h"
 #include "PrivateImport.h"
 #include "shp/ShpFile.h"
 
@@ -78,6 +79,11 @@ void PrintTable(const std::string& input, const ChunkListing& listing) {
 int RunInfo(const InfoOptions& options) {
   Console console(stderr, false);
   ChunkListing listing;
+  std::string kindError;
+  if (!CheckRegularFile(options.input, kindError)) {
+    console.Line("shpconv: " + kindError);
+    return 1;
+  }
   ImportRequest request;
   request.input = options.input;
   std::string failure;

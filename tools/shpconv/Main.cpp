@@ -41,7 +41,8 @@ int Main(int argc, char** argv) {
   convertCommand->footer(
       "Textures: each material's .bmp is looked for beside the input (exact name, then any "
       "letter case) and embedded as PNG in .glb, or written as PNG beside a .gltf. OBJ output "
-      "keeps map_Kd as it is.");
+      "copies nothing: map_Kd names the bitmap found by its path from the .mtl's folder, or "
+      "the material's own file name when none was found.");
   convertCommand->add_option("IN", convert.inputs, "The SHP files, plain or compressed")
       ->required();
   CLI::Option* output =

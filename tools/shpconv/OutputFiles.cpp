@@ -57,10 +57,6 @@ bool WriteAndMove(const std::vector<OutputFile>& files, bool replace, std::strin
 
 }  // namespace
 
-std::vector<std::uint8_t> BytesOf(const std::string& text) {
-  return std::vector<std::uint8_t>(text.begin(), text.end());
-}
-
 bool WriteOutputFiles(const std::vector<OutputFile>& files, bool replace, std::string& error) {
   if (!replace) {
     for (const OutputFile& file : files) {

@@ -4,17 +4,14 @@
 // replaces nothing. An interrupt waits until the set is whole (or gone).
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "standalone/OutputFile.h"
+
 namespace shpconv {
 
-struct OutputFile {
-  std::filesystem::path path;
-  std::vector<std::uint8_t> bytes;
-};
+using standalone::OutputFile;
 
 // Writes `files`. Without `replace`, a file that already exists at its final
 // path is not replaced and the whole write fails. On failure `error` says
@@ -22,7 +19,5 @@ struct OutputFile {
 // call is left either. With `replace`, a rename that fails half way can have
 // replaced the files before it.
 bool WriteOutputFiles(const std::vector<OutputFile>& files, bool replace, std::string& error);
-
-std::vector<std::uint8_t> BytesOf(const std::string& text);
 
 }  // namespace shpconv

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "InputKind.h"
 #include "OutputFiles.h"
 #include "os/Os.h"
 #include "shp/CompressedFile.h"
@@ -47,6 +48,8 @@ std::string Reason(const std::string& input, const shp::UnpackResult& result) {
 
 int RunUnpack(const UnpackOptions& options) {
   try {
+    std::string kindError;
+    if (!CheckRegularFile(options.input, kindError)) return Fail(kindError);
     const shp::UnpackResult result = shp::DecodeCompressedFile(options.input.c_str());
     if (result.status != shp::UnpackStatus::Decoded) return Fail(Reason(options.input, result));
     std::vector<std::uint8_t> bytes(result.bytes.get(), result.bytes.get() + result.size);

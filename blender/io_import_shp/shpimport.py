@@ -1,0 +1,202 @@
+"""ctypes binding of the shpimport C library shipped beside this module.
+
+Blender's Python is the only dependency: arrays come back as array.array,
+which foreach_set takes as it is. Strings of the file come back as bytes;
+the caller decides how to read them (the add-on takes them as Latin-1).
+"""
+
+import array
+import ctypes
+import os
+import sys
+
+INTERFACE_VERSION = 1
+
+# The box style bit of an error icon.
+MB_ICONERROR = 0x10
+
+
+def library_file_name():
+    if sys.platform == "win32":
+        return "shpimport.dll"
+    if sys.platform == "darwin":
+        return "libshpimport.dylib"
+    return "libshpimport.so"
+
+
+class ShpImportError(Exception):
+    """The library could not be loaded or is not the one this binding knows."""
+
+
+class _Message(ctypes.Structure):
+    _fields_ = [
+        ("caption", ctypes.c_char_p),
+        ("text", ctypes.c_char_p),
+        ("style", ctypes.c_uint32),
+    ]
+
+
+class _Result(ctypes.Structure):
+    """Opaque: only pointers to it cross."""
+
+
+_ResultPtr = ctypes.POINTER(_Result)
+_c_int = ctypes.c_int
+_c_str = ctypes.c_char_p
+
+# name: (restype, argtypes)
+_SIGNATURES = {
+    "shpimport_version": (_c_int, ()),
+    "shpimport_open": (_ResultPtr, (_c_str, _c_int)),
+    "shpimport_free": (None, (_ResultPtr,)),
+    "shpimport_ok": (_c_int, (_ResultPtr,)),
+    "shpimport_failure": (_c_str, (_ResultPtr,)),
+    "shpimport_message_count": (_c_int, (_ResultPtr,)),
+    "shpimport_message_at": (ctypes.POINTER(_Message), (_ResultPtr, _c_int)),
+    "shpimport_material_count": (_c_int, (_ResultPtr,)),
+    "shpimport_material_name": (_c_str, (_ResultPtr, _c_int)),
+    "shpimport_material_bitmap": (_c_str, (_ResultPtr, _c_int)),
+    "shpimport_material_bitmap_path": (_c_str, (_ResultPtr, _c_int)),
+    "shpimport_mesh_count": (_c_int, (_ResultPtr,)),
+    "shpimport_mesh_name": (_c_str, (_ResultPtr, _c_int)),
+    "shpimport_mesh_material": (_c_int, (_ResultPtr, _c_int)),
+    "shpimport_mesh_vertex_count": (_c_int, (_ResultPtr, _c_int)),
+    "shpimport_mesh_positions": (ctypes.POINTER(ctypes.c_float), (_ResultPtr, _c_int)),
+    "shpimport_mesh_uvs": (ctypes.POINTER(ctypes.c_float), (_ResultPtr, _c_int)),
+    "shpimport_mesh_triangle_count": (_c_int, (_ResultPtr, _c_int)),
+    "shpimport_mesh_triangles": (ctypes.POINTER(ctypes.c_uint16), (_ResultPtr, _c_int)),
+}
+
+_library = None
+
+
+def load_library(path=None):
+    """The library beside this module (or at `path`), loaded once."""
+    global _library
+    if _library is not None and path is None:
+        return _library
+    if path is None:
+        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), library_file_name())
+    if not os.path.isfile(path):
+        raise ShpImportError("the import library is missing: %s" % path)
+    try:
+        library = ctypes.CDLL(path)
+    except OSError as error:
+        raise ShpImportError("the import library %s cannot be loaded: %s" % (path, error))
+    for name, (restype, argtypes) in _SIGNATURES.items():
+        try:
+            function = getattr(library, name)
+        except AttributeError:
+            raise ShpImportError("the import library %s has no %s" % (path, name))
+        function.restype = restype
+        function.argtypes = argtypes
+    version = library.shpimport_version()
+    if version != INTERFACE_VERSION:
+        raise ShpImportError(
+            "the import library %s has interface version %d, this add-on needs %d"
+            % (path, version, INTERFACE_VERSION))
+    _library = library
+    return library
+
+
+def _floats(pointer, count):
+    values = array.array("f")
+    if count > 0 and pointer:
+        values.frombytes(ctypes.string_at(pointer, count * ctypes.sizeof(ctypes.c_float)))
+    return values
+
+
+def _indices(pointer, count):
+    values = array.array("H")
+    if count > 0 and pointer:
+        values.frombytes(ctypes.string_at(pointer, count * ctypes.sizeof(ctypes.c_uint16)))
+    return values
+
+
+class Message:
+    __slots__ = ("caption", "text", "style")
+
+    def __init__(self, caption, text, style):
+        self.caption = caption
+        self.text = text
+        self.style = style
+
+
+class Material:
+    __slots__ = ("name", "bitmap", "bitmap_path")
+
+    def __init__(self, name, bitmap, bitmap_path):
+        self.name = name  # bytes
+        self.bitmap = bitmap  # bytes
+        self.bitmap_path = bitmap_path  # str, or None when not found
+
+
+class Mesh:
+    __slots__ = ("name", "material", "positions", "uvs", "triangles")
+
+    def __init__(self, name, material, positions, uvs, triangles):
+        self.name = name  # bytes
+        self.material = material  # index into the materials, or -1
+        self.positions = positions  # array('f'), x y z per vertex, Y up
+        self.uvs = uvs  # array('f'), u v per vertex, v from the bottom
+        self.triangles = triangles  # array('H'), three vertex indices each
+
+    @property
+    def vertex_count(self):
+        return len(self.positions) // 3
+
+
+class ImportResult:
+    """What one import gave, copied out of the library, which is freed."""
+
+    def __init__(self, ok, failure, messages, materials, meshes):
+        self.ok = ok
+        self.failure = failure  # bytes, b"" when the messages say it all
+        self.messages = messages
+        self.materials = materials
+        self.meshes = meshes
+
+
+def _path_from_library(value):
+    # The library hands out paths as UTF-8; bytes the file system gave that
+    # are not UTF-8 come back as they were.
+    return value.decode("utf-8", "surrogateescape")
+
+
+def import_file(path, drop_debris, library=None):
+    """Runs the import of the SHP file at `path` and returns an ImportResult."""
+    lib = library or load_library()
+    encoded = path.encode("utf-8", "surrogateescape") if isinstance(path, str) else path
+    handle = lib.shpimport_open(encoded, 1 if drop_debris else 0)
+    if not handle:
+        raise MemoryError("the import library could not allocate its result")
+    try:
+        messages = []
+        for index in range(lib.shpimport_message_count(handle)):
+            message = lib.shpimport_message_at(handle, index)
+            if message:
+                entry = message.contents
+                messages.append(Message(entry.caption or b"", entry.text or b"", entry.style))
+        ok = bool(lib.shpimport_ok(handle))
+        failure = lib.shpimport_failure(handle) or b""
+        materials = []
+        meshes = []
+        if ok:
+            for index in range(lib.shpimport_material_count(handle)):
+                found = lib.shpimport_material_bitmap_path(handle, index)
+                materials.append(
+                    Material(lib.shpimport_material_name(handle, index) or b"",
+                             lib.shpimport_material_bitmap(handle, index) or b"",
+                             _path_from_library(found) if found else None))
+            for index in range(lib.shpimport_mesh_count(handle)):
+                vertices = lib.shpimport_mesh_vertex_count(handle, index)
+                triangles = lib.shpimport_mesh_triangle_count(handle, index)
+                meshes.append(
+                    Mesh(lib.shpimport_mesh_name(handle, index) or b"",
+                         lib.shpimport_mesh_material(handle, index),
+                         _floats(lib.shpimport_mesh_positions(handle, index), 3 * vertices),
+                         _floats(lib.shpimport_mesh_uvs(handle, index), 2 * vertices),
+                         _indices(lib.shpimport_mesh_triangles(handle, index), 3 * triangles)))
+        return ImportResult(ok, failure, messages, materials, meshes)
+    finally:
+        lib.shpimport_free(handle)

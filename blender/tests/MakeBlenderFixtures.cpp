@@ -1,0 +1,68 @@
+// Writes the Blender tests' fixtures into the directory given:
+// - weld-fixture.shp: a model whose corners weld into degenerate triangles (a
+//   corner repeated, and two vertices at one place with one uv), with a
+//   Latin-1 texture name, a texture no face uses and a debris object;
+// - too-many-vertices.shp: a good object, then one with more corners of
+//   their own than a mesh may weld, which the import refuses.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "convert/WeldTable.h"
+#include "tools/ShpWriter.h"
+
+namespace {
+
+bool Write(const std::string& path, const shpwriter::Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) std::fprintf(stderr, "make_blender_fixtures: cannot write %s\n", path.c_str());
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_blender_fixtures OUTDIR\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  shpwriter::Object crate;
+  crate.name = "crate";
+  crate.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
+  crate.textures = {"m\xe9tal", "unused"};
+  shpwriter::Face whole;
+  whole.vertex[0] = 0, whole.vertex[1] = 1, whole.vertex[2] = 2;
+  whole.u[1] = 1, whole.v[2] = 1;
+  shpwriter::Face repeated = whole;  // corners 0 and 1 are one vertex
+  repeated.vertex[1] = 0, repeated.u[1] = 0;
+  shpwriter::Face coincident = whole;  // vertices 1 and 3 weld
+  coincident.vertex[0] = 1, coincident.vertex[1] = 3, coincident.u[0] = 1;
+  shpwriter::Face side = whole;
+  side.vertex[1] = 4, side.u[1] = 0.5f, side.v[1] = 0.25f;
+  crate.faces = {whole, repeated, side, coincident};
+
+  shpwriter::Object debris;
+  debris.name = "cratedest";
+  debris.vertices = {{2, 0, 0}, {3, 0, 0}, {2, 1, 0}};
+  debris.textures = {"m\xe9tal"};
+  debris.faces = {whole};
+
+  // Every corner has a uv of its own, so none weld.
+  shpwriter::Object overflowing;
+  overflowing.name = "tower";
+  overflowing.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  overflowing.textures = {"stone"};
+  for (std::size_t corner = 0; corner < convert::WeldTable::kCapacity; corner += 3) {
+    shpwriter::Face face = whole;
+    for (int k = 0; k < 3; ++k) face.u[k] = static_cast<float>(corner + k);
+    overflowing.faces.push_back(face);
+  }
+  return Write(dir + "/weld-fixture.shp", shpwriter::WriteModel({crate, debris})) &&
+                 Write(dir + "/too-many-vertices.shp", shpwriter::WriteModel({crate, overflowing}))
+             ? 0
+             : 1;
+}

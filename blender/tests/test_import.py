@@ -1,0 +1,572 @@
+"""Headless Blender test of the io_import_shp add-on.
+
+  blender -b --factory-startup --python-exit-code 1 --python test_import.py --
+      --zip ZIP --dump SHPIMPORT_DUMP --fixtures MAKE_BLENDER_FIXTURES
+      --work DIR --version VERSION CHECK...
+
+CHECK is one or more of:
+  --import FILE          import FILE with and without drop_debris and compare
+                         the scene with the library's own model of it
+  --bitmap-lookup FILE   the same for a copy of FILE beside bitmaps in other
+                         letter cases or missing
+  --welded               the same for a fixture with triangles that weld away
+  --refused              files the import refuses leave the scene unchanged
+  --render FILE PNG      render FILE's import with Cycles on the CPU to PNG
+
+--in-window runs the checks once Blender's window is up (Blender started
+without -b, under a virtual X display), where the import shows progress.
+
+The add-on is installed from ZIP into the user-scripts folder that
+BLENDER_USER_SCRIPTS names. The reference is what SHPIMPORT_DUMP (a native
+program over the same library) writes as JSON for the same file and answer.
+"""
+
+import argparse
+import array
+import ctypes
+import json
+import math
+import os
+import platform
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+import bpy
+
+ADDON = "io_import_shp"
+ID_COLLECTIONS = ("objects", "meshes", "materials", "images")
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL: " + what)
+    return condition
+
+
+def parse_args():
+    argv = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
+    parser = argparse.ArgumentParser(prog="test_import.py")
+    parser.add_argument("--zip", required=True)
+    parser.add_argument("--dump", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--version", required=True, help="the project's version")
+    parser.add_argument("--import", dest="imports", action="append", default=[])
+    parser.add_argument("--bitmap-lookup")
+    parser.add_argument("--fixtures", required=True, metavar="MAKE_BLENDER_FIXTURES")
+    parser.add_argument("--welded", action="store_true")
+    parser.add_argument("--refused", action="store_true")
+    parser.add_argument("--render", nargs=2, metavar=("FILE", "PNG"))
+    parser.add_argument("--in-window", action="store_true")
+    return parser.parse_args(argv)
+
+
+def install_addon(zip_path):
+    scripts = os.environ.get("BLENDER_USER_SCRIPTS", "")
+    if not scripts:
+        raise SystemExit("BLENDER_USER_SCRIPTS must name a scratch folder")
+    bpy.ops.preferences.addon_install(filepath=zip_path, overwrite=True)
+    bpy.ops.preferences.addon_enable(module=ADDON)
+    module = sys.modules[ADDON]
+    installed = os.path.realpath(os.path.dirname(module.__file__))
+    if not installed.startswith(os.path.realpath(scripts) + os.sep):
+        raise SystemExit("the add-on was loaded from %s, not from %s" % (installed, scripts))
+    if not hasattr(bpy.ops.import_scene, "shp"):
+        raise SystemExit("import_scene.shp is not registered")
+    return module
+
+
+class RecordingLayout:
+    """Stands in for a UI layout: records what a draw function puts in it."""
+
+    def __init__(self):
+        self.items = []
+
+    def operator(self, idname, text=""):
+        self.items.append(("operator", idname, text))
+
+    def prop(self, data, name, **kwargs):
+        self.items.append(("prop", name))
+
+
+def check_addon(module, version):
+    """The package's version, the menu entry, and the operator's options."""
+    expected = tuple(int(part) for part in version.split("."))
+    check(module.bl_info["version"] == expected,
+          "bl_info version %s, not %s" % (module.bl_info["version"], expected))
+    check(module.bl_info["blender"] <= (3, 4, 0), "bl_info allows Blender 3.4")
+    manifest_path = os.path.join(os.path.dirname(module.__file__), "blender_manifest.toml")
+    try:
+        import tomllib
+    except ImportError:
+        tomllib = None
+    if tomllib is not None:
+        with open(manifest_path, "rb") as manifest_file:
+            manifest = tomllib.load(manifest_file)
+        check(manifest.get("id") == "io_import_shp" and manifest.get("version") == version and
+              manifest.get("type") == "add-on" and manifest.get("schema_version") == "1.0.0" and
+              manifest.get("blender_version_min") == "4.2.0",
+              "the manifest names the add-on, its version and Blender 4.2: %s" % manifest)
+        machine = {"x86_64": "x64", "aarch64": "arm64"}.get(platform.machine(), platform.machine())
+        check(manifest.get("platforms") == ["linux-" + machine],
+              "the manifest names the library's platform: %s" % manifest.get("platforms"))
+        check(all(entry.startswith("SPDX:") for entry in manifest.get("license", [None])),
+              "the manifest's licence is an SPDX id")
+        # The extension platform's limit, and its rule against a closing stop.
+        tagline = manifest.get("tagline", "")
+        check(0 < len(tagline) <= 64 and tagline[-1].isalnum(), "the tagline fits: %r" % tagline)
+
+    menu = RecordingLayout()
+    stub = type("MenuStub", (), {"layout": menu})()
+    for draw in bpy.types.TOPBAR_MT_file_import._dyn_ui_initialize():
+        if getattr(draw, "__module__", "") == module.__name__:
+            draw(stub, bpy.context)
+    check(("operator", "import_scene.shp", "Quivermoth SHP (.shp)") in menu.items,
+          "File > Import lists Quivermoth SHP (.shp): %s" % menu.items)
+
+    operator = bpy.types.IMPORT_SCENE_OT_shp
+    properties = bpy.ops.import_scene.shp.get_rna_type().properties
+    check("filepath" in properties and properties["drop_debris"].default is False,
+          "the operator has filepath and drop_debris, off by default")
+    check(operator.filename_ext == ".shp" and properties["filter_glob"].default == "*.shp",
+          "the file browser shows *.shp files")
+    panel = RecordingLayout()
+    operator.draw(type("OperatorStub", (), {"layout": panel})(), bpy.context)
+    check(("prop", "drop_debris") in panel.items, "the side panel shows drop_debris")
+
+
+def reference(dump, path, drop_debris):
+    command = [dump, path] + (["--drop-debris"] if drop_debris else [])
+    output = subprocess.run(command, check=True, stdout=subprocess.PIPE).stdout
+    return json.loads(output.decode("utf-8", "surrogateescape"))
+
+
+def box_text(message):
+    return "%s: %s" % (message["caption"], message["text"])
+
+
+class CapturedOutput:
+    """What Blender writes to fd 1 (its reports in background mode)."""
+
+    def __enter__(self):
+        self._libc = ctypes.CDLL(None)
+        sys.stdout.flush()
+        self._libc.fflush(None)
+        self._file = tempfile.TemporaryFile()
+        self._saved = os.dup(1)
+        os.dup2(self._file.fileno(), 1)
+        return self
+
+    def __exit__(self, *exc):
+        sys.stdout.flush()
+        self._libc.fflush(None)
+        os.dup2(self._saved, 1)
+        os.close(self._saved)
+        self._file.seek(0)
+        self.text = self._file.read().decode("utf-8", "replace")
+        self._file.close()
+        sys.stdout.write(self.text)
+        return False
+
+
+def datablocks():
+    return {name: {block.as_pointer(): block for block in getattr(bpy.data, name)}
+            for name in ID_COLLECTIONS}
+
+
+def added_since(before):
+    now = datablocks()
+    return {name: [block for pointer, block in now[name].items() if pointer not in before[name]]
+            for name in ID_COLLECTIONS}
+
+
+def remove_added(before):
+    added = added_since(before)
+    for name in ID_COLLECTIONS:
+        collection = getattr(bpy.data, name)
+        for block in added[name]:
+            collection.remove(block)
+
+
+def run_import(path, drop_debris):
+    """The operator's result, its printed reports, and any error it raised."""
+    error = None
+    with CapturedOutput() as output:
+        try:
+            result = bpy.ops.import_scene.shp(filepath=path, drop_debris=drop_debris)
+        except RuntimeError as raised:
+            result, error = {"CANCELLED"}, str(raised)
+    return result, output.text, error
+
+
+def turned(positions):
+    """The host's Y-up positions as Blender must hold them: (x, -z, y)."""
+    out = array.array("f", positions)
+    for i in range(0, len(positions), 3):
+        out[i + 1] = -positions[i + 2]
+        out[i + 2] = positions[i + 1]
+    return out
+
+
+def check_mesh(label, obj, ref_mesh, ref_materials, materials_by_index):
+    mesh = obj.data
+    name = ref_mesh["name"]
+    check(obj.type == "MESH", "%s: %s is a mesh object" % (label, name))
+    check(list(obj.users_collection) == [bpy.context.collection],
+          "%s: %s is in the active collection alone" % (label, name))
+
+    positions = ref_mesh["positions"]
+    count = len(positions) // 3
+    if not check(len(mesh.vertices) == count, "%s: %s has %d vertices, not %d" %
+                 (label, name, len(mesh.vertices), count)):
+        return 0
+    co = array.array("f", [0.0]) * (3 * count)
+    mesh.vertices.foreach_get("co", co)
+    check(co == turned(array.array("f", positions)),
+          "%s: %s vertex positions are the import's, turned to Z up" % (label, name))
+
+    # Triangles in the import's order and corner order, those whose corners
+    # welded together left out.
+    tris = ref_mesh["triangles"]
+    kept = [tris[i:i + 3] for i in range(0, len(tris), 3) if len(set(tris[i:i + 3])) == 3]
+    dropped = len(tris) // 3 - len(kept)
+    corners = array.array("i", [c for tri in kept for c in tri])
+    check(len(mesh.polygons) == len(kept), "%s: %s has %d faces, not %d" %
+          (label, name, len(mesh.polygons), len(kept)))
+    totals = array.array("i", [0]) * len(mesh.polygons)
+    mesh.polygons.foreach_get("loop_total", totals)
+    starts = array.array("i", [0]) * len(mesh.polygons)
+    mesh.polygons.foreach_get("loop_start", starts)
+    check(set(totals) <= {3} and list(starts) == list(range(0, 3 * len(kept), 3)),
+          "%s: %s faces are triangles, one after another" % (label, name))
+    loops = array.array("i", [0]) * len(mesh.loops)
+    mesh.loops.foreach_get("vertex_index", loops)
+    check(loops == corners, "%s: %s triangle corners are the import's" % (label, name))
+
+    uvs = ref_mesh["uvs"]
+    expected_uvs = array.array("f", [uvs[2 * v + k] for v in corners for k in (0, 1)])
+    if check(len(mesh.uv_layers) == 1, "%s: %s has one UV map" % (label, name)):
+        got_uvs = array.array("f", [0.0]) * (2 * len(mesh.loops))
+        mesh.uv_layers[0].data.foreach_get("uv", got_uvs)
+        check(got_uvs == expected_uvs, "%s: %s UVs per corner are the host's" % (label, name))
+
+    index = ref_mesh["material"]
+    if index < 0:
+        check(len(mesh.materials) == 0, "%s: %s has no material" % (label, name))
+    else:
+        check(list(mesh.materials) == [materials_by_index[index]],
+              "%s: %s has material %s" % (label, name, ref_materials[index]["name"]))
+    return dropped
+
+
+def check_material(label, material, ref_material):
+    nodes = material.node_tree.nodes if material.use_nodes and material.node_tree else []
+    shaders = [node for node in nodes if node.type == "BSDF_PRINCIPLED"]
+    check(len(shaders) == 1, "%s: %s has a Principled BSDF" % (label, material.name))
+    images = [node for node in nodes if node.type == "TEX_IMAGE"]
+    path = ref_material["bitmap_path"]
+    if path is None:
+        check(not images, "%s: %s has no image node (bitmap not found)" % (label, material.name))
+        return
+    if not check(len(images) == 1 and images[0].image is not None,
+                 "%s: %s has an image node" % (label, material.name)):
+        return
+    image = images[0].image
+    check(os.path.realpath(bpy.path.abspath(image.filepath)) == os.path.realpath(path),
+          "%s: %s image is %s, not %s" % (label, material.name, image.filepath, path))
+    check(image.size[0] > 0 and image.size[1] > 0,
+          "%s: %s image %s can be read" % (label, material.name, path))
+    links = [link for link in images[0].outputs["Color"].links]
+    check(shaders and any(link.to_node == shaders[0] and link.to_socket.name == "Base Color"
+                          for link in links),
+          "%s: %s image feeds the base colour" % (label, material.name))
+
+
+def check_import(path, drop_debris):
+    """Imports `path` and compares the scene with the library's model; then
+    removes what the import added. Returns (triangles left out, seconds,
+    reports)."""
+    label = "%s%s" % (os.path.basename(path), " (drop debris)" if drop_debris else "")
+    ref = reference(ARGS.dump, path, drop_debris)
+    check(ref["ok"], "%s: the library imports it" % label)
+    before = datablocks()
+    started = time.perf_counter()
+    result, reports, error = run_import(path, drop_debris)
+    seconds = time.perf_counter() - started
+    check(result == {"FINISHED"} and error is None,
+          "%s: the operator finished (%s, %s)" % (label, result, error))
+    added = added_since(before)
+
+    for message in ref["messages"]:
+        check("Info: " + box_text(message) in reports,
+              "%s: the box \"%s\" is reported as information" % (label, box_text(message)))
+    for material in ref["materials"]:
+        if material["bitmap_path"] is None:
+            check("Warning:" in reports and material["bitmap"] in reports,
+                  "%s: a warning names the missing bitmap %s" % (label, material["bitmap"]))
+
+    ref_materials = ref["materials"]
+    names = sorted(material.name for material in added["materials"])
+    check(names == sorted(material["name"] for material in ref_materials),
+          "%s: materials %s, not %s" % (label, names, [m["name"] for m in ref_materials]))
+    by_name = {material.name: material for material in added["materials"]}
+    materials_by_index = [by_name.get(material["name"]) for material in ref_materials]
+    for material, ref_material in zip(materials_by_index, ref_materials):
+        if material is not None:
+            check_material(label, material, ref_material)
+    found_paths = {m["bitmap_path"] for m in ref_materials if m["bitmap_path"] is not None}
+    check(len(added["images"]) == len(found_paths),
+          "%s: %d images loaded, not %d" % (label, len(added["images"]), len(found_paths)))
+
+    used = {mesh["material"] for mesh in ref["meshes"]}
+    for index, material in enumerate(materials_by_index):
+        if material is not None and index not in used:
+            check(material.use_fake_user,
+                  "%s: %s, which no mesh uses, is kept on saving" % (label, material.name))
+
+    objects = {obj.name: obj for obj in added["objects"]}
+    ref_names = [mesh["name"] for mesh in ref["meshes"]]
+    check(sorted(objects) == sorted(ref_names),
+          "%s: objects %s, not %s" % (label, sorted(objects), ref_names))
+    check(len(added["meshes"]) == len(ref["meshes"]), "%s: one mesh per object" % label)
+    dropped = 0
+    for ref_mesh in ref["meshes"]:
+        obj = objects.get(ref_mesh["name"])
+        if obj is not None:
+            dropped += check_mesh(label, obj, ref_mesh, ref_materials, materials_by_index)
+    if dropped:
+        check("%d triangle(s) left out" % dropped in reports,
+              "%s: the report gives the %d triangles left out" % (label, dropped))
+    remove_added(before)
+    print("%s: %d objects, %d materials, %d triangles left out, imported in %.3f s" %
+          (label, len(ref["meshes"]), len(ref_materials), dropped, seconds))
+    return dropped, seconds, reports
+
+
+def check_imports(paths):
+    for path in paths:
+        for drop_debris in (False, True):
+            check_import(path, drop_debris)
+
+
+def check_bitmap_lookup(path):
+    """Bitmaps found in another letter case, and missing bitmaps, for a copy
+    of `path` beside some of the example's bitmaps."""
+    source_dir = os.path.dirname(os.path.abspath(path))
+
+    # The first material's bitmap in capitals, the second's missing.
+    cases = os.path.join(ARGS.work, "letter-case")
+    os.makedirs(cases)
+    copy = os.path.join(cases, "model.shp")
+    shutil.copyfile(path, copy)
+    ref = reference(ARGS.dump, copy, False)
+    bitmaps = [material["bitmap"] for material in ref["materials"]]
+    if not check(len(bitmaps) >= 3, "the fixture has three bitmaps"):
+        return
+    shutil.copyfile(os.path.join(source_dir, bitmaps[0]), os.path.join(cases, bitmaps[0].upper()))
+    for name in bitmaps[2:]:
+        shutil.copyfile(os.path.join(source_dir, name), os.path.join(cases, name))
+    ref = reference(ARGS.dump, copy, False)
+    found = [material["bitmap_path"] is not None for material in ref["materials"]]
+    check(found[:3] == [True, False, True], "the library finds %s" % found)
+    check_import(copy, False)
+
+
+def check_welded():
+    """Triangles whose corners weld together are left out and counted; a
+    Latin-1 texture name names its material."""
+    path = os.path.join(ARGS.fixtures_dir, "weld-fixture.shp")
+    ref = reference(ARGS.dump, path, False)
+    check([m["name"] for m in ref["materials"]][:1] == ["m\u00e9tal"],
+          "the fixture's first material is métal: %s" % [m["name"] for m in ref["materials"]])
+    for drop_debris, objects in ((False, 2), (True, 1)):
+        dropped, _, _ = check_import(path, drop_debris)
+        check(dropped == 2, "weld fixture: %d triangles left out, not 2" % dropped)
+        check(len(reference(ARGS.dump, path, drop_debris)["meshes"]) == objects,
+              "weld fixture: %d objects with drop_debris=%s" % (objects, drop_debris))
+
+
+def check_refused():
+    """Files the import refuses: the operator cancels with the box that says
+    why as its error, and adds nothing."""
+    work = ARGS.work
+    with open(os.path.join(ARGS.examples_dir, "cottage-packed.shp"), "rb") as packed:
+        compressed = packed.read()
+    fixtures = {
+        "not-shp.shp": b"this is a text file, not a model\n",
+        "empty.shp": b"",
+        "cut-compressed.shp": compressed[:24],
+    }
+    paths = []
+    for name, data in fixtures.items():
+        paths.append(os.path.join(work, name))
+        with open(paths[-1], "wb") as fixture:
+            fixture.write(data)
+    paths.append(os.path.join(work, "missing.shp"))
+    # The library's model keeps the first object and the materials; the
+    # add-on must not.
+    paths.append(os.path.join(ARGS.fixtures_dir, "too-many-vertices.shp"))
+    scene_objects = len(bpy.context.scene.objects)
+    for path in paths:
+        label = os.path.basename(path)
+        for drop_debris in (False, True):
+            ref = reference(ARGS.dump, path, drop_debris)
+            check(not ref["ok"], "%s: the library refuses it" % label)
+            before = datablocks()
+            result, reports, error = run_import(path, drop_debris)
+            check(result == {"CANCELLED"} and error is not None,
+                  "%s: the operator cancels with an error (%s)" % (label, result))
+            messages = ref["messages"]
+            if ref["failure"]:
+                reason, news = ref["failure"], messages
+            else:
+                reason, news = (box_text(messages[-1]) if messages else ""), messages[:-1]
+            check(error is not None and reason and reason in error,
+                  "%s: the error is \"%s\", got %r" % (label, reason, error))
+            for message in news:
+                check("Info: " + box_text(message) in reports,
+                      "%s: \"%s\" is information" % (label, box_text(message)))
+            added = added_since(before)
+            check(all(not blocks for blocks in added.values()),
+                  "%s: nothing was added (%s)" % (label, {k: len(v) for k, v in added.items()}))
+            check(len(bpy.context.scene.objects) == scene_objects,
+                  "%s: the scene keeps its objects" % label)
+
+
+def frame_camera(objects):
+    from mathutils import Vector
+    corners = [obj.matrix_world @ Vector(corner) for obj in objects for corner in obj.bound_box]
+    low = Vector((min(c.x for c in corners), min(c.y for c in corners), min(c.z for c in corners)))
+    high = Vector((max(c.x for c in corners), max(c.y for c in corners), max(c.z for c in corners)))
+    centre = (low + high) / 2
+    radius = max((high - low).length / 2, 1e-3)
+    camera = bpy.data.objects["Camera"]
+    camera.data.lens = 50
+    camera.data.sensor_fit = "HORIZONTAL"
+    scene = bpy.context.scene
+    aspect = scene.render.resolution_y / scene.render.resolution_x
+    # The narrower of the two angles, so that the model's sphere fits both ways.
+    fov = 2 * math.atan(math.tan(camera.data.angle_x / 2) * min(aspect, 1.0))
+    direction = Vector((1.0, -1.6, 0.9)).normalized()
+    camera.location = centre + direction * (radius / math.sin(fov / 2))
+    camera.rotation_euler = (-direction).to_track_quat("-Z", "Y").to_euler()
+    bpy.context.scene.camera = camera
+    return centre, radius
+
+
+def check_render(path, png):
+    scene = bpy.context.scene
+    for name in ("Cube",):
+        if name in bpy.data.objects:
+            bpy.data.objects.remove(bpy.data.objects[name])
+    result, _, error = run_import(path, False)
+    if not check(result == {"FINISHED"}, "render: the import finished (%s)" % error):
+        return
+    scene.render.resolution_x = 640
+    scene.render.resolution_y = 480
+    scene.render.resolution_percentage = 100
+    objects = [obj for obj in scene.objects if obj.type == "MESH"]
+    frame_camera(objects)
+
+    light = bpy.data.objects["Light"]
+    light.data.type = "SUN"
+    light.data.energy = 4.0
+    light.rotation_euler = (math.radians(50), math.radians(10), math.radians(30))
+    world = scene.world
+    world.use_nodes = True
+    background = world.node_tree.nodes["Background"]
+    background.inputs["Color"].default_value = (0.55, 0.65, 0.8, 1.0)
+    background.inputs["Strength"].default_value = 0.6
+
+    scene.render.engine = "CYCLES"
+    scene.cycles.device = "CPU"
+    scene.cycles.samples = 24
+    scene.cycles.use_denoising = False
+    # Other builds share the machine.
+    scene.render.threads_mode = "FIXED"
+    scene.render.threads = 4
+    scene.render.image_settings.file_format = "PNG"
+    scene.render.filepath = png
+    os.makedirs(os.path.dirname(png), exist_ok=True)
+    if os.path.exists(png):
+        os.remove(png)
+    bpy.ops.render.render(write_still=True)
+    if not check(os.path.isfile(png), "render: %s was written" % png):
+        return
+
+    # The model fills a good part of the frame, and is not one flat colour.
+    image = bpy.data.images.load(png)
+    width, height = image.size
+    pixels = array.array("f", [0.0]) * (4 * width * height)
+    image.pixels.foreach_get(pixels)
+    corner = pixels[0:3]
+    covered = 0
+    colours = set()
+    for i in range(0, len(pixels), 4 * 7):
+        rgb = pixels[i:i + 3]
+        if max(abs(a - b) for a, b in zip(rgb, corner)) > 0.08:
+            covered += 1
+            colours.add(tuple(round(c * 8) for c in rgb))
+    share = covered / (len(pixels) / (4 * 7))
+    print("render: %s, %dx%d, model on %.0f%% of the frame, %d colour bins" %
+          (png, width, height, 100 * share, len(colours)))
+    check((width, height) == (640, 480), "render: the PNG is 640x480")
+    check(share > 0.15, "render: the model covers %.0f%% of the frame" % (100 * share))
+    check(len(colours) > 20, "render: the model shows %d colours" % len(colours))
+
+
+def run_checks():
+    shutil.rmtree(ARGS.work, ignore_errors=True)
+    os.makedirs(ARGS.work)
+    ARGS.fixtures_dir = os.path.join(ARGS.work, "fixtures")
+    os.makedirs(ARGS.fixtures_dir)
+    subprocess.run([ARGS.fixtures, ARGS.fixtures_dir], check=True)
+    check_addon(install_addon(ARGS.zip), ARGS.version)
+    if ARGS.in_window:
+        check(not bpy.app.background and len(bpy.context.window_manager.windows) > 0,
+              "Blender runs with a window")
+    check_imports(ARGS.imports)
+    if ARGS.bitmap_lookup:
+        check_bitmap_lookup(ARGS.bitmap_lookup)
+    if ARGS.welded:
+        check_welded()
+    if ARGS.refused:
+        check_refused()
+    if ARGS.render:
+        check_render(*ARGS.render)
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+def run_guarded():
+    try:
+        return run_checks()
+    except Exception:
+        traceback.print_exc()
+        return 1
+
+
+def run_in_window():
+    code = run_guarded()
+    sys.stdout.flush()
+    sys.stderr.flush()
+    # Quitting through the window manager would exit with 0 whatever the checks found.
+    os._exit(code)
+
+
+ARGS = parse_args()
+ARGS.examples_dir = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                 "examples")
+if ARGS.in_window:
+    bpy.app.timers.register(run_in_window, first_interval=0.5)
+else:
+    sys.exit(run_guarded())

@@ -1,0 +1,85 @@
+#include "shpimport/ImportResult.h"
+
+#include <filesystem>
+#include <limits>
+#include <utility>
+
+#include "writers/TextureFile.h"
+
+namespace shpimport {
+namespace {
+
+namespace fs = std::filesystem;
+
+int ClampedCount(std::size_t size) {
+  constexpr std::size_t kLimit = static_cast<std::size_t>(std::numeric_limits<int>::max());
+  return static_cast<int>(size < kLimit ? size : kLimit);
+}
+
+shpimport_result::Mesh FlattenMesh(const model::Mesh& source, std::size_t materialCount) {
+  shpimport_result::Mesh mesh;
+  mesh.name = source.name;
+  // An index that names no material is as good as none to the caller.
+  mesh.material =
+      source.materialIndex >= 0 && static_cast<std::size_t>(source.materialIndex) < materialCount
+          ? source.materialIndex
+          : -1;
+  mesh.vertexCount = ClampedCount(source.vertices.size());
+  mesh.triangleCount = ClampedCount(source.triangles.size());
+  mesh.positions.reserve(source.vertices.size() * 3);
+  mesh.uvs.reserve(source.vertices.size() * 2);
+  for (const model::Vertex& vertex : source.vertices) {
+    mesh.positions.insert(mesh.positions.end(), {vertex.x, vertex.y, vertex.z});
+    mesh.uvs.insert(mesh.uvs.end(), {vertex.u, vertex.v});
+  }
+  mesh.triangles.reserve(source.triangles.size() * 3);
+  for (const model::Triangle& triangle : source.triangles) {
+    mesh.triangles.insert(mesh.triangles.end(), std::begin(triangle.index),
+                          std::end(triangle.index));
+  }
+  return mesh;
+}
+
+std::string FindBitmapUtf8(const fs::path& directory, const std::string& bitmap) {
+  if (directory.empty()) return {};
+  const fs::path found = model::FindTextureFile(directory, bitmap);
+  return found.empty() ? std::string() : found.u8string();
+}
+
+}  // namespace
+
+void FillResult(const model::Model& model, standalone::ImportReport&& report, bool imported,
+                const std::string& inputDirectoryUtf8, shpimport_result& result) {
+  result.messageTexts = std::move(report.messages);
+  result.messages.reserve(result.messageTexts.size());
+  for (const standalone::Message& message : result.messageTexts) {
+    result.messages.push_back({message.caption.c_str(), message.text.c_str(), message.style});
+  }
+  if (!imported) {
+    SetFailure(result, report.failure.c_str());
+    return;
+  }
+  const fs::path directory = fs::u8path(inputDirectoryUtf8);
+  result.materials.reserve(model.materials.size());
+  for (const model::Material& source : model.materials) {
+    result.materials.push_back(
+        {source.name, source.diffuseTexture, FindBitmapUtf8(directory, source.diffuseTexture)});
+  }
+  result.meshes.reserve(model.meshes.size());
+  for (const model::Mesh& source : model.meshes) {
+    result.meshes.push_back(FlattenMesh(source, model.materials.size()));
+  }
+  result.ok = true;
+}
+
+void SetFailure(shpimport_result& result, const char* text) noexcept {
+  result.ok = false;
+  try {
+    result.failure = text;
+    result.failureText = result.failure.c_str();
+  } catch (...) {
+    result.failureText = "not enough memory to say why the import failed";
+  }
+}
+
+}  // namespace shpimport

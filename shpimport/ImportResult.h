@@ -1,0 +1,53 @@
+// What one shpimport_open hands out: the import's messages and, when it
+// succeeded, its materials and meshes flattened into arrays, so that every
+// accessor of the C interface is a plain lookup.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/Model.h"
+#include "shpimport/shpimport.h"
+#include "standalone/ImportReport.h"
+
+struct shpimport_result {
+  struct Material {
+    std::string name;
+    std::string bitmap;
+    std::string bitmapPath;  // UTF-8; empty when the bitmap is not found
+  };
+  struct Mesh {
+    std::string name;
+    int material = -1;
+    int vertexCount = 0;
+    int triangleCount = 0;
+    std::vector<float> positions;  // x, y, z per vertex
+    std::vector<float> uvs;        // u, v per vertex
+    std::vector<std::uint16_t> triangles;
+  };
+
+  bool ok = false;
+  std::string failure;
+  // Points into `failure`, or to a fixed text when even that could not be
+  // stored.
+  const char* failureText = "";
+  std::vector<standalone::Message> messageTexts;
+  std::vector<shpimport_message> messages;  // point into messageTexts
+  std::vector<Material> materials;
+  std::vector<Mesh> meshes;
+};
+
+namespace shpimport {
+
+// Fills `result` from the finished import: the messages always, the model
+// when the import succeeded. Material bitmaps are looked for in
+// `inputDirectory`. May throw std::bad_alloc.
+void FillResult(const model::Model& model, standalone::ImportReport&& report, bool imported,
+                const std::string& inputDirectoryUtf8, shpimport_result& result);
+
+// Sets the failure of `result`, keeping a fixed text if the given one
+// cannot be stored. Never throws.
+void SetFailure(shpimport_result& result, const char* text) noexcept;
+
+}  // namespace shpimport

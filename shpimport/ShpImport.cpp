@@ -1,0 +1,187 @@
+// The C entries: each one catches everything, and takes a null result as a
+// result with nothing in it.
+#include "shpimport/shpimport.h"
+
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string>
+#include <system_error>
+
+#include "shpimport/ImportResult.h"
+#include "shpimport/LoaderPath.h"
+#include "standalone/ImportShp.h"
+#include "standalone/PrivateTempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The directory the input's bitmaps are looked for in, in UTF-8.
+std::string InputDirectoryUtf8(const std::string& pathUtf8) {
+  std::error_code code;
+  const fs::path input = fs::u8path(pathUtf8);
+  fs::path absolute = fs::absolute(input, code);
+  if (code) absolute = input;
+  return absolute.parent_path().u8string();
+}
+
+void Import(const char* pathUtf8, bool dropDebris, shpimport_result& result) {
+  if (!pathUtf8 || !*pathUtf8) {
+    shpimport::SetFailure(result, "no file was named");
+    return;
+  }
+  const std::string path = pathUtf8;
+  std::string failure;
+  // Removed, with all the import left there, before the result goes back.
+  const std::unique_ptr<standalone::PrivateTempDir> workDir =
+      standalone::PrivateTempDir::Create("shpimport", failure);
+  if (!workDir) {
+    shpimport::SetFailure(result, (path + ": " + failure).c_str());
+    return;
+  }
+  standalone::ImportRequest request;
+  // Messages name the file as the caller did, whatever the loader opens.
+  request.shownName = path;
+  request.dropDebris = dropDebris;
+  request.workDir = workDir->path();
+  if (!shpimport::ToLoaderPath(path, workDir->path(), request.input, failure)) {
+    shpimport::SetFailure(result, failure.c_str());
+    return;
+  }
+  model::Model model;
+  standalone::ImportReport report;
+  const bool imported = standalone::ImportShp(request, model, report);
+  shpimport::FillResult(model, std::move(report), imported, InputDirectoryUtf8(path), result);
+}
+
+template <typename Item>
+const Item* ItemAt(const shpimport_result* result, int index,
+                   const std::vector<Item> shpimport_result::*items) {
+  if (!result || index < 0) return nullptr;
+  const std::vector<Item>& list = result->*items;
+  return static_cast<std::size_t>(index) < list.size() ? &list[static_cast<std::size_t>(index)]
+                                                       : nullptr;
+}
+
+const shpimport_result::Material* MaterialAt(const shpimport_result* result, int index) {
+  return ItemAt(result, index, &shpimport_result::materials);
+}
+
+const shpimport_result::Mesh* MeshAt(const shpimport_result* result, int index) {
+  return ItemAt(result, index, &shpimport_result::meshes);
+}
+
+int CountOf(std::size_t size) {
+  constexpr std::size_t kLimit = static_cast<std::size_t>(std::numeric_limits<int>::max());
+  return static_cast<int>(size < kLimit ? size : kLimit);
+}
+
+}  // namespace
+
+extern "C" {
+
+SHPIMPORT_API int shpimport_version(void) {
+  return SHPIMPORT_VERSION;
+}
+
+SHPIMPORT_API shpimport_result* shpimport_open(const char* path_utf8, int drop_debris) {
+  shpimport_result* result = new (std::nothrow) shpimport_result;
+  if (!result) return nullptr;
+  try {
+    Import(path_utf8, drop_debris != 0, *result);
+  } catch (const std::bad_alloc&) {
+    // Nothing half-made is handed out.
+    result->materials.clear();
+    result->meshes.clear();
+    shpimport::SetFailure(*result, "not enough memory to import the file");
+  } catch (...) {
+    result->materials.clear();
+    result->meshes.clear();
+    shpimport::SetFailure(*result, "the import failed unexpectedly");
+  }
+  return result;
+}
+
+SHPIMPORT_API void shpimport_free(shpimport_result* result) {
+  delete result;
+}
+
+SHPIMPORT_API int shpimport_ok(const shpimport_result* result) {
+  return result && result->ok ? 1 : 0;
+}
+
+SHPIMPORT_API const char* shpimport_failure(const shpimport_result* result) {
+  return result ? result->failureText : nullptr;
+}
+
+SHPIMPORT_API int shpimport_message_count(const shpimport_result* result) {
+  return result ? CountOf(result->messages.size()) : 0;
+}
+
+SHPIMPORT_API const shpimport_message* shpimport_message_at(const shpimport_result* result,
+                                                            int index) {
+  return ItemAt(result, index, &shpimport_result::messages);
+}
+
+SHPIMPORT_API int shpimport_material_count(const shpimport_result* result) {
+  return result ? CountOf(result->materials.size()) : 0;
+}
+
+SHPIMPORT_API const char* shpimport_material_name(const shpimport_result* result, int index) {
+  const shpimport_result::Material* material = MaterialAt(result, index);
+  return material ? material->name.c_str() : nullptr;
+}
+
+SHPIMPORT_API const char* shpimport_material_bitmap(const shpimport_result* result, int index) {
+  const shpimport_result::Material* material = MaterialAt(result, index);
+  return material ? material->bitmap.c_str() : nullptr;
+}
+
+SHPIMPORT_API const char* shpimport_material_bitmap_path(const shpimport_result* result,
+                                                         int index) {
+  const shpimport_result::Material* material = MaterialAt(result, index);
+  return material && !material->bitmapPath.empty() ? material->bitmapPath.c_str() : nullptr;
+}
+
+SHPIMPORT_API int shpimport_mesh_count(const shpimport_result* result) {
+  return result ? CountOf(result->meshes.size()) : 0;
+}
+
+SHPIMPORT_API const char* shpimport_mesh_name(const shpimport_result* result, int index) {
+  const shpimport_result::Mesh* mesh = MeshAt(result, index);
+  return mesh ? mesh->name.c_str() : nullptr;
+}
+
+SHPIMPORT_API int shpimport_mesh_material(const shpimport_result* result, int index) {
+  const shpimport_result::Mesh* mesh = MeshAt(result, index);
+  return mesh ? mesh->material : -1;
+}
+
+SHPIMPORT_API int shpimport_mesh_vertex_count(const shpimport_result* result, int index) {
+  const shpimport_result::Mesh* mesh = MeshAt(result, index);
+  return mesh ? mesh->vertexCount : 0;
+}
+
+SHPIMPORT_API const float* shpimport_mesh_positions(const shpimport_result* result, int index) {
+  const shpimport_result::Mesh* mesh = MeshAt(result, index);
+  return mesh ? mesh->positions.data() : nullptr;
+}
+
+SHPIMPORT_API const float* shpimport_mesh_uvs(const shpimport_result* result, int index) {
+  const shpimport_result::Mesh* mesh = MeshAt(result, index);
+  return mesh ? mesh->uvs.data() : nullptr;
+}
+
+SHPIMPORT_API int shpimport_mesh_triangle_count(const shpimport_result* result, int index) {
+  const shpimport_result::Mesh* mesh = MeshAt(result, index);
+  return mesh ? mesh->triangleCount : 0;
+}
+
+SHPIMPORT_API const uint16_t* shpimport_mesh_triangles(const shpimport_result* result, int index) {
+  const shpimport_result::Mesh* mesh = MeshAt(result, index);
+  return mesh ? mesh->triangles.data() : nullptr;
+}
+
+}  // extern "C"

@@ -1,0 +1,456 @@
+// The C interface of libshpimport against the import it wraps: the same
+// model and messages as standalone::ImportShp gives, the bitmaps found
+// beside the input, refusals, bad arguments, two threads at once, and no
+// trace left in the current or the temporary directory.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "shp/LoaderMessages.h"
+#include "shpimport/shpimport.h"
+#include "standalone/ImportShp.h"
+#include "standalone/PrivateTempDir.h"
+#include "testsupport/AllocationFailure.h"
+#include "testsupport/ScopedWorkDir.h"
+#include "writers/TextureFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = SHP_EXAMPLES_DIR;
+
+struct MeshData {
+  std::string name;
+  int material = -1;
+  std::vector<float> positions;
+  std::vector<float> uvs;
+  std::vector<std::uint16_t> triangles;
+
+  bool operator==(const MeshData& other) const {
+    return std::tie(name, material, positions, uvs, triangles) ==
+           std::tie(other.name, other.material, other.positions, other.uvs, other.triangles);
+  }
+};
+
+// Everything an import hands out, in plain containers, so that two imports
+// compare with == and a difference prints.
+struct Snapshot {
+  bool ok = false;
+  std::string failure;
+  std::vector<std::tuple<std::string, std::string, unsigned>> messages;
+  std::vector<std::tuple<std::string, std::string, std::string>> materials;  // name, bitmap, path
+  std::vector<MeshData> meshes;
+
+  bool operator==(const Snapshot& other) const {
+    return std::tie(ok, failure, messages, materials, meshes) ==
+           std::tie(other.ok, other.failure, other.messages, other.materials, other.meshes);
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Snapshot& snapshot) {
+  out << (snapshot.ok ? "ok" : "refused") << " failure=\"" << snapshot.failure << "\" "
+      << snapshot.messages.size() << " messages";
+  for (const auto& message : snapshot.messages) {
+    out << " [" << std::get<0>(message) << ": " << std::get<1>(message) << " / "
+        << std::get<2>(message) << "]";
+  }
+  out << ", " << snapshot.materials.size() << " materials, " << snapshot.meshes.size() << " meshes";
+  return out;
+}
+
+std::string Text(const char* text) {
+  return text ? text : "<null>";
+}
+
+Snapshot Read(const shpimport_result* result) {
+  Snapshot snapshot;
+  snapshot.ok = shpimport_ok(result) != 0;
+  snapshot.failure = Text(shpimport_failure(result));
+  for (int i = 0; i < shpimport_message_count(result); ++i) {
+    const shpimport_message* message = shpimport_message_at(result, i);
+    snapshot.messages.emplace_back(Text(message->caption), Text(message->text), message->style);
+  }
+  for (int i = 0; i < shpimport_material_count(result); ++i) {
+    const char* found = shpimport_material_bitmap_path(result, i);
+    snapshot.materials.emplace_back(Text(shpimport_material_name(result, i)),
+                                    Text(shpimport_material_bitmap(result, i)), found ? found : "");
+  }
+  for (int i = 0; i < shpimport_mesh_count(result); ++i) {
+    MeshData mesh;
+    mesh.name = Text(shpimport_mesh_name(result, i));
+    mesh.material = shpimport_mesh_material(result, i);
+    const auto vertices = static_cast<std::size_t>(shpimport_mesh_vertex_count(result, i));
+    const float* positions = shpimport_mesh_positions(result, i);
+    const float* uvs = shpimport_mesh_uvs(result, i);
+    if (vertices > 0) {
+      mesh.positions.assign(positions, positions + 3 * vertices);
+      mesh.uvs.assign(uvs, uvs + 2 * vertices);
+    }
+    const auto triangles = static_cast<std::size_t>(shpimport_mesh_triangle_count(result, i));
+    const std::uint16_t* corners = shpimport_mesh_triangles(result, i);
+    if (triangles > 0) mesh.triangles.assign(corners, corners + 3 * triangles);
+    snapshot.meshes.push_back(std::move(mesh));
+  }
+  return snapshot;
+}
+
+Snapshot ThroughTheCInterface(const std::string& path, bool dropDebris) {
+  shpimport_result* result = shpimport_open(path.c_str(), dropDebris ? 1 : 0);
+  EXPECT_NE(result, nullptr);
+  Snapshot snapshot = Read(result);
+  shpimport_free(result);
+  return snapshot;
+}
+
+// The same import run directly, as shpconv runs it.
+Snapshot ThroughTheImport(const std::string& path, bool dropDebris) {
+  std::string error;
+  const auto workDir = standalone::PrivateTempDir::Create("shpimport-test", error);
+  EXPECT_NE(workDir, nullptr) << error;
+  standalone::ImportRequest request;
+  request.input = path;
+  request.dropDebris = dropDebris;
+  request.workDir = workDir->path();
+  model::Model model;
+  standalone::ImportReport report;
+  Snapshot snapshot;
+  snapshot.ok = standalone::ImportShp(request, model, report);
+  snapshot.failure = report.failure;
+  for (const standalone::Message& message : report.messages) {
+    snapshot.messages.emplace_back(message.caption, message.text, message.style);
+  }
+  if (!snapshot.ok) return snapshot;
+  const fs::path directory = fs::absolute(path).parent_path();
+  for (const model::Material& material : model.materials) {
+    snapshot.materials.emplace_back(
+        material.name, material.diffuseTexture,
+        model::FindTextureFile(directory, material.diffuseTexture).string());
+  }
+  for (const model::Mesh& source : model.meshes) {
+    MeshData mesh;
+    mesh.name = source.name;
+    mesh.material = source.materialIndex;
+    for (const model::Vertex& vertex : source.vertices) {
+      mesh.positions.insert(mesh.positions.end(), {vertex.x, vertex.y, vertex.z});
+      mesh.uvs.insert(mesh.uvs.end(), {vertex.u, vertex.v});
+    }
+    for (const model::Triangle& triangle : source.triangles) {
+      mesh.triangles.insert(mesh.triangles.end(), std::begin(triangle.index),
+                            std::end(triangle.index));
+    }
+    snapshot.meshes.push_back(std::move(mesh));
+  }
+  return snapshot;
+}
+
+std::size_t TotalVertices(const Snapshot& snapshot) {
+  std::size_t total = 0;
+  for (const MeshData& mesh : snapshot.meshes) total += mesh.positions.size() / 3;
+  return total;
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<fs::path> Entries(const fs::path& directory) {
+  std::vector<fs::path> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    entries.push_back(entry.path());
+  }
+  return entries;
+}
+
+// TMPDIR set to a directory of the test's for the object's lifetime.
+class ScopedTmpDir {
+ public:
+  explicit ScopedTmpDir(const fs::path& path) {
+    const char* previous = std::getenv("TMPDIR");
+    hadPrevious_ = previous != nullptr;
+    if (previous) previous_ = previous;
+    setenv("TMPDIR", path.c_str(), 1);
+  }
+  ~ScopedTmpDir() {
+    if (hadPrevious_) {
+      setenv("TMPDIR", previous_.c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+
+ private:
+  bool hadPrevious_ = false;
+  std::string previous_;
+};
+
+class ShpImportC : public ::testing::Test {
+ protected:
+  testing_support::ScopedWorkDir dir;
+  // A file the loader takes for neither a plain nor a compressed one.
+  fs::path Refused() {
+    const fs::path path = dir.path() / "refused.shp";
+    WriteText(path, "this is not a model file at all");
+    return path;
+  }
+};
+
+TEST_F(ShpImportC, GivesWhatTheImportGivesForTheCottage) {
+  for (const char* name : {"cottage.shp", "cottage-packed.shp"}) {
+    for (bool drop : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (drop ? ", debris dropped" : ", debris kept"));
+      const std::string path = (kExamples / name).string();
+      const Snapshot expected = ThroughTheImport(path, drop);
+      ASSERT_TRUE(expected.ok) << expected;
+      EXPECT_EQ(ThroughTheCInterface(path, drop), expected);
+    }
+  }
+}
+
+TEST_F(ShpImportC, TheCottageAsShpconvCountsIt) {
+  const Snapshot kept = ThroughTheCInterface((kExamples / "cottage.shp").string(), false);
+  const Snapshot dropped = ThroughTheCInterface((kExamples / "cottage.shp").string(), true);
+  EXPECT_EQ(kept.meshes.size(), 6u);
+  EXPECT_EQ(TotalVertices(kept), 125u);
+  EXPECT_EQ(kept.materials.size(), 3u);
+  EXPECT_EQ(dropped.meshes.size(), 5u);
+  EXPECT_EQ(TotalVertices(dropped), 56u);
+  for (const auto& material : kept.materials) {
+    EXPECT_EQ(std::get<2>(material), (kExamples / std::get<1>(material)).string());
+  }
+  // The compressed file says so, and is the same model.
+  const Snapshot packed = ThroughTheCInterface((kExamples / "cottage-packed.shp").string(), false);
+  ASSERT_EQ(packed.messages.size(), 1u);
+  EXPECT_EQ(std::get<0>(packed.messages[0]), shp::kCompressedNoticeCaption);
+  EXPECT_EQ(packed.meshes, kept.meshes);
+}
+
+TEST_F(ShpImportC, RefusedAndMissingFilesGiveTheLoadersBox) {
+  const std::string refused = Refused().string();
+  const std::string missing = (dir.path() / "missing.shp").string();
+  const std::string empty = (dir.path() / "empty.shp").string();
+  WriteText(empty, "");
+  using Message = std::tuple<std::string, std::string, unsigned>;
+  const Snapshot refusedResult = ThroughTheCInterface(refused, false);
+  EXPECT_FALSE(refusedResult.ok);
+  EXPECT_EQ(refusedResult.failure, "");
+  const std::vector<Message> refusal = {{shp::kLoadFailedCaption, shp::kNotShpText, 0x10u}};
+  EXPECT_EQ(refusedResult.messages, refusal);
+  const Snapshot missingResult = ThroughTheCInterface(missing, false);
+  EXPECT_FALSE(missingResult.ok);
+  const std::vector<Message> openError = {
+      {shp::kLoadFailedCaption, "Error opening " + missing + "!", 0x10u}};
+  EXPECT_EQ(missingResult.messages, openError);
+  for (const std::string& path : {refused, missing, empty}) {
+    SCOPED_TRACE(path);
+    const Snapshot result = ThroughTheCInterface(path, false);
+    EXPECT_EQ(result, ThroughTheImport(path, false));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.materials.empty() && result.meshes.empty());
+    EXPECT_TRUE(!result.messages.empty() || !result.failure.empty()) << "no reason given";
+  }
+}
+
+TEST_F(ShpImportC, FindsBitmapsInAnyCaseBesideAnInputWithAUtf8Name) {
+  const fs::path folder = dir.path() / u8"h\u00fctte \u65e5\u672c";
+  fs::create_directory(folder);
+  const fs::path input = folder / u8"caf\u00e9.shp";
+  fs::copy_file(kExamples / "cottage.shp", input);
+  fs::copy_file(kExamples / "stone.bmp", folder / "STONE.BMP");
+  fs::copy_file(kExamples / "planks.bmp", folder / "planks.bmp");
+  // roof_tiles.bmp is missing; a directory by a bitmap's name is no bitmap.
+  fs::create_directory(folder / "Roof_Tiles.bmp");
+
+  shpimport_result* result = shpimport_open(input.u8string().c_str(), 0);
+  ASSERT_TRUE(shpimport_ok(result));
+  std::vector<std::string> found;
+  for (int i = 0; i < shpimport_material_count(result); ++i) {
+    found.push_back(Text(shpimport_material_bitmap_path(result, i)));
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{(folder / "STONE.BMP").u8string(),
+                                             (folder / "planks.bmp").u8string(), "<null>"}));
+  shpimport_free(result);
+
+  // A relative input: the bitmaps are still named by absolute paths.
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  result = shpimport_open(u8"caf\u00e9.shp", 0);
+  fs::current_path(previous);
+  ASSERT_TRUE(shpimport_ok(result));
+  EXPECT_EQ(Text(shpimport_material_bitmap_path(result, 1)), (folder / "planks.bmp").u8string());
+  shpimport_free(result);
+}
+
+TEST_F(ShpImportC, NullResultsBadPathsAndIndicesOutOfRange) {
+  // A null result reads as an empty one everywhere.
+  EXPECT_EQ(shpimport_ok(nullptr), 0);
+  EXPECT_EQ(shpimport_failure(nullptr), nullptr);
+  EXPECT_EQ(shpimport_message_count(nullptr), 0);
+  EXPECT_EQ(shpimport_message_at(nullptr, 0), nullptr);
+  EXPECT_EQ(shpimport_material_count(nullptr), 0);
+  EXPECT_EQ(shpimport_mesh_count(nullptr), 0);
+  EXPECT_EQ(shpimport_mesh_material(nullptr, 0), -1);
+  shpimport_free(nullptr);
+
+  for (const char* path : {static_cast<const char*>(nullptr), ""}) {
+    shpimport_result* result = shpimport_open(path, 0);
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(shpimport_ok(result));
+    EXPECT_STRNE(shpimport_failure(result), "");
+    EXPECT_EQ(shpimport_mesh_count(result), 0);
+    shpimport_free(result);
+  }
+
+  shpimport_result* result = shpimport_open((kExamples / "cottage.shp").c_str(), 0);
+  ASSERT_TRUE(shpimport_ok(result));
+  EXPECT_EQ(shpimport_version(), SHPIMPORT_VERSION);
+  EXPECT_STREQ(shpimport_failure(result), "");
+  const int meshes = shpimport_mesh_count(result);
+  const int materials = shpimport_material_count(result);
+  for (int index : {-1, meshes, INT_MAX, INT_MIN}) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(shpimport_mesh_name(result, index), nullptr);
+    EXPECT_EQ(shpimport_mesh_material(result, index), -1);
+    EXPECT_EQ(shpimport_mesh_vertex_count(result, index), 0);
+    EXPECT_EQ(shpimport_mesh_positions(result, index), nullptr);
+    EXPECT_EQ(shpimport_mesh_uvs(result, index), nullptr);
+    EXPECT_EQ(shpimport_mesh_triangle_count(result, index), 0);
+    EXPECT_EQ(shpimport_mesh_triangles(result, index), nullptr);
+    EXPECT_EQ(shpimport_message_at(result, index), nullptr);
+  }
+  for (int index : {-1, materials, INT_MAX}) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(shpimport_material_name(result, index), nullptr);
+    EXPECT_EQ(shpimport_material_bitmap(result, index), nullptr);
+    EXPECT_EQ(shpimport_material_bitmap_path(result, index), nullptr);
+  }
+  // Every corner names a vertex of its mesh, every material index a material.
+  for (int mesh = 0; mesh < meshes; ++mesh) {
+    const int vertices = shpimport_mesh_vertex_count(result, mesh);
+    const std::uint16_t* corners = shpimport_mesh_triangles(result, mesh);
+    for (int corner = 0; corner < 3 * shpimport_mesh_triangle_count(result, mesh); ++corner) {
+      EXPECT_LT(corners[corner], vertices);
+    }
+    EXPECT_LT(shpimport_mesh_material(result, mesh), materials);
+  }
+  shpimport_free(result);
+
+  // A directory is no file.
+  result = shpimport_open(kExamples.c_str(), 0);
+  EXPECT_FALSE(shpimport_ok(result));
+  EXPECT_TRUE(shpimport_message_count(result) > 0 || *shpimport_failure(result) != '\0');
+  shpimport_free(result);
+}
+
+TEST_F(ShpImportC, TwoThreadsImportAtOnceAsEachWouldAlone) {
+  const std::vector<std::pair<std::string, bool>> inputs = {
+      {(kExamples / "cottage.shp").string(), true},
+      {(kExamples / "cottage-packed.shp").string(), false},
+      {Refused().string(), false},
+      {(dir.path() / "missing.shp").string(), false}};
+  std::vector<Snapshot> alone;
+  for (const auto& [path, drop] : inputs) alone.push_back(ThroughTheCInterface(path, drop));
+
+  constexpr int kRounds = 25;
+  std::vector<std::vector<Snapshot>> together(inputs.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    threads.emplace_back([&, i] {
+      for (int round = 0; round < kRounds; ++round) {
+        together[i].push_back(ThroughTheCInterface(inputs[i].first, inputs[i].second));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    SCOPED_TRACE(inputs[i].first);
+    for (const Snapshot& snapshot : together[i]) ASSERT_EQ(snapshot, alone[i]);
+  }
+}
+
+TEST_F(ShpImportC, LeavesTheCurrentAndTheTemporaryDirectoryAsTheyWere) {
+  const fs::path scratch = dir.path() / "tmp";
+  const fs::path cwd = dir.path() / "cwd";
+  fs::create_directories(scratch);
+  fs::create_directories(cwd);
+  // A user's own "zztemp" where the plug-in would make its temporary file.
+  WriteText(cwd / "zztemp", "the user's own file");
+  const std::string refused = Refused().string();
+  fs::current_path(cwd);
+  {
+    ScopedTmpDir tmp(scratch);
+    for (const std::string& path : {(kExamples / "cottage-packed.shp").string(), refused,
+                                    (kExamples / "cottage.shp").string()}) {
+      shpimport_result* result = shpimport_open(path.c_str(), 0);
+      EXPECT_EQ(fs::current_path(), cwd) << path;
+      shpimport_free(result);
+    }
+  }
+  EXPECT_EQ(fs::current_path(), cwd);
+  EXPECT_EQ(Entries(scratch), std::vector<fs::path>{});
+  EXPECT_EQ(Entries(cwd), std::vector<fs::path>{cwd / "zztemp"});
+  EXPECT_EQ(testing_support::ReadFileBytes(cwd / "zztemp").size(),
+            std::strlen("the user's own file"));
+}
+
+TEST_F(ShpImportC, ATemporaryDirectoryTooLongForTheLoaderIsRefusedClearly) {
+  // The loader holds 300 bytes of path; TMPDIR is used, and checked.
+  fs::path scratch = dir.path();
+  while (scratch.string().size() < 300) scratch /= std::string(60, 't');
+  fs::create_directories(scratch);
+  ScopedTmpDir tmp(scratch);
+  shpimport_result* result = shpimport_open((kExamples / "cottage.shp").c_str(), 0);
+  EXPECT_FALSE(shpimport_ok(result));
+  EXPECT_NE(std::string(shpimport_failure(result)).find("too long for the loader"),
+            std::string::npos)
+      << shpimport_failure(result);
+  EXPECT_EQ(shpimport_mesh_count(result), 0);
+  shpimport_free(result);
+  EXPECT_EQ(Entries(scratch), std::vector<fs::path>{});
+}
+
+TEST_F(ShpImportC, MemoryRunningOutGivesNoResultOrAReasonAndLeavesNothingBehind) {
+  const fs::path scratch = dir.path() / "tmp";
+  fs::create_directories(scratch);
+  const std::string input = (kExamples / "cottage-packed.shp").string();
+  const Snapshot normal = ThroughTheCInterface(input, false);
+  ScopedTmpDir tmp(scratch);
+  int refused = 0;
+  // Allocations of at least so many bytes fail, from the result itself to
+  // the largest buffers of the import.
+  for (std::size_t fromBytes : {0, 64, 128, 256, 512, 1024, 4096, 1 << 16, 1 << 22}) {
+    SCOPED_TRACE(fromBytes);
+    shpimport_result* result = nullptr;
+    {
+      testing_support::ScopedAllocationFailure failing(fromBytes);
+      result = shpimport_open(input.c_str(), 0);
+    }
+    if (fromBytes == 0) {
+      EXPECT_EQ(result, nullptr);
+    }
+    if (result && shpimport_ok(result)) {
+      EXPECT_EQ(Read(result), normal);
+    } else if (result) {
+      ++refused;
+      // A box of the import's own may say why; otherwise the failure does.
+      EXPECT_TRUE(*shpimport_failure(result) != '\0' ||
+                  shpimport_message_count(result) > static_cast<int>(normal.messages.size()))
+          << Read(result);
+      EXPECT_EQ(shpimport_mesh_count(result), 0);
+      EXPECT_EQ(shpimport_material_count(result), 0);
+    }
+    shpimport_free(result);
+    EXPECT_EQ(Entries(scratch), std::vector<fs::path>{});
+  }
+  EXPECT_GT(refused, 0) << "no import ran out of memory halfway";
+}
+
+}  // namespace

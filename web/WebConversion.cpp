@@ -1,0 +1,147 @@
+#include "WebConversion.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+
+#include "model/Model.h"
+#include "standalone/ImportShp.h"
+#include "standalone/ModelExport.h"
+#include "standalone/OutputFormat.h"
+#include "standalone/PrivateTempDir.h"
+#include "writers/GltfText.h"
+
+namespace web {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+// `text` with every mention of `directory` and the separator after it
+// taken out, so that "/tmp/shp-input-ab12/cottage.shp" reads "cottage.shp".
+std::string WithoutDirectory(std::string text, const std::string& directory) {
+  const std::string prefix = directory + "/";
+  for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
+    text.erase(at, prefix.size());
+  }
+  return text;
+}
+
+std::string MaterialName(const model::Model& model, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= model.materials.size()) return "";
+  return model::TextAsUtf8(model.materials[static_cast<std::size_t>(index)].name);
+}
+
+void Summarise(const model::Model& model, Conversion& result) {
+  for (const model::Mesh& mesh : model.meshes) {
+    result.meshes.push_back({model::TextAsUtf8(mesh.name), MaterialName(model, mesh.materialIndex),
+                             mesh.vertices.size(), mesh.triangles.size()});
+    result.vertices += mesh.vertices.size();
+    result.triangles += mesh.triangles.size();
+  }
+  result.materials = model.materials.size();
+}
+
+// The conversion proper; may throw std::bad_alloc. The directories are
+// removed, with all in them, when it returns or throws.
+void ConvertOrThrow(const ConversionRequest& request, Conversion& result) {
+  const std::string shpName = PlainFileName(request.shp.name);
+  if (shpName.empty()) {
+    result.failure = "\"" + request.shp.name + "\" cannot be used as a file name";
+    return;
+  }
+  std::string error;
+  // The input and the loader's work directory apart, so that no input can
+  // take the name of the loader's temporary file.
+  std::unique_ptr<standalone::PrivateTempDir> inputDir =
+      standalone::PrivateTempDir::Create("shp-input", error);
+  std::unique_ptr<standalone::PrivateTempDir> workDir =
+      inputDir ? standalone::PrivateTempDir::Create("shp-work", error) : nullptr;
+  if (!workDir) {
+    result.failure = error;
+    return;
+  }
+  const std::string shown = inputDir->path().string();
+  const fs::path input = inputDir->path() / shpName;
+  if (!WriteFile(input, request.shp.bytes)) {
+    result.failure = shpName + ": cannot be put in the module's memory";
+    return;
+  }
+  for (const InputFile& bitmap : request.bitmaps) {
+    const std::string name = PlainFileName(bitmap.name);
+    // A bitmap may not replace the model; one without a usable name cannot
+    // be found by any material either.
+    if (name.empty() || name == shpName) continue;
+    if (!WriteFile(inputDir->path() / name, bitmap.bytes)) {
+      result.warnings.push_back(name + ": cannot be put in the module's memory");
+    }
+  }
+
+  standalone::ImportRequest importRequest;
+  importRequest.input = input.string();
+  importRequest.dropDebris = request.dropDebris;
+  importRequest.workDir = workDir->path();
+  model::Model model;
+  standalone::ImportReport report;
+  const bool imported = standalone::ImportShp(importRequest, model, report);
+  for (standalone::Message& message : report.messages) {
+    message.text = WithoutDirectory(std::move(message.text), shown);
+    result.messages.push_back(std::move(message));
+  }
+  if (!imported) {
+    result.failure = WithoutDirectory(report.failure, shown);
+    return;
+  }
+
+  // Named after the input, as shpconv names it; nothing is written there.
+  const fs::path output = inputDir->path() / fs::path(shpName).replace_extension(".glb");
+  standalone::ExportResult exported =
+      standalone::ExportModel(model, standalone::OutputFormat::Glb, output, inputDir->path());
+  for (const std::string& warning : exported.warnings) {
+    result.warnings.push_back(WithoutDirectory(warning, shown));
+  }
+  result.texturesWanted = exported.texturesWanted;
+  result.texturesFound = exported.texturesFound;
+  Summarise(model, result);
+  if (!exported.error.empty() || exported.files.size() != 1) {
+    result.failure = shpName + ": " + (exported.error.empty() ? "no GLB written" : exported.error);
+    return;
+  }
+  result.glb = std::move(exported.files.front().bytes);
+  result.converted = true;
+}
+
+}  // namespace
+
+std::string PlainFileName(const std::string& name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  std::string plain = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (plain == "." || plain == "..") plain.clear();
+  return plain;
+}
+
+Conversion Convert(const ConversionRequest& request) noexcept {
+  Conversion result;
+  try {
+    ConvertOrThrow(request, result);
+  } catch (const std::bad_alloc&) {
+    // What the conversion holds is given back first, so that the message
+    // below has room.
+    result = Conversion();
+    result.failure = "not enough memory to convert the file";
+  } catch (...) {
+    result = Conversion();
+    result.failure = "the conversion failed unexpectedly";
+  }
+  return result;
+}
+
+}  // namespace web

@@ -1,0 +1,72 @@
+// The WebAssembly import as the worker calls it: one conversion per call,
+// the files copied straight into the module's memory, the result read back
+// and every object of the call freed again.
+import createShpModule from './shpweb.js';
+
+export function loadShpModule() {
+  // The .wasm lies beside this file, wherever the site is served from.
+  return createShpModule({ locateFile: (path) => new URL(path, import.meta.url).href });
+}
+
+function withCString(module, text, use) {
+  const size = module.lengthBytesUTF8(text) + 1;
+  const pointer = module._malloc(size);
+  if (!pointer) throw new Error('not enough memory for the file name ' + text);
+  try {
+    module.stringToUTF8(text, pointer, size);
+    return use(pointer);
+  } finally {
+    module._free(pointer);
+  }
+}
+
+function addFile(module, request, name, bytes, isShp) {
+  withCString(module, name, (namePointer) => {
+    const target = module._shpweb_request_file(request, namePointer, bytes.length, isShp ? 1 : 0);
+    if (!target) throw new Error(`not enough memory for ${name}`);
+    // Read HEAPU8 only now: the allocation may have grown the memory.
+    module.HEAPU8.set(bytes, target);
+  });
+}
+
+// `shp` and each of `bitmaps` is {name, bytes: Uint8Array}. Returns
+// {report, glb}: the module's report (see web/WebExports.cpp) and the GLB
+// bytes, null when the file was not converted.
+export function convertShp(module, { shp, bitmaps, dropDebris }) {
+  const request = module._shpweb_request_new();
+  if (!request) throw new Error('not enough memory to start a conversion');
+  try {
+    addFile(module, request, shp.name, shp.bytes, true);
+    for (const bitmap of bitmaps) addFile(module, request, bitmap.name, bitmap.bytes, false);
+    const result = module._shpweb_convert(request, dropDebris ? 1 : 0);
+    if (!result) throw new Error(`not enough memory to convert ${shp.name}`);
+    try {
+      const report = JSON.parse(module.UTF8ToString(module._shpweb_result_json(result)));
+      const size = module._shpweb_result_glb_size(result);
+      const start = module._shpweb_result_glb(result);
+      const glb = report.converted ? module.HEAPU8.slice(start, start + size) : null;
+      return { report, glb };
+    } finally {
+      module._shpweb_result_free(result);
+    }
+  } finally {
+    module._shpweb_request_free(request);
+  }
+}
+
+// Every path in the module's file system but the devices, sorted: what a
+// conversion must leave as it found.
+export function listFiles(module) {
+  const paths = [];
+  const walk = (directory) => {
+    for (const entry of module.FS.readdir(directory)) {
+      if (entry === '.' || entry === '..') continue;
+      const path = directory === '/' ? `/${entry}` : `${directory}/${entry}`;
+      if (path === '/dev' || path === '/proc') continue;
+      paths.push(path);
+      if (module.FS.isDir(module.FS.stat(path).mode)) walk(path);
+    }
+  };
+  walk('/');
+  return paths.sort();
+}

@@ -1,0 +1,330 @@
+// The viewer page in headless Chromium against native shpconv: the same
+// files converted on the page and by shpconv give the same GLB bytes, mesh
+// list, counts and messages; refusals, late bitmaps, dropped files, hidden
+// meshes and a long session behave as a user needs them to.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  convertFiles,
+  downloadGlb,
+  dropFiles,
+  launchChromium,
+  openSite,
+  repoRoot,
+  siteDir,
+} from './SitePage.mjs';
+import { startStaticServer } from './StaticServer.mjs';
+
+const shpconv = process.env.SHPCONV || path.join(repoRoot, 'build/tools/shpconv');
+const benchDir = process.env.SHP_BENCH_DIR || path.join(repoRoot, '../shared/bench');
+const outputDir = process.env.SHP_WEB_TEST_OUTPUT || path.join(repoRoot, 'build-web/test-output');
+const examples = path.join(repoRoot, 'examples');
+const exampleBitmaps = readdirSync(examples)
+  .filter((name) => name.endsWith('.bmp'))
+  .map((name) => path.join(examples, name));
+const largePacked = path.join(benchDir, 'large-packed.shp');
+
+const notShpMessage =
+  "Something went wrong...: The file you attempted to load doesn't appear to be a compressed or " +
+  'uncompressed SHP file!';
+
+// shpconv's GLB of `shp` with its summary and the lines it printed, in the
+// page's words: without "shpconv: ", and with files named without the
+// input's directory, as the page knows no directory.
+function nativeConversion(shp, dropDebris, workDir) {
+  const output = path.join(workDir, path.basename(shp, '.shp') + '.glb');
+  const args = ['convert', shp, '-o', output, '--force', ...(dropDebris ? ['--drop-debris'] : [])];
+  const run = spawnSync(shpconv, args, { encoding: 'utf8' });
+  assert.equal(run.status, 0, `shpconv ${args.join(' ')}: ${run.stderr}`);
+  const lines = run.stderr.trimEnd().split('\n');
+  const summaryLine = lines.pop();
+  return {
+    bytes: readFileSync(output),
+    summary: summaryLine.slice(summaryLine.indexOf(': ') + 2),
+    messages: lines.map((line) =>
+      line.replace(/^shpconv: /, '').replaceAll(path.dirname(shp) + path.sep, ''),
+    ),
+  };
+}
+
+// Each glTF node's name, material, vertices and triangles, read from the
+// GLB itself.
+function meshesOfGlb(bytes) {
+  const jsonLength = bytes.readUInt32LE(12);
+  const gltf = JSON.parse(bytes.subarray(20, 20 + jsonLength).toString('utf8'));
+  return gltf.nodes.map((node) => {
+    const primitive = node.mesh === undefined ? null : gltf.meshes[node.mesh].primitives[0];
+    const material =
+      primitive && primitive.material !== undefined ? gltf.materials[primitive.material].name : '';
+    return {
+      name: node.name,
+      material: primitive ? material : '',
+      vertices: primitive ? gltf.accessors[primitive.attributes.POSITION].count : 0,
+      triangles: primitive ? gltf.accessors[primitive.indices].count / 3 : 0,
+    };
+  });
+}
+
+function meshList(page) {
+  return page.$$eval('#meshes tbody tr', (rows) =>
+    rows.map((row) => ({
+      name: row.querySelector('.name').textContent,
+      material: row.querySelector('.material').textContent,
+      vertices: Number(row.querySelector('.vertices').textContent),
+      triangles: Number(row.querySelector('.triangles').textContent),
+    })),
+  );
+}
+
+function messageLines(page) {
+  return page.$$eval('#messages li', (items) => items.map((item) => item.textContent));
+}
+
+let server;
+let browser;
+let workDir;
+const pages = [];
+
+async function newPage() {
+  const opened = await openSite(browser, server.url);
+  pages.push(opened);
+  return opened;
+}
+
+// The page got, showed and offers what shpconv wrote for the same files.
+async function assertLikeNative(page, shp, dropDebris) {
+  const native = nativeConversion(shp, dropDebris, workDir);
+  assert.equal(await page.getAttribute('body', 'data-state'), 'done');
+  assert.deepEqual(await meshList(page), meshesOfGlb(native.bytes));
+  assert.equal(await page.textContent('#summary'), native.summary);
+  assert.deepEqual(await messageLines(page), native.messages);
+  const saved = await downloadGlb(page);
+  assert.equal(saved.name, path.basename(shp, '.shp') + '.glb');
+  assert.ok(saved.bytes.equals(native.bytes), `${saved.name} differs from shpconv's`);
+}
+
+describe('the viewer page', () => {
+  before(async () => {
+    assert.ok(
+      existsSync(path.join(siteDir, 'index.html')),
+      `no site in ${siteDir}: build the web preset`,
+    );
+    assert.ok(existsSync(shpconv), `no ${shpconv}: build the native tools`);
+    workDir = mkdtempSync(path.join(os.tmpdir(), 'shp-web-test-'));
+    mkdirSync(outputDir, { recursive: true });
+    server = await startStaticServer(siteDir);
+    browser = await launchChromium();
+  });
+
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+    if (workDir) rmSync(workDir, { recursive: true, force: true });
+    // Checked here too, so that no page's errors go unseen.
+    for (const { problems } of pages) assert.deepEqual(problems, []);
+  });
+
+  const models = [
+    { label: 'the cottage', shp: path.join(examples, 'cottage.shp'), bitmaps: exampleBitmaps },
+    {
+      label: 'the compressed cottage',
+      shp: path.join(examples, 'cottage-packed.shp'),
+      bitmaps: exampleBitmaps,
+    },
+    {
+      label: 'the large compressed model',
+      shp: largePacked,
+      bitmaps: [],
+      skip: !existsSync(largePacked),
+    },
+  ];
+  for (const model of models) {
+    for (const dropDebris of [false, true]) {
+      const debris = dropDebris ? 'left out' : 'kept';
+      const label = `${model.label}, debris ${debris}, is converted as shpconv converts it`;
+      test(label, { skip: model.skip && `no ${largePacked}` }, async () => {
+        const { page, problems } = await newPage();
+        assert.equal(await page.isChecked('#drop-debris'), false);
+        assert.equal(
+          await convertFiles(page, [model.shp, ...model.bitmaps], { dropDebris }),
+          'done',
+        );
+        await assertLikeNative(page, model.shp, dropDebris);
+        assert.deepEqual(problems, []);
+      });
+    }
+  }
+
+  test('the cottage is drawn with its textures, and a hidden mesh leaves the view', async () => {
+    const { page, problems } = await newPage();
+    assert.equal(
+      await convertFiles(page, [path.join(examples, 'cottage.shp'), ...exampleBitmaps]),
+      'done',
+    );
+    await page.screenshot({ path: path.join(outputDir, 'cottage.png') });
+    const shown = await page.locator('#view canvas').screenshot();
+    const rows = await meshList(page);
+    const largest = rows.reduce(
+      (best, row, i) => (row.triangles > rows[best].triangles ? i : best),
+      0,
+    );
+    const toggle = page.locator(`#meshes tbody tr[data-index="${largest}"] input[type=checkbox]`);
+    await toggle.uncheck();
+    const hidden = await page.locator('#view canvas').screenshot();
+    assert.ok(!hidden.equals(shown), 'hiding the largest mesh changed nothing in the view');
+    await toggle.check();
+    assert.ok(!(await page.locator('#view canvas').screenshot()).equals(hidden));
+    assert.deepEqual(problems, []);
+  });
+
+  test('files dropped on the page are converted like picked ones', async () => {
+    const { page, problems } = await newPage();
+    const shp = path.join(examples, 'cottage-packed.shp');
+    assert.equal(await dropFiles(page, [shp, ...exampleBitmaps]), 'done');
+    await assertLikeNative(page, shp, false);
+    assert.deepEqual(problems, []);
+  });
+
+  test('missing bitmaps are named, and bitmaps given later complete the model shown', async () => {
+    const { page, problems } = await newPage();
+    const shp = path.join(examples, 'cottage.shp');
+    assert.equal(await convertFiles(page, [shp]), 'done');
+    const warnings = (await messageLines(page)).filter((line) =>
+      line.startsWith('warning: texture not found: '),
+    );
+    assert.deepEqual(
+      warnings.map((line) => line.split(' ')[4]).sort(),
+      exampleBitmaps.map((file) => path.basename(file)).sort(),
+    );
+    assert.match(await page.textContent('#summary'), /, 0 of 3 textures found$/);
+    assert.equal(await convertFiles(page, exampleBitmaps), 'done');
+    await assertLikeNative(page, shp, false);
+    assert.deepEqual(problems, []);
+  });
+
+  test('a file the loader refuses fails with its message and offers nothing to save', async () => {
+    const { page, problems } = await newPage();
+    const bad = path.join(workDir, 'bad.shp');
+    writeFileSync(bad, 'This is a text file, not a model.\n');
+    assert.equal(await convertFiles(page, [path.join(examples, 'cottage.shp')]), 'done');
+    assert.equal(await page.isVisible('#download'), true);
+    assert.equal(await convertFiles(page, [bad]), 'failed');
+    assert.ok(
+      (await messageLines(page)).includes(notShpMessage),
+      (await messageLines(page)).join('\n'),
+    );
+    assert.equal(await page.isVisible('#download'), false);
+    assert.deepEqual(await meshList(page), []);
+    assert.deepEqual(problems, []);
+  });
+
+  // In a second instance of the module inside the page's worker, with all
+  // its memory taken and given back a little at a time: each conversion
+  // that cannot get memory fails with a message about it and leaves no
+  // file behind, and the instance goes on to convert the file as shpconv
+  // does. A plain file, whose import needs memory little by little (a
+  // compressed one needs the unpacker's buffers first).
+  const large = path.join(benchDir, 'large.shp');
+  const noLarge = !existsSync(large) && `no ${large}`;
+  test(
+    'memory running out fails the file, and the module goes on converting',
+    { skip: noLarge },
+    async () => {
+      const { page, problems } = await newPage();
+      const shp = large;
+      const native = nativeConversion(shp, false, workDir);
+      const [worker] = page.workers();
+      const run = await worker.evaluate(
+        async ({ name, bytes }) => {
+          const { loadShpModule, convertShp, listFiles } = await import(
+            new URL('ShpModule.js', self.location.href).href
+          );
+          const module = await loadShpModule();
+          const filesBefore = JSON.stringify(listFiles(module));
+          const input = {
+            shp: { name, bytes: new Uint8Array(bytes) },
+            bitmaps: [],
+            dropDebris: false,
+          };
+          const blocks = [];
+          for (let block = module._malloc(1 << 16); block; block = module._malloc(1 << 16))
+            blocks.push(block);
+          const outcomes = [];
+          for (;;) {
+            try {
+              const { report } = convertShp(module, input);
+              if (report.converted) break;
+              const texts = report.messages.map((message) => `${message.caption}: ${message.text}`);
+              outcomes.push(`failed: ${[report.failure, ...texts].filter(Boolean).join(' | ')}`);
+            } catch (error) {
+              outcomes.push(`error: ${error.message}`);
+            }
+            if (!blocks.length) break;
+            for (let i = 0; i < 2 && blocks.length; ++i) module._free(blocks.pop());
+          }
+          for (const block of blocks) module._free(block);
+          const filesLeft = JSON.stringify(listFiles(module)) !== filesBefore;
+          const { report, glb } = convertShp(module, input);
+          const digest = report.converted
+            ? await crypto.subtle.digest('SHA-256', glb)
+            : new ArrayBuffer(0);
+          return {
+            outcomes,
+            filesLeft,
+            sha256: [...new Uint8Array(digest)]
+              .map((b) => b.toString(16).padStart(2, '0'))
+              .join(''),
+          };
+        },
+        { name: path.basename(shp), bytes: [...readFileSync(shp)] },
+      );
+      // The loader, short of its own buffers, refuses the file as it always
+      // has; past them, the import's own handling must be reached.
+      const fileName = path.basename(shp);
+      assert.ok(
+        run.outcomes.includes(`failed: ${fileName}: not enough memory to import it`),
+        run.outcomes.join('\n'),
+      );
+      for (const outcome of run.outcomes) {
+        assert.ok(/memory/.test(outcome) || outcome === `failed: ${notShpMessage}`, outcome);
+      }
+      assert.equal(run.filesLeft, false);
+      assert.equal(run.sha256, createHash('sha256').update(native.bytes).digest('hex'));
+      assert.deepEqual(problems, []);
+    },
+  );
+
+  test("a long session leaves nothing in the module's file system", async () => {
+    const { page, problems } = await newPage();
+    const bad = path.join(workDir, 'bad.shp');
+    writeFileSync(bad, 'not a model');
+    const filesBefore = await page.evaluate(() => window.shpModuleFiles());
+    const runs = [
+      [[path.join(examples, 'cottage.shp'), ...exampleBitmaps], false, 'done'],
+      [[path.join(examples, 'cottage-packed.shp'), ...exampleBitmaps], true, 'done'],
+      [[bad], false, 'failed'],
+      ...(existsSync(largePacked) ? [[[largePacked], true, 'done']] : []),
+    ];
+    for (let round = 0; round < 5; ++round) {
+      for (const [files, dropDebris, state] of runs) {
+        assert.equal(await convertFiles(page, files, { dropDebris }), state);
+      }
+    }
+    assert.deepEqual(await page.evaluate(() => window.shpModuleFiles()), filesBefore);
+    assert.deepEqual(problems, []);
+  });
+});

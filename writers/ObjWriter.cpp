@@ -1,0 +1,88 @@
+#include "writers/ObjWriter.h"
+
+#include <cstddef>
+#include <cstdio>
+
+namespace model {
+namespace {
+
+void AppendFloat(std::string& out, float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  out += text;
+}
+
+void AppendLine(std::string& out, const char* keyword, const float* values, int count) {
+  out += keyword;
+  for (int i = 0; i < count; ++i) {
+    out += ' ';
+    AppendFloat(out, values[i]);
+  }
+  out += '\n';
+}
+
+// OBJ readers end a name at its first blank (and some then merge the objects
+// whose names start alike), and a line break would end the line: blanks
+// become "_". Only the OBJ's names change; the model keeps its own.
+std::string ObjName(std::string name) {
+  for (char& c : name) {
+    if (c == ' ' || (c >= '\t' && c <= '\r')) c = '_';
+  }
+  return name;
+}
+
+bool NamesMaterial(const Model& model, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < model.materials.size();
+}
+
+}  // namespace
+
+std::string ObjText(const Model& model, const std::string& mtlFileName) {
+  std::string out = "mtllib " + mtlFileName + "\n";
+  // OBJ numbers vertices over the whole file, so each mesh's triangles are
+  // shifted by the vertices of the meshes before it.
+  unsigned long long firstVertex = 1;
+  for (const Mesh& mesh : model.meshes) {
+    out += "o " + ObjName(mesh.name) + "\n";
+    if (NamesMaterial(model, mesh.materialIndex)) {
+      out += "usemtl " +
+             ObjName(model.materials[static_cast<std::size_t>(mesh.materialIndex)].name) + "\n";
+    }
+    for (const Vertex& vertex : mesh.vertices) {
+      const float position[3] = {vertex.x, vertex.y, vertex.z};
+      AppendLine(out, "v", position, 3);
+    }
+    for (const Vertex& vertex : mesh.vertices) {
+      const float uv[2] = {vertex.u, vertex.v};
+      AppendLine(out, "vt", uv, 2);
+    }
+    for (const Triangle& triangle : mesh.triangles) {
+      out += 'f';
+      for (std::uint16_t index : triangle.index) {
+        const std::string number = std::to_string(firstVertex + index);
+        out += ' ' + number + '/' + number;
+      }
+      out += '\n';
+    }
+    firstVertex += mesh.vertices.size();
+  }
+  return out;
+}
+
+std::string MtlText(const Model& model, const std::vector<std::string>& texturePaths) {
+  std::string out;
+  for (std::size_t m = 0; m < model.materials.size(); ++m) {
+    const Material& material = model.materials[m];
+    out += "newmtl " + ObjName(material.name) + "\n";
+    AppendLine(out, "Ka", material.ambient, 3);
+    AppendLine(out, "Kd", material.diffuse, 3);
+    AppendLine(out, "Ks", material.specular, 3);
+    AppendLine(out, "d", &material.diffuse[3], 1);
+    if (material.diffuseTexture.empty()) continue;
+    const bool found = m < texturePaths.size() && !texturePaths[m].empty();
+    out += "map_Kd " + (found ? texturePaths[m] : material.diffuseTexture) + "\n";
+  }
+  return out;
+}
+
+}  // namespace model

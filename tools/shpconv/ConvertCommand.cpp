@@ -250,10 +250,13 @@ std::size_t ConvertAtOnce(const ConvertOptions& options, const std::vector<Targe
   // Files imported ahead of the one to be finished next wait in memory:
   // a few per thread at most.
   const std::size_t ahead = 4 * threads;
+  // Files handed out beyond one per thread wait in the pool's queue, so a
+  // thread that finishes goes on while the main thread writes.
+  const std::size_t inFlight = std::min(2 * threads, kMaxWatchedDirs);
   std::size_t failed = 0, started = 0, running = 0, finished = 0;
   WorkerPool pool(threads);
   while (finished < total) {
-    while (running < threads && started < total && started < finished + ahead) {
+    while (running < inFlight && started < total && started < finished + ahead) {
       Job& job = jobs[started];
       const std::string& input = inputs[started];
       const Target& target = targets[started];

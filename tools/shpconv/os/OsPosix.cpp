@@ -1,4 +1,7 @@
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -64,7 +67,15 @@ sigset_t InterruptSet() {
 
 }  // namespace
 
-void Startup() {}
+void Startup() {
+#if defined(__GLIBC__)
+  // A batch allocates and frees much the same for every file: keep freed
+  // memory for the next one rather than hand it back to the system and
+  // fault it in again (on worker threads that cost a fifth of a -j 8 run).
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
 
 bool IsTerminal(std::FILE* stream) {
   return isatty(fileno(stream)) == 1;

@@ -49,9 +49,8 @@ MeshPassResult WeldFace(ImportState& state, const ObjectChunks& object, const st
 MeshPassResult WeldBucket(ImportState& state, const ObjectChunks& object,
                           const FaceBucket& bucket) {
   namespace face_record = shp::face_record;
-  // A closed mesh has about half as many vertices as faces; the table grows
-  // for any other.
-  state.weld.Reset(bucket.size() / 2 + 1);
+  // Sized for the most vertices the mesh can have: no rehash while welding.
+  state.weld.ResetForFaces(bucket.size());
   state.corners.Reset(bucket.size());
   state.triangles.Clear();
   state.triangles.Reserve(bucket.size());

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace convert {
@@ -21,7 +22,9 @@ class CornerCache {
   void Reset(std::size_t faces) {
     std::size_t count = 64;
     while (count < faces && count < kMaxLines) count *= 2;
-    lines_.assign(count, Line{-1, 0, 0, 0});
+    // All one bits: record -1 in every line, which no lookup asks for.
+    lines_.resize(count);
+    std::memset(lines_.data(), 0xFF, count * sizeof(Line));
     mask_ = count - 1;
   }
 

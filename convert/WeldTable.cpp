@@ -5,6 +5,9 @@
 namespace convert {
 namespace {
 
+// A free slot is all zero bits, so a table clears with memset.
+constexpr std::uint32_t kFreeSlot = 0;
+
 // The value's bits with -0.0 folded into +0.0, the one pair of distinct
 // bit patterns that compare equal.
 inline std::uint32_t FoldedBits(float value) {
@@ -46,7 +49,16 @@ inline bool Equal(const Corner& a, const Corner& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v;
 }
 
-// Room for `entries` at most 80% full.
+inline void Prefetch(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
+// Room for `entries` at most 80% full: a power of two of at least 1.25
+// times `entries`.
 std::size_t SlotCountFor(std::size_t entries) {
   std::size_t count = 16;
   while (count - count / 5 < entries) count *= 2;
@@ -61,52 +73,69 @@ void WeldTable::Reset(std::size_t expectedEntries) {
   hashed_ = 0;
   const std::size_t expected = expectedEntries < kCapacity ? expectedEntries : kCapacity;
   corners_.reserve(expected);
-  hostIndices_.reserve(expected);
-  slots_.assign(SlotCountFor(expected), Slot{0, kEmpty});
+  ClearSlots(SlotCountFor(expected));
   mask_ = slots_.size() - 1;
+}
+
+// A table sized for the most a mesh can hold is mostly empty: clearing it
+// must cost little.
+void WeldTable::ClearSlots(std::size_t slotCount) {
+  slots_.resize(slotCount);
+  std::memset(slots_.data(), 0, slotCount * sizeof(Slot));
+}
+
+void WeldTable::ResetForFaces(std::size_t faces) {
+  // Corners with a NaN are not hashed, so no more than this are.
+  const std::size_t most = faces < kCapacity / 3 + 1 ? 3 * faces : kCapacity - 1;
+  Reset(most);
 }
 
 inline std::uint32_t WeldTable::Find(const Corner& corner, std::uint32_t hash,
                                      std::size_t& freeSlot) const {
+  const std::uint32_t tag = hash & ~kEntryMask;
   std::size_t slot = hash & mask_;
   // Triangular probing visits every slot of a power-of-two table.
   for (std::size_t probe = 1;; ++probe) {
-    const Slot& candidate = slots_[slot];
-    if (candidate.entry == kEmpty) {
+    const Slot candidate = slots_[slot];
+    if (candidate == kFreeSlot) {
       freeSlot = slot;
       return kEmpty;
     }
-    if (candidate.hash == hash && Equal(corners_[candidate.entry], corner)) {
-      return candidate.entry;
+    if ((candidate & ~kEntryMask) == tag) {
+      const std::uint32_t entry = (candidate & kEntryMask) - 1;
+      if (Equal(corners_[entry], corner)) return entry;
     }
     slot = (slot + probe) & mask_;
   }
 }
 
 void WeldTable::Insert(std::uint32_t entry, std::uint32_t hash, std::size_t freeSlot) {
-  if (freeSlot != kNoSlot && slots_[freeSlot].entry == kEmpty) {
-    slots_[freeSlot] = Slot{hash, entry};
+  const std::uint32_t tag = hash & ~kEntryMask;
+  const Slot filled = tag | (entry + 1);
+  if (freeSlot != kNoSlot && slots_[freeSlot] == kFreeSlot) {
+    slots_[freeSlot] = filled;
     if (++hashed_ > slots_.size() - slots_.size() / 5) Rehash(slots_.size() * 2);
     return;
   }
   const Corner& corner = corners_[entry];
   std::size_t slot = hash & mask_;
-  for (std::size_t probe = 1; slots_[slot].entry != kEmpty; ++probe) {
+  for (std::size_t probe = 1; slots_[slot] != kFreeSlot; ++probe) {
     // An equal corner entered again (two equal new corners of one face):
     // the later entry is the one that later lookups must find.
-    if (slots_[slot].hash == hash && Equal(corners_[slots_[slot].entry], corner)) {
-      slots_[slot].entry = entry;
+    const Slot candidate = slots_[slot];
+    if ((candidate & ~kEntryMask) == tag && Equal(corners_[(candidate & kEntryMask) - 1], corner)) {
+      slots_[slot] = filled;
       return;
     }
     slot = (slot + probe) & mask_;
   }
-  slots_[slot] = Slot{hash, entry};
+  slots_[slot] = filled;
   ++hashed_;
   if (hashed_ > slots_.size() - slots_.size() / 5) Rehash(slots_.size() * 2);
 }
 
 void WeldTable::Rehash(std::size_t slotCount) {
-  slots_.assign(slotCount, Slot{0, kEmpty});
+  ClearSlots(slotCount);
   mask_ = slotCount - 1;
   hashed_ = 0;
   // In entry order, so that of equal corners the last one stays.
@@ -130,12 +159,18 @@ bool WeldTable::AddFace(const Corner (&corners)[3], const bool (&known)[3],
   std::size_t freeSlots[3];
   int fresh[3];  // the corners that found no entry, in order
   int freshCount = 0;
+  // The three first slots are fetched together: in a table of mostly new
+  // corners each is a cache miss of its own.
+  for (int c = 0; c < 3; ++c) {
+    if (known[c]) continue;
+    MakeKey(corners[c], keys[c].bits);
+    hashes[c] = HashKey(keys[c].bits);
+    Prefetch(&slots_[hashes[c] & mask_]);
+  }
   // A corner with a NaN finds nothing, since no such corner is ever entered.
   for (int c = 0; c < 3; ++c) {
     last[c] = entries[c];
     if (known[c]) continue;
-    MakeKey(corners[c], keys[c].bits);
-    hashes[c] = HashKey(keys[c].bits);
     entries[c] = last[c] = Find(corners[c], hashes[c], freeSlots[c]);
     if (entries[c] == kEmpty) fresh[freshCount++] = c;
   }
@@ -144,7 +179,6 @@ bool WeldTable::AddFace(const Corner (&corners)[3], const bool (&known)[3],
     const int c = fresh[f];
     entries[c] = static_cast<std::uint32_t>(corners_.size());
     corners_.push_back(corners[c]);
-    hostIndices_.push_back(-1);
     // Nothing equals a NaN, so a corner with one is never found again.
     if (HasNaN(keys[c].bits)) {
       last[c] = kNone;
@@ -152,16 +186,26 @@ bool WeldTable::AddFace(const Corner (&corners)[3], const bool (&known)[3],
     }
     // A rehash for an earlier corner of this face moves every slot.
     const std::size_t slotCount = slots_.size();
-    Insert(entries[c], hashes[c], freeSlots[c]);
-    if (slots_.size() != slotCount) {
-      for (int later = f + 1; later < freshCount; ++later) freeSlots[fresh[later]] = kNoSlot;
+    if (freeSlots[c] != kNoSlot && slots_[freeSlots[c]] == kFreeSlot &&
+        hashed_ + 1 <= slotCount - slotCount / 5) {
+      // Mostly: the slot where the lookup ended is still free, and the
+      // table stays within its load.
+      slots_[freeSlots[c]] = (hashes[c] & ~kEntryMask) | (entries[c] + 1);
+      ++hashed_;
+    } else {
+      Insert(entries[c], hashes[c], freeSlots[c]);
+      if (slots_.size() != slotCount) {
+        for (int later = f + 1; later < freshCount; ++later) freeSlots[fresh[later]] = kNoSlot;
+      }
     }
     last[c] = entries[c];
     // An earlier new corner of this face equal to this one now has this
     // entry as its last equal one.
     for (int earlier = 0; earlier < f; ++earlier) {
       const int e = fresh[earlier];
-      if (last[e] != kNone && Equal(corners[e], corners[c])) last[e] = entries[c];
+      if (last[e] != kNone && hashes[e] == hashes[c] && Equal(corners[e], corners[c])) {
+        last[e] = entries[c];
+      }
     }
   }
   return true;

@@ -22,6 +22,11 @@ class WeldTable {
   // (only a sizing hint: the table grows as needed). May throw
   // std::bad_alloc.
   void Reset(std::size_t expectedEntries);
+  // Empties the table for a mesh of `faces` faces, sized once for the most
+  // entries it can hold: three per face, at most kCapacity - 1. So the
+  // table never grows mid-mesh (the mesh pass's sizing). May throw
+  // std::bad_alloc.
+  void ResetForFaces(std::size_t faces);
 
   // Welds one face: each corner is looked up among the entries held before
   // this face; then the corners that found none are appended in order 0, 1,
@@ -46,7 +51,12 @@ class WeldTable {
   const Corner& corner(std::size_t entry) const { return corners_[entry]; }
   // The vertex index that the host returned for the entry.
   std::int32_t hostIndex(std::size_t entry) const { return hostIndices_[entry]; }
-  void SetHostIndex(std::size_t entry, std::int32_t index) { hostIndices_[entry] = index; }
+  // Once the mesh is welded: the host indices are kept apart from the
+  // corners, made for all entries at the first call.
+  void SetHostIndex(std::size_t entry, std::int32_t index) {
+    if (hostIndices_.size() != corners_.size()) hostIndices_.assign(corners_.size(), -1);
+    hostIndices_[entry] = index;
+  }
 
  private:
   static constexpr std::uint32_t kEmpty = kNone;
@@ -56,12 +66,14 @@ class WeldTable {
   struct Key {
     std::uint32_t bits[5];
   };
-  // The hash sits in the slot, so that a probe of another corner mostly
-  // ends without looking at its entry; slots stay small for the cache.
-  struct Slot {
-    std::uint32_t hash;
-    std::uint32_t entry;  // kEmpty where free
-  };
+  // A slot holds the entry plus one (0 where free) in its low kEntryBits
+  // and the hash's high bits above, so that a probe of another corner
+  // mostly ends without looking at its entry; four bytes a slot keep the
+  // table small for the cache. kCapacity entries fit in kEntryBits.
+  static constexpr unsigned kEntryBits = 13;
+  static constexpr std::uint32_t kEntryMask = (1u << kEntryBits) - 1;
+  static_assert(kCapacity <= kEntryMask + 1, "entries plus one must fit the slot's entry bits");
+  using Slot = std::uint32_t;
 
   // The entry last appended with a corner equal to `corner` (whose key
   // hashes to `hash`), or kEmpty; then `freeSlot` is the slot where the probe
@@ -74,6 +86,7 @@ class WeldTable {
   void Insert(std::uint32_t entry, std::uint32_t hash, std::size_t freeSlot = kNoSlot);
   static constexpr std::size_t kNoSlot = ~static_cast<std::size_t>(0);
   void Rehash(std::size_t slotCount);
+  void ClearSlots(std::size_t slotCount);
 
   std::vector<Corner> corners_;
   std::vector<std::int32_t> hostIndices_;

@@ -35,6 +35,8 @@ struct ElementRef {
 class RefList {
  public:
   std::size_t size() const { return size_; }
+  // The record appended last, or null.
+  const ElementRef* last() const { return size_ ? last_ : nullptr; }
 
   ElementRef& operator[](std::size_t index) {
     // Most lookups ask for the record just appended.

@@ -69,7 +69,12 @@ void AddRefs(RefList& refs, Elements& elements, Model& model, int mesh, ElementK
 template <typename Elements>
 int AddElement(RefList& refs, Elements& elements, Model& model, int mesh, ElementKind kind) {
   // Records for elements that were put into the container directly first.
-  if (refs.size() < elements.size()) AddRefs(refs, elements, model, mesh, kind);
+  // Elements are only ever added and never move, so the records are
+  // complete when the last one names the last element (cheaper to tell
+  // than a deque's size).
+  const ElementRef* last = refs.last();
+  const bool complete = last ? last->element == &elements.back() : elements.empty();
+  if (!complete) AddRefs(refs, elements, model, mesh, kind);
   elements.emplace_back();
   const int index = static_cast<int>(refs.size());
   try {

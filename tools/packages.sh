@@ -6,6 +6,10 @@
 # What building shpconv needs, and nothing more.
 # shellcheck disable=SC2034  # used by the scripts that source this
 shp_converter_packages=(cmake g++ make libcli11-dev nlohmann-json3-dev libstb-dev)
+# What the benchmarks add: Google Benchmark, and meshoptimizer as the anchor
+# of the weld benchmarks (shp_bench alone links it).
+# shellcheck disable=SC2034
+shp_bench_packages=(libbenchmark-dev libmeshoptimizer-dev)
 # Headless Blender for the tests of the Blender add-on.
 # shellcheck disable=SC2034
 shp_blender_packages=(blender)

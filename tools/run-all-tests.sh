@@ -12,7 +12,7 @@ jobs=$(nproc)
 
 . tools/packages.sh
 
-native_packages=("${shp_converter_packages[@]}" libgtest-dev libbenchmark-dev clang-14
+native_packages=("${shp_converter_packages[@]}" "${shp_bench_packages[@]}" libgtest-dev clang-14
                  libclang-rt-14-dev assimp-utils)
 # googletest: its sources, which the Windows build compiles with mingw.
 win32_packages=(g++-mingw-w64-i686 googletest xvfb xauth wine)

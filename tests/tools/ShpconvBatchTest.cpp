@@ -1,5 +1,8 @@
 // shpconv convert with several inputs: one summary line each, a broken file
-// that does not stop the others, and the progress line on a terminal.
+// that does not stop the others, the progress line on a terminal, and -j N
+// giving what -j 1 gives.
+#include <algorithm>
+
 #include "ExternalChecks.h"
 #include "ShpconvFixture.h"
 
@@ -77,6 +80,61 @@ TEST_F(ShpconvBatch, TwoInputsForOneOutputName) {
   }
 }
 
+// The files under `folder` (relative paths, sorted) with their bytes.
+std::vector<std::pair<std::string, std::string>> Contents(const fs::path& folder) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    files.emplace_back(fs::relative(entry.path(), folder).string(), ReadText(entry.path()));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Files converted at once must give the lines and the bytes of a run in
+// turn: failures (a broken, a cut and a bad file), compressed inputs, a
+// second input for an output already written, files that find their
+// textures and files that do not, more files than threads, every format.
+TEST_F(ShpconvBatch, SeveralAtOnceGiveTheSameLinesAndBytesAsOneAfterTheOther) {
+  WriteCottage(dir());
+  fs::create_directories("again");
+  WriteCottage("again");
+  WriteBytes("broken.shp", {'n', 'o', 'p', 'e'});
+  WriteBytes("truncated.shp", TruncatedShp());
+  WriteBytes("badfaces.shp", BadFaceSizeShp());
+  WriteBytes("crate.shp", CrateShp());
+  WriteBytes("crate-packed.shp", Packed(CrateShp()));
+  const std::vector<std::string> inputs = {
+      "cottage.shp",      "broken.shp",    "cottage-packed.shp",
+      "crate.shp",        "truncated.shp", "again/cottage.shp",
+      "crate-packed.shp", "badfaces.shp",  "again/cottage-packed.shp"};
+  for (const char* format : {"glb", "gltf", "obj"}) {
+    SCOPED_TRACE(format);
+    ProcessResult results[2];
+    std::vector<std::pair<std::string, std::string>> outputs[2];
+    const char* const jobs[2] = {"1", "4"};
+    for (int run = 0; run < 2; ++run) {
+      fs::remove_all("out");
+      std::vector<std::string> args = {"convert"};
+      args.insert(args.end(), inputs.begin(), inputs.end());
+      args.insert(args.end(), {"-d", "out", "-f", format, "-j", jobs[run], "--drop-debris"});
+      results[run] = Shpconv(args);
+      outputs[run] = Contents("out");
+    }
+    EXPECT_EQ(results[0].exitCode, 1);
+    EXPECT_EQ(results[1].exitCode, results[0].exitCode);
+    EXPECT_EQ(results[1].out, results[0].out);
+    EXPECT_EQ(results[1].err, results[0].err);
+    EXPECT_NE(results[0].err.find("again/cottage.shp: out/cottage." + std::string(format) +
+                                  " is already written by this run for cottage.shp"),
+              std::string::npos)
+        << results[0].err;
+    EXPECT_EQ(Lines(results[0].err).back(), "shpconv: 5 of 9 files failed");
+    EXPECT_FALSE(outputs[0].empty());
+    EXPECT_TRUE(outputs[1] == outputs[0]) << "the output files differ";
+  }
+}
+
 TEST_F(ShpconvBatch, ProgressLineOnATerminalOnly) {
   WriteCottage(dir());
   const ProcessResult shown =
@@ -91,6 +149,12 @@ TEST_F(ShpconvBatch, ProgressLineOnATerminalOnly) {
   const ProcessResult single =
       ShpconvOnTerminal({"convert", "cottage.shp", "-d", "out", "-f", "glb"});
   EXPECT_EQ(single.out.find("[1/1]"), std::string::npos) << single.out;
+  // At once: the line counts the files finished.
+  const ProcessResult atOnce = ShpconvOnTerminal(
+      {"convert", "cottage.shp", "cottage-packed.shp", "-d", "atonce", "-f", "obj", "-j", "2"});
+  EXPECT_EQ(atOnce.exitCode, 0) << atOnce.out;
+  EXPECT_NE(atOnce.out.find("[1/2] cottage.shp"), std::string::npos) << atOnce.out;
+  EXPECT_NE(atOnce.out.find("[2/2] cottage-packed.shp"), std::string::npos) << atOnce.out;
   const ProcessResult quiet = ShpconvOnTerminal(
       {"convert", "cottage.shp", "cottage-packed.shp", "-d", "quiet", "-f", "obj", "-q"});
   EXPECT_EQ(quiet.exitCode, 0);

@@ -5,7 +5,9 @@
 // place. The test hook SHPCONV_TEST_INTERRUPT_AT makes shpconv signal
 // itself at exactly that moment. Afterwards the private temporary directory
 // must be gone (the fixture checks it) and the output folder must hold only
-// whole output sets, byte for byte as a finished run writes them.
+// whole output sets, byte for byte as a finished run writes them. With -j
+// the same holds for every file in flight, and since sets are written in
+// input order, the whole ones are those of the first inputs.
 #include <algorithm>
 #include <csignal>
 
@@ -44,9 +46,13 @@ struct InterruptCase {
   std::vector<std::string> inputs;
   const char* format;
   // How many of the inputs' sets are whole when it ends: the set being
-  // written is finished, later ones are not begun.
+  // written is finished, later ones are not begun. kAnySets where a worker
+  // thread interrupts while the main thread may be writing.
   std::size_t wholeSets;
+  const char* jobs = nullptr;  // -j, when given
 };
+
+constexpr std::size_t kAnySets = ~std::size_t{0};
 
 TEST_F(ShpconvInterrupt, LeavesOnlyWholeOutputSetsAndNoPrivateDirectory) {
   WriteCottage(dir());
@@ -59,27 +65,76 @@ TEST_F(ShpconvInterrupt, LeavesOnlyWholeOutputSetsAndNoPrivateDirectory) {
       {"temporary-written:term", SIGTERM, {"cottage.shp", "crate.shp"}, "gltf", 1},
       {"file-moved", SIGINT, {"cottage.shp", "crate.shp"}, "gltf", 1},
       {"file-moved:term", SIGTERM, {"cottage-packed.shp"}, "obj", 1},
+      // Several files in flight at once.
+      {"private-dir-made",
+       SIGINT,
+       {"cottage.shp", "cottage-packed.shp", "crate.shp"},
+       "glb",
+       0,
+       "3"},
+      {"load-starting",
+       SIGINT,
+       {"cottage-packed.shp", "crate.shp", "cottage.shp"},
+       "gltf",
+       kAnySets,
+       "3"},
+      {"load-starting:term",
+       SIGTERM,
+       {"crate.shp", "cottage-packed.shp", "cottage.shp"},
+       "obj",
+       kAnySets,
+       "4"},
+      {"temporary-written",
+       SIGINT,
+       {"cottage-packed.shp", "crate.shp", "cottage.shp"},
+       "gltf",
+       1,
+       "3"},
+      {"file-moved:term",
+       SIGTERM,
+       {"cottage.shp", "crate.shp", "cottage-packed.shp"},
+       "obj",
+       1,
+       "2"},
+      {"load-starting", SIGINT, {"cottage-packed.shp", "crate.shp"}, "glb", 0, "1"},
   };
   for (const InterruptCase& c : cases) {
-    SCOPED_TRACE(std::string(c.point) + " " + c.format);
+    SCOPED_TRACE(std::string(c.point) + " " + c.format + " -j " + (c.jobs ? c.jobs : "default"));
     fs::remove_all("out");
-    fs::remove_all("expected");
+    std::vector<std::string> options = {"-f", c.format, "-q"};
+    if (c.jobs) options.insert(options.end(), {"-j", c.jobs});
+
+    // What a finished run of the first `sets` inputs writes.
+    const auto expected = [&](std::size_t sets) {
+      const std::string folder = "expected" + std::to_string(sets);
+      if (!fs::exists(folder) && sets > 0) {
+        std::vector<std::string> whole = {"convert"};
+        whole.insert(whole.end(), c.inputs.begin(), c.inputs.begin() + sets);
+        whole.insert(whole.end(), {"-d", folder, "-f", c.format, "-q"});
+        EXPECT_EQ(Shpconv(whole).exitCode, 0);
+      }
+      return folder;
+    };
+
     std::vector<std::string> args = {"convert"};
     args.insert(args.end(), c.inputs.begin(), c.inputs.end());
-    const std::vector<std::string> options = {"-f", c.format, "-q"};
-
-    std::vector<std::string> whole(args.begin(), args.begin() + 1 + c.wholeSets);
-    whole.insert(whole.end(), {"-d", "expected"});
-    whole.insert(whole.end(), options.begin(), options.end());
-    if (c.wholeSets > 0) {
-      ASSERT_EQ(Shpconv(whole).exitCode, 0);
-    }
-
     args.insert(args.end(), {"-d", "out"});
     args.insert(args.end(), options.begin(), options.end());
     const ProcessResult result = Shpconv(args, {{"SHPCONV_TEST_INTERRUPT_AT", c.point}});
     EXPECT_EQ(result.signal, c.signal) << result.err;
-    ExpectSameFiles("out", "expected");
+    std::size_t sets = c.wholeSets;
+    if (sets == kAnySets) {
+      // Whole sets of the first inputs: as many as there are main files.
+      sets = 0;
+      for (const std::string& name : Names("out")) {
+        sets +=
+            name.size() > 4 && name.compare(name.size() - 4, 4, std::string(".") + c.format) == 0;
+      }
+      ASSERT_LE(sets, c.inputs.size());
+    }
+    ExpectSameFiles("out", expected(sets));
+    for (std::size_t k = 0; k <= c.inputs.size(); ++k)
+      fs::remove_all("expected" + std::to_string(k));
   }
 }
 

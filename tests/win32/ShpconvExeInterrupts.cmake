@@ -28,7 +28,7 @@ function(files_in folder result)
 endfunction()
 
 set(failures "")
-# point format inputs...: the first input's set is whole, later ones absent
+# point format inputs... [-j N]: the first input's set is whole, later ones absent
 set(cases
   "private-dir-made glb cottage.shp"
   "private-dir-made:term obj cottage-packed.shp"
@@ -36,7 +36,10 @@ set(cases
   "temporary-written glb cottage.shp cottage-packed.shp"
   "temporary-written:term gltf cottage-packed.shp"
   "file-moved gltf cottage.shp cottage-packed.shp"
-  "file-moved:term obj cottage-packed.shp")
+  "file-moved:term obj cottage-packed.shp"
+  # Several files in flight at once (-j after the inputs).
+  "load-starting obj cottage-packed.shp cottage.shp -j 2"
+  "temporary-written glb cottage.shp cottage-packed.shp -j 2")
 foreach(case IN LISTS cases)
   string(REPLACE " " ";" fields "${case}")
   list(GET fields 0 point)

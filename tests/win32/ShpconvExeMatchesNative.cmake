@@ -82,6 +82,9 @@ run_both(convert broken.shp cottage.shp -f gltf --force)
 run_both(convert "my models/cottage-packed.shp" -o "my models/the cottage.gltf" --drop-debris)
 # -q: the summary would show OUTDIR joined with "\" on Windows.
 run_both(convert cottage.shp "my models/cottage-packed.shp" large-packed.shp -d "out dir" -f obj -q)
+# Several files at once, a failing one among them.
+run_both(convert broken.shp cottage.shp large-packed.shp "my models/cottage-packed.shp" -d jobs
+         -f gltf -q -j 3)
 
 # Every file either side wrote must be on the other, with the same bytes.
 file(GLOB_RECURSE nativeFiles RELATIVE "${native}" "${native}/*")

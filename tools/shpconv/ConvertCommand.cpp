@@ -1,16 +1,23 @@
 #include "ConvertCommand.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "Console.h"
 #include "InputKind.h"
+#include "InterruptCleanup.h"
 #include "OutputFiles.h"
 #include "PrivateImport.h"
+#include "WorkerPool.h"
 #include "os/Os.h"
 #include "standalone/ModelExport.h"
 #include "standalone/OutputFormat.h"
@@ -65,58 +72,120 @@ bool SameFile(const fs::path& a, const fs::path& b) {
   return Absolute(a) == Absolute(b);
 }
 
+// What converting one file gives before anything of it is written or
+// printed: the boxes of its import and its output set.
+struct Converted {
+  std::vector<std::string> lines;  // the boxes, as printed
+  bool imported = false;
+  std::string failure;  // when not imported: what is still to be said (may be empty)
+  std::string error;    // set when something else went wrong, out of memory among it
+  ExportResult exported;
+  std::string summary;
+};
+
 class BatchConverter {
  public:
   BatchConverter(const ConvertOptions& options, Console& console)
       : options_(options), console_(console) {}
 
-  // Converts one input; false when it failed (and has said why).
-  bool Convert(const std::string& input, const Target& target) {
+  // Why `input` may not be converted to `target` now, given what this run
+  // wrote so far; empty when it may.
+  std::string Refusal(const std::string& input, const Target& target) const {
+    std::string kindError;
+    if (!CheckRegularFile(input, kindError)) return kindError;
+    if (SameFile(os::PathFromText(input), target.output)) {
+      return input + ": the output " + os::TextOfPath(target.output) + " would replace the input";
+    }
+    for (const fs::path& path : FixedOutputPaths(target.format, target.output)) {
+      auto earlier = claimed_.find(Absolute(path));
+      if (earlier != claimed_.end()) {
+        return input + ": " + os::TextOfPath(path) + " is already written by this run for " +
+               earlier->second;
+      }
+      std::error_code code;
+      if (!options_.force && fs::exists(fs::symlink_status(path, code))) {
+        return os::TextOfPath(path) + " already exists (use --force to replace it)";
+      }
+    }
+    return {};
+  }
+
+  // True when Refusal is bound to refuse `input` whatever the earlier inputs
+  // write (outputs are only ever added), so it need not be imported ahead
+  // (and no worker opens an input that is no regular file).
+  bool RefusedAnyway(const std::string& input, const Target& target) const {
+    std::string kindError;
+    if (!CheckRegularFile(input, kindError)) return true;
+    if (SameFile(os::PathFromText(input), target.output)) return true;
+    if (options_.force) return false;
+    for (const fs::path& path : FixedOutputPaths(target.format, target.output)) {
+      std::error_code code;
+      if (fs::exists(fs::symlink_status(path, code))) return true;
+    }
+    return false;
+  }
+
+  // Imports `input` and encodes its output set, printing and writing
+  // nothing: safe on any thread when `directory` is given; without it a
+  // private directory is made, which only the main thread may do.
+  Converted Convert(const std::string& input, const Target& target,
+                    const PrivateDir* directory) const noexcept {
+    Converted result;
     try {
-      return ConvertOrThrow(input, target);
+      std::unique_ptr<PrivateDir> own;
+      if (!directory) {
+        own = PrivateDir::Make(result.failure);
+        if (!own) return result;
+        directory = own.get();
+      }
+      ImportRequest request;
+      request.input = input;
+      request.dropDebris = options_.dropDebris;
+      request.hideNotice = options_.quiet;
+      if (options_.inputs.size() > 1) request.linePrefix = input + ": ";
+      model::Model model;
+      result.imported = ImportInto(*directory, request, model, result.lines, result.failure);
+      own.reset();
+      if (!result.imported) return result;
+      const fs::path textureDir = Absolute(os::PathFromText(input)).parent_path();
+      result.exported = ExportModel(model, target.format, Absolute(target.output), textureDir);
+      result.summary = Summary(input, target, model, result.exported);
+    } catch (const std::bad_alloc&) {
+      result.error = input + ": not enough memory to convert it";
+    } catch (const std::exception& error) {
+      result.error = input + ": " + error.what();
+    }
+    return result;
+  }
+
+  // Prints what `converted` has to say and writes its output set; false
+  // when the file failed (and has said why).
+  bool Finish(const std::string& input, const Target& target, const Converted& converted) {
+    try {
+      return FinishOrThrow(input, target, converted);
     } catch (const std::bad_alloc&) {
       return Fail(input + ": not enough memory to convert it");
     }
   }
 
- private:
+  // Refusal, Convert and Finish in one, on the main thread.
+  bool ConvertNow(const std::string& input, const Target& target) {
+    const std::string refusal = Refusal(input, target);
+    if (!refusal.empty()) return Fail(refusal);
+    return Finish(input, target, Convert(input, target, nullptr));
+  }
+
   bool Fail(const std::string& message) {
     console_.Line("shpconv: " + message);
     return false;
   }
 
-  bool ConvertOrThrow(const std::string& input, const Target& target) {
-    std::string kindError;
-    if (!CheckRegularFile(input, kindError)) return Fail(kindError);
-    if (SameFile(os::PathFromText(input), target.output)) {
-      return Fail(input + ": the output " + os::TextOfPath(target.output) +
-                  " would replace the input");
-    }
-    for (const fs::path& path : FixedOutputPaths(target.format, target.output)) {
-      auto earlier = claimed_.find(Absolute(path));
-      if (earlier != claimed_.end()) {
-        return Fail(input + ": " + os::TextOfPath(path) + " is already written by this run for " +
-                    earlier->second);
-      }
-      std::error_code code;
-      if (!options_.force && fs::exists(fs::symlink_status(path, code))) {
-        return Fail(os::TextOfPath(path) + " already exists (use --force to replace it)");
-      }
-    }
-
-    ImportRequest request;
-    request.input = input;
-    request.dropDebris = options_.dropDebris;
-    request.hideNotice = options_.quiet;
-    if (options_.inputs.size() > 1) request.linePrefix = input + ": ";
-    model::Model model;
-    std::string failure;
-    if (!ImportFile(request, console_, model, failure)) {
-      return failure.empty() ? false : Fail(failure);
-    }
-
-    const fs::path textureDir = Absolute(os::PathFromText(input)).parent_path();
-    ExportResult exported = ExportModel(model, target.format, Absolute(target.output), textureDir);
+ private:
+  bool FinishOrThrow(const std::string& input, const Target& target, const Converted& converted) {
+    for (const std::string& line : converted.lines) console_.Line(line);
+    if (!converted.error.empty()) return Fail(converted.error);
+    if (!converted.imported) return converted.failure.empty() ? false : Fail(converted.failure);
+    const ExportResult& exported = converted.exported;
     if (!exported.error.empty()) return Fail(input + ": " + exported.error);
     for (const std::string& warning : exported.warnings)
       console_.Line("shpconv: warning: " + warning);
@@ -129,7 +198,7 @@ class BatchConverter {
     }
     if (!WriteOutputFiles(exported.files, options_.force, error)) return Fail(error);
     for (const OutputFile& file : exported.files) claimed_[file.path] = input;
-    if (!options_.quiet) console_.Line(Summary(input, target, model, exported));
+    if (!options_.quiet) console_.Line(converted.summary);
     return true;
   }
 
@@ -137,6 +206,110 @@ class BatchConverter {
   Console& console_;
   std::map<fs::path, std::string> claimed_;  // outputs of this run, by the input they came from
 };
+
+std::string ProgressText(std::size_t count, std::size_t total, const std::string& input) {
+  return "[" + std::to_string(count) + "/" + std::to_string(total) + "] " + input;
+}
+
+// One file after the other, as the user listed them; returns how many
+// failed.
+std::size_t ConvertInTurn(const ConvertOptions& options, const std::vector<Target>& targets,
+                          BatchConverter& converter, Console& console) {
+  std::size_t failed = 0;
+  for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+    if (options.inputs.size() > 1) {
+      console.Progress(ProgressText(i + 1, options.inputs.size(), options.inputs[i]));
+    }
+    if (!converter.ConvertNow(options.inputs[i], targets[i])) ++failed;
+  }
+  return failed;
+}
+
+// Several files at once, on `threads` worker threads, with the same
+// outcome as ConvertInTurn. The workers only import and encode, each file in
+// a private directory that the main thread made (and removes) in deferred
+// sections. The main thread alone takes interrupts, prints and writes: it
+// handles the files in input order as they are ready, so the lines, the
+// refusals (which depend on what earlier files wrote) and the output sets
+// are those of a run in turn. Returns how many failed.
+std::size_t ConvertAtOnce(const ConvertOptions& options, const std::vector<Target>& targets,
+                          BatchConverter& converter, Console& console, std::size_t threads) {
+  struct Job {
+    bool ready = false;
+    bool skipped = false;  // refused anyway: not imported ahead
+    std::unique_ptr<PrivateDir> directory;
+    Converted converted;
+  };
+  // An import leaves its directory empty, so a finished file's directory
+  // serves the next one: fewer directories made and removed one by one on
+  // the main thread.
+  std::vector<std::unique_ptr<PrivateDir>> idle;
+  const std::vector<std::string>& inputs = options.inputs;
+  const std::size_t total = inputs.size();
+  std::vector<Job> jobs(total);
+  // Files imported ahead of the one to be finished next wait in memory:
+  // a few per thread at most.
+  const std::size_t ahead = 4 * threads;
+  // Files handed out beyond one per thread wait in the pool's queue, so a
+  // thread that finishes goes on while the main thread writes.
+  const std::size_t inFlight = std::min(2 * threads, kMaxWatchedDirs);
+  std::size_t failed = 0, started = 0, running = 0, finished = 0;
+  WorkerPool pool(threads);
+  while (finished < total) {
+    while (running < inFlight && started < total && started < finished + ahead) {
+      Job& job = jobs[started];
+      const std::string& input = inputs[started];
+      const Target& target = targets[started];
+      if (converter.RefusedAnyway(input, target)) {
+        job.skipped = job.ready = true;
+      } else if (!idle.empty()) {
+        job.directory = std::move(idle.back());
+        idle.pop_back();
+      } else if (!(job.directory = PrivateDir::Make(job.converted.failure))) {
+        job.ready = true;
+      }
+      if (job.directory) {
+        const PrivateDir* directory = job.directory.get();
+        Converted* converted = &job.converted;
+        pool.Submit(started, [&converter, &input, &target, directory, converted] {
+          *converted = converter.Convert(input, target, directory);
+        });
+        ++running;
+      }
+      ++started;
+    }
+    if (!jobs[finished].ready) {
+      const std::size_t id = pool.WaitForFinished();
+      idle.push_back(std::move(jobs[id].directory));
+      jobs[id].ready = true;
+      --running;
+      continue;
+    }
+    Job& job = jobs[finished];
+    const std::string& input = inputs[finished];
+    const std::string refusal = converter.Refusal(input, targets[finished]);
+    bool done;
+    if (!refusal.empty()) {
+      done = converter.Fail(refusal);
+    } else if (job.skipped) {
+      done = converter.ConvertNow(input, targets[finished]);
+    } else {
+      done = converter.Finish(input, targets[finished], job.converted);
+    }
+    if (!done) ++failed;
+    job.converted = Converted();
+    ++finished;
+    console.Progress(ProgressText(finished, total, input));
+  }
+  return failed;
+}
+
+// -j, or one thread per core.
+std::size_t JobsFor(const ConvertOptions& options) {
+  std::size_t jobs = options.jobs;
+  if (jobs == 0) jobs = std::thread::hardware_concurrency();
+  return std::clamp<std::size_t>(jobs, 1, kMaxWatchedDirs);
+}
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "shpconv convert: %s\nRun with --help for more information.\n",
@@ -172,10 +345,8 @@ int RunConvert(const ConvertOptions& options) {
     }
   }
 
-  BatchConverter converter(options, console);
-  std::size_t failed = 0;
-  for (std::size_t i = 0; i < options.inputs.size(); ++i) {
-    const std::string& input = options.inputs[i];
+  std::vector<Target> targets;
+  for (const std::string& input : options.inputs) {
     Target target;
     if (!options.output.empty()) {
       target.output = os::PathFromText(options.output);
@@ -188,12 +359,14 @@ int RunConvert(const ConvertOptions& options) {
                           ? os::PathFromText(input).replace_extension(ExtensionOf(target.format))
                           : os::PathFromText(options.outputDir) / name;
     }
-    if (options.inputs.size() > 1) {
-      console.Progress("[" + std::to_string(i + 1) + "/" + std::to_string(options.inputs.size()) +
-                       "] " + input);
-    }
-    if (!converter.Convert(input, target)) ++failed;
+    targets.push_back(std::move(target));
   }
+
+  BatchConverter converter(options, console);
+  const std::size_t threads = std::min(JobsFor(options), options.inputs.size());
+  const std::size_t failed = threads > 1
+                                 ? ConvertAtOnce(options, targets, converter, console, threads)
+                                 : ConvertInTurn(options, targets, converter, console);
   console.EndProgress();
   if (failed > 0 && options.inputs.size() > 1) {
     console.Line("shpconv: " + std::to_string(failed) + " of " +

@@ -1,8 +1,9 @@
 // shpconv convert IN... [-o OUT | -d OUTDIR [-f FORMAT]] [--drop-debris]
-// [--force] [-q]: each input imported as the host would import it and
+// [--force] [-q] [-j N]: each input imported as the host would import it and
 // written as OBJ + MTL, glTF (.gltf + .bin + PNGs) or binary glTF (.glb).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct ConvertOptions {
   bool dropDebris = false;
   bool force = false;
   bool quiet = false;
+  // -j: how many files are converted at once; 0: one per core. At most
+  // kMaxWatchedDirs.
+  std::size_t jobs = 0;
 };
 
 // Converts every input, going on after one that fails. Returns 0 when all

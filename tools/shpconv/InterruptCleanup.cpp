@@ -8,17 +8,26 @@
 namespace shpconv {
 namespace {
 
-// What the handler removes, prepared beforehand: a signal handler may call
-// only async-signal-safe functions, so no allocation and no std::filesystem.
+// What the handler removes, prepared beforehand in a table of fixed size: a
+// signal handler may call only async-signal-safe functions, so no
+// allocation and no std::filesystem. Slots change only on the main thread
+// inside deferred sections, and the handler runs only outside them (on
+// POSIX on the main thread itself, on Windows once it holds the deferral),
+// so it never sees a slot half filled.
 constexpr std::size_t kPathChars = 4096;
-os::NativeChar watchedDir[kPathChars];
-os::NativeChar watchedFiles[2][kPathChars];
-volatile std::sig_atomic_t watching = 0;
+struct WatchedDir {
+  os::NativeChar dir[kPathChars];
+  os::NativeChar files[2][kPathChars];
+  volatile std::sig_atomic_t inUse;
+};
+WatchedDir watched[kMaxWatchedDirs];
 
 void RemoveWatched() {
-  if (!watching) return;
-  for (const os::NativeChar* file : watchedFiles) os::RemoveFileNow(file);
-  os::RemoveDirectoryNow(watchedDir);
+  for (WatchedDir& slot : watched) {
+    if (!slot.inUse) continue;
+    for (const os::NativeChar* file : slot.files) os::RemoveFileNow(file);
+    os::RemoveDirectoryNow(slot.dir);
+  }
 }
 
 bool Copy(os::NativeChar* to, const std::filesystem::path& from) {
@@ -34,17 +43,22 @@ void PrepareInterruptCleanup() {
   os::InstallInterruptCleanup(RemoveWatched);
 }
 
-void WatchPrivateDir(const std::filesystem::path& dir, const std::string& inputName) {
-  watching = 0;
-  if (!Copy(watchedDir, dir) || !Copy(watchedFiles[0], dir / "zztemp") ||
-      !Copy(watchedFiles[1], dir / os::PathFromText(inputName))) {
-    return;
+int WatchPrivateDir(const std::filesystem::path& dir, const std::string& inputName) {
+  for (std::size_t i = 0; i < kMaxWatchedDirs; ++i) {
+    WatchedDir& slot = watched[i];
+    if (slot.inUse) continue;
+    if (!Copy(slot.dir, dir) || !Copy(slot.files[0], dir / "zztemp") ||
+        !Copy(slot.files[1], dir / os::PathFromText(inputName))) {
+      return -1;
+    }
+    slot.inUse = 1;
+    return static_cast<int>(i);
   }
-  watching = 1;
+  return -1;
 }
 
-void ForgetPrivateDir() {
-  watching = 0;
+void ForgetPrivateDir(int slot) {
+  if (slot >= 0 && static_cast<std::size_t>(slot) < kMaxWatchedDirs) watched[slot].inUse = 0;
 }
 
 }  // namespace shpconv

@@ -67,6 +67,12 @@ int Main(int argc, char** argv) {
   convertCommand->add_flag("-q,--quiet", convert.quiet,
                            "No summary, progress or compressed-file notice; warnings and errors "
                            "still show");
+  convertCommand
+      ->add_option("-j,--jobs", convert.jobs,
+                   "Convert N files at once (default: one per core; -j 1: one after the other). "
+                   "Lines and outputs are the same either way")
+      ->type_name("N")
+      ->check(CLI::Range(std::size_t{1}, shpconv::kMaxWatchedDirs));
 
   try {
     app.parse(argc, argv);

@@ -13,19 +13,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void PrintMessages(const standalone::ImportReport& report, const ImportRequest& request,
-                   Console& console) {
+void AppendMessages(const standalone::ImportReport& report, const ImportRequest& request,
+                    std::vector<std::string>& lines) {
   for (const standalone::Message& message : report.messages) {
     if (request.hideNotice && standalone::IsCompressedNotice(message)) continue;
-    console.Line(request.linePrefix + message.caption + ": " + message.text);
+    lines.push_back(request.linePrefix + message.caption + ": " + message.text);
   }
 }
 
-// Runs `step` (ImportShp or LoadShp) in a private directory made for it,
-// which an interrupt removes from the moment it exists.
+// Runs `step` (ImportShp or LoadShp) in `directory`.
 template <typename Step>
-bool RunPrivately(const ImportRequest& request, Console& console, std::string& failure,
-                  Step&& step) {
+bool RunIn(const PrivateDir& directory, const ImportRequest& request,
+           std::vector<std::string>& lines, std::string& failure, Step&& step) {
   standalone::ImportRequest privateRequest;
   privateRequest.input = request.input;
   privateRequest.dropDebris = request.dropDebris;
@@ -34,20 +33,8 @@ bool RunPrivately(const ImportRequest& request, Console& console, std::string& f
   std::error_code code;
   const fs::path absolute = fs::absolute(os::PathFromText(request.input), code);
   if (!code) privateRequest.shownName = os::TextOfPath(absolute);
+  privateRequest.workDir = directory.path();
 
-  std::string error;
-  std::unique_ptr<standalone::PrivateTempDir> directory;
-  {
-    os::InterruptsDeferred deferred;
-    directory = standalone::PrivateTempDir::Create("shpconv", error);
-    if (!directory) {
-      failure = error;
-      return false;
-    }
-    InterruptHereForTest("private-dir-made");
-    WatchPrivateDir(directory->path(), standalone::kWorkInputCopyName);
-  }
-  privateRequest.workDir = directory->path();
   standalone::ImportReport report;
   bool done;
   {
@@ -55,17 +42,57 @@ bool RunPrivately(const ImportRequest& request, Console& console, std::string& f
     InterruptHereForTest("load-starting");
     done = step(privateRequest, report);
   }
-  {
-    os::InterruptsDeferred deferred;
-    directory.reset();
-    ForgetPrivateDir();
-  }
-  PrintMessages(report, request, console);
+  AppendMessages(report, request, lines);
   if (!done) failure = report.failure;
   return done;
 }
 
+template <typename Step>
+bool RunPrivately(const ImportRequest& request, Console& console, std::string& failure,
+                  Step&& step) {
+  std::unique_ptr<PrivateDir> directory = PrivateDir::Make(failure);
+  if (!directory) return false;
+  std::vector<std::string> lines;
+  const bool done = RunIn(*directory, request, lines, failure, step);
+  directory.reset();
+  for (const std::string& line : lines) console.Line(line);
+  return done;
+}
+
 }  // namespace
+
+std::unique_ptr<PrivateDir> PrivateDir::Make(std::string& failure) {
+  std::unique_ptr<PrivateDir> made(new PrivateDir);
+  os::InterruptsDeferred deferred;
+  std::string error;
+  made->directory_ = standalone::PrivateTempDir::Create("shpconv", error);
+  if (!made->directory_) {
+    failure = error;
+    return nullptr;
+  }
+  InterruptHereForTest("private-dir-made");
+  made->watchSlot_ = WatchPrivateDir(made->directory_->path(), standalone::kWorkInputCopyName);
+  return made;
+}
+
+PrivateDir::~PrivateDir() {
+  os::InterruptsDeferred deferred;
+  directory_.reset();
+  ForgetPrivateDir(watchSlot_);
+}
+
+const fs::path& PrivateDir::path() const {
+  return directory_->path();
+}
+
+bool ImportInto(const PrivateDir& directory, const ImportRequest& request, model::Model& model,
+                std::vector<std::string>& lines, std::string& failure) {
+  return RunIn(
+      directory, request, lines, failure,
+      [&](const standalone::ImportRequest& privateRequest, standalone::ImportReport& report) {
+        return standalone::ImportShp(privateRequest, model, report);
+      });
+}
 
 bool ImportFile(const ImportRequest& request, Console& console, model::Model& model,
                 std::string& failure) {

@@ -1,14 +1,21 @@
 // The import and the loader as shpconv runs them: in a private temporary
 // directory of its own for each file, which an interrupt removes too, with
-// the boxes printed to the console as "Caption: text".
+// the boxes shown as console lines "Caption: text".
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Console.h"
 #include "model/Model.h"
 #include "shp/ShpFile.h"
+
+namespace standalone {
+class PrivateTempDir;
+}
 
 namespace shpconv {
 
@@ -19,10 +26,34 @@ struct ImportRequest {
   bool hideNotice = false;  // leave out the compressed-file notice
 };
 
-// Runs the import of `request.input` into `model`. The boxes go to
-// `console`. Returns true when the run finished; false when it failed, with
-// `failure` set to what the user still needs to be told (empty when a box
-// already said why).
+// A private directory for one import, which an interrupt removes from the
+// moment it exists. Made and destroyed on the main thread (both in deferred
+// sections); the import in it may run on any thread.
+class PrivateDir {
+ public:
+  // Null, with `failure` set, when no directory could be made.
+  static std::unique_ptr<PrivateDir> Make(std::string& failure);
+  ~PrivateDir();
+  PrivateDir(const PrivateDir&) = delete;
+  PrivateDir& operator=(const PrivateDir&) = delete;
+
+  const std::filesystem::path& path() const;
+
+ private:
+  PrivateDir() = default;
+  std::unique_ptr<standalone::PrivateTempDir> directory_;
+  int watchSlot_ = -1;
+};
+
+// Runs the import of `request.input` into `model` in `directory`, one run
+// at a time per directory. The boxes are appended to `lines`. Returns true
+// when the run finished; false when it failed, with `failure` set to what
+// the user still needs to be told (empty when a box already said why).
+bool ImportInto(const PrivateDir& directory, const ImportRequest& request, model::Model& model,
+                std::vector<std::string>& lines, std::string& failure);
+
+// The same in a private directory made for it, the boxes printed to
+// `console`.
 bool ImportFile(const ImportRequest& request, Console& console, model::Model& model,
                 std::string& failure);
 

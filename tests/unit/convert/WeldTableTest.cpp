@@ -22,13 +22,20 @@ TEST(WeldTable, GivesTheIndicesOfTheFullScan) {
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> pick(0, 7);
   std::uniform_int_distribution<int> sizes(1, 3000);
-  for (int mesh = 0; mesh < 40; ++mesh) {
+  for (int mesh = 0; mesh < 60; ++mesh) {
     SCOPED_TRACE(mesh);
     WeldTable table;
     testing_support::FullScanWelder scan;
     const int faces = sizes(random);
-    // A small hint on purpose for some meshes: the table must grow.
-    table.Reset(mesh % 2 ? 3 : static_cast<std::size_t>(faces) * 3);
+    // A small hint on purpose for some meshes: the table must grow. Others
+    // are sized as the mesh pass sizes them.
+    if (mesh % 3 == 0) {
+      table.Reset(3);
+    } else if (mesh % 3 == 1) {
+      table.Reset(static_cast<std::size_t>(faces) * 3);
+    } else {
+      table.ResetForFaces(static_cast<std::size_t>(faces));
+    }
     for (int f = 0; f < faces; ++f) {
       Corner corners[3];
       for (Corner& c : corners) {
@@ -45,29 +52,44 @@ TEST(WeldTable, GivesTheIndicesOfTheFullScan) {
   }
 }
 
+// Grown from nothing, or sized once for the most a mesh can hold.
 TEST(WeldTable, RefusesTheFaceThatWouldReachTheCapacityAndStoresNothing) {
-  WeldTable table;
-  table.Reset(0);
-  std::uint32_t entries[3];
-  float next = 0;
-  const auto fresh = [&next]() { return Corner{next++, 0, 0, 0, 0}; };
-  while (table.size() + 3 < WeldTable::kCapacity - 1) {
-    const Corner face[3] = {fresh(), fresh(), fresh()};
-    ASSERT_TRUE(table.AddFace(face, entries));
+  for (const bool sizedForFaces : {false, true}) {
+    SCOPED_TRACE(sizedForFaces ? "sized for its faces" : "grown");
+    WeldTable table;
+    if (sizedForFaces) {
+      table.ResetForFaces(WeldTable::kCapacity);
+    } else {
+      table.Reset(0);
+    }
+    std::uint32_t entries[3];
+    float next = 0;
+    const auto fresh = [&next]() { return Corner{next++, 0, 0, 0, 0}; };
+    while (table.size() + 3 < WeldTable::kCapacity - 1) {
+      const Corner face[3] = {fresh(), fresh(), fresh()};
+      ASSERT_TRUE(table.AddFace(face, entries));
+    }
+    ASSERT_EQ(table.size(), 8190u);
+    const Corner old = table.corner(0);
+    const Corner oneNew[3] = {old, fresh(), old};
+    ASSERT_TRUE(table.AddFace(oneNew, entries));
+    EXPECT_EQ(table.size(), 8191u);
+    // No new corner: still admitted at 8191 entries.
+    const Corner noneNew[3] = {old, table.corner(8190), old};
+    EXPECT_TRUE(table.AddFace(noneNew, entries));
+    const Corner twoNew[3] = {old, fresh(), fresh()};
+    EXPECT_FALSE(table.AddFace(twoNew, entries));
+    const Corner stillOneNew[3] = {fresh(), old, old};
+    EXPECT_FALSE(table.AddFace(stillOneNew, entries));
+    EXPECT_EQ(table.size(), 8191u);
+    // Every entry is still found, the last one too.
+    for (std::uint32_t entry : {0u, 4095u, 8190u}) {
+      const Corner again[3] = {table.corner(entry), old, table.corner(entry)};
+      ASSERT_TRUE(table.AddFace(again, entries));
+      EXPECT_EQ(entries[0], entry);
+      EXPECT_EQ(entries[2], entry);
+    }
   }
-  ASSERT_EQ(table.size(), 8190u);
-  const Corner old = table.corner(0);
-  const Corner oneNew[3] = {old, fresh(), old};
-  ASSERT_TRUE(table.AddFace(oneNew, entries));
-  EXPECT_EQ(table.size(), 8191u);
-  // No new corner: still admitted at 8191 entries.
-  const Corner noneNew[3] = {old, table.corner(8190), old};
-  EXPECT_TRUE(table.AddFace(noneNew, entries));
-  const Corner twoNew[3] = {old, fresh(), fresh()};
-  EXPECT_FALSE(table.AddFace(twoNew, entries));
-  const Corner stillOneNew[3] = {fresh(), old, old};
-  EXPECT_FALSE(table.AddFace(stillOneNew, entries));
-  EXPECT_EQ(table.size(), 8191u);
 }
 
 }  // namespace

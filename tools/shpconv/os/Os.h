@@ -50,14 +50,29 @@ MoveResult MoveIntoPlace(const std::filesystem::path& from, const std::filesyste
 // Interrupts: Ctrl-C, SIGTERM and SIGHUP; on Windows Ctrl-C, Ctrl-Break and
 // the console window being closed.
 //
-// Installs `cleanup` (once per process): on an interrupt it is called, then
-// the process ends as the interrupt would have ended it. `cleanup` may call
-// only the ...Now functions below: on POSIX it runs in a signal handler, on
-// Windows on a thread of its own while the main thread goes on.
+// Installs `cleanup` (once per process, from the main thread): on an
+// interrupt it is called, then the process ends as the interrupt would have
+// ended it. `cleanup` may call only the ...Now functions below: on POSIX it
+// runs in a signal handler on the main thread, on Windows on a thread of its
+// own while the main thread goes on.
+//
+// Threads: only the main thread makes deferred sections. Worker threads
+// call KeepInterruptsFromThisThread first; they take no part in deferral
+// and only run loads, in PrivateFilesOpen sections, which the handler waits
+// for. POSIX signal masks are per thread: a worker blocks the interrupts for
+// good, so the signal goes to the main thread, and while the main thread
+// blocks them in a deferred section the signal stays pending for the
+// process, not taken by a worker behind the section's back.
 void InstallInterruptCleanup(void (*cleanup)());
 
-// While one of these lives, an interrupt waits, and takes effect as soon as
-// the last one ends: what is done inside is done whole or not at all.
+// For worker threads, first thing: on POSIX blocks the interrupt signals in
+// this thread (threads started inside a deferred section inherit the
+// blocked mask, so there is no moment in which one could take the signal).
+void KeepInterruptsFromThisThread();
+
+// While one of these lives (on the main thread), an interrupt waits, and
+// takes effect as soon as the last one ends: what is done inside is done
+// whole or not at all.
 class InterruptsDeferred {
  public:
   InterruptsDeferred();
@@ -66,25 +81,33 @@ class InterruptsDeferred {
   InterruptsDeferred& operator=(const InterruptsDeferred&) = delete;
 };
 
-// While one of these lives, the loader may hold files of the private
-// directory open. Windows cannot remove an open file, so an interrupt waits
-// for the load to end, but only for a few seconds in case it hangs. POSIX
-// removes open files; there this does nothing.
+// While one of these lives, the loader may hold files of a private
+// directory open and make files in it. An interrupt waits for every such
+// load on another thread than its handler's to end (for a few seconds at
+// most, in case one hangs), and a load that would begin after the interrupt
+// never begins, so that no file appears in a directory the handler has
+// removed (and, on Windows, none is open when it removes it). A load on
+// the POSIX main thread is stopped by the handler itself: there this does
+// nothing.
 class PrivateFilesOpen {
  public:
   PrivateFilesOpen();
   ~PrivateFilesOpen();
   PrivateFilesOpen(const PrivateFilesOpen&) = delete;
   PrivateFilesOpen& operator=(const PrivateFilesOpen&) = delete;
+
+ private:
+  bool counted_ = false;
 };
 
 // For `cleanup`: no allocation, nothing but system calls.
 void RemoveFileNow(const NativeChar* path);
 void RemoveDirectoryNow(const NativeChar* path);
 
-// Interrupts the process as the user would: SIGINT (`terminate`: SIGTERM);
-// on Windows a Ctrl-C event (`terminate`: the console window closing),
-// handled as the console delivers it.
+// Interrupts the process as the user would, from any thread: SIGINT
+// (`terminate`: SIGTERM) sent to the process; on Windows a Ctrl-C event
+// (`terminate`: the console window closing), handled as the console
+// delivers it.
 void RaiseInterrupt(bool terminate);
 
 }  // namespace shpconv::os

@@ -1,11 +1,17 @@
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 #include "Os.h"
@@ -17,16 +23,36 @@ namespace fs = std::filesystem;
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
+// How long an interrupt waits for loads on worker threads to end.
+constexpr int kOpenFilesWaitMs = 3000;
+
 void (*installedCleanup)() = nullptr;
 // The main thread alone counts and blocks; a handler reads neither.
 int deferDepth = 0;
 sigset_t maskBeforeDefer;
+pthread_t mainThread;
+// Set by the handler before it waits for `workerLoads` to reach 0; a load
+// counts itself first and looks at the flag after, so that either the
+// handler sees it or it sees the handler's flag. Lock-free atomics are safe
+// in a signal handler.
+std::atomic<int> interruptPending{0};
+std::atomic<int> workerLoads{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler needs lock-free counters");
 
 std::string ErrnoText(int number) {
   return std::error_code(number, std::generic_category()).message();
 }
 
+void WaitForWorkerLoads() {
+  const timespec step = {0, 1000000};  // 1 ms
+  for (int waited = 0; workerLoads.load() > 0 && waited < kOpenFilesWaitMs; ++waited) {
+    nanosleep(&step, nullptr);
+  }
+}
+
 void OnInterrupt(int signalNumber) {
+  interruptPending.store(1);
+  WaitForWorkerLoads();
   if (installedCleanup) installedCleanup();
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
@@ -41,7 +67,15 @@ sigset_t InterruptSet() {
 
 }  // namespace
 
-void Startup() {}
+void Startup() {
+#if defined(__GLIBC__)
+  // A batch allocates and frees much the same for every file: keep freed
+  // memory for the next one rather than hand it back to the system and
+  // fault it in again (on worker threads that cost a fifth of a -j 8 run).
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
 
 bool IsTerminal(std::FILE* stream) {
   return isatty(fileno(stream)) == 1;
@@ -111,6 +145,7 @@ MoveResult MoveIntoPlace(const fs::path& from, const fs::path& to, bool replace,
 
 void InstallInterruptCleanup(void (*cleanup)()) {
   if (installedCleanup) return;
+  mainThread = pthread_self();
   installedCleanup = cleanup;
   for (int signalNumber : kInterrupts) {
     struct sigaction action;
@@ -127,16 +162,34 @@ void InstallInterruptCleanup(void (*cleanup)()) {
 InterruptsDeferred::InterruptsDeferred() {
   if (deferDepth++ > 0) return;
   const sigset_t set = InterruptSet();
-  sigprocmask(SIG_BLOCK, &set, &maskBeforeDefer);
+  pthread_sigmask(SIG_BLOCK, &set, &maskBeforeDefer);
 }
 
 InterruptsDeferred::~InterruptsDeferred() {
   if (--deferDepth > 0) return;
-  sigprocmask(SIG_SETMASK, &maskBeforeDefer, nullptr);
+  pthread_sigmask(SIG_SETMASK, &maskBeforeDefer, nullptr);
 }
 
-PrivateFilesOpen::PrivateFilesOpen() {}
-PrivateFilesOpen::~PrivateFilesOpen() {}
+void KeepInterruptsFromThisThread() {
+  const sigset_t set = InterruptSet();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+PrivateFilesOpen::PrivateFilesOpen() {
+  if (!installedCleanup || pthread_equal(pthread_self(), mainThread)) return;
+  workerLoads.fetch_add(1);
+  counted_ = true;
+  if (interruptPending.load()) {
+    // The handler may be removing the directories already: this load never
+    // begins, and the process ends any moment.
+    workerLoads.fetch_sub(1);
+    for (;;) pause();
+  }
+}
+
+PrivateFilesOpen::~PrivateFilesOpen() {
+  if (counted_) workerLoads.fetch_sub(1);
+}
 
 void RemoveFileNow(const NativeChar* path) {
   unlink(path);
@@ -146,8 +199,11 @@ void RemoveDirectoryNow(const NativeChar* path) {
   rmdir(path);
 }
 
+// To the process, not the thread (as raise would): a worker blocks the
+// signal, the main thread takes it. Sent from the main thread while it does
+// not block it, it is handled before kill returns.
 void RaiseInterrupt(bool terminate) {
-  raise(terminate ? SIGTERM : SIGINT);
+  kill(getpid(), terminate ? SIGTERM : SIGINT);
 }
 
 }  // namespace shpconv::os

@@ -14,16 +14,26 @@ namespace fs = std::filesystem;
 // The exit code the console gives a process it ends on Ctrl-C; our
 // handler ends it with the same code for every event it takes.
 constexpr UINT kInterruptedExit = 0xC000013A;
-// How long an interrupt waits for the loader to close the private files.
+// How long an interrupt waits for the loaders to close the private files.
 constexpr DWORD kOpenFilesWaitMs = 3000;
 
 void (*installedCleanup)() = nullptr;
-// Held by the main thread in InterruptsDeferred and PrivateFilesOpen;
-// Windows mutexes nest within one thread.
+// Held by the main thread in InterruptsDeferred; Windows mutexes nest
+// within one thread.
 HANDLE deferMutex = nullptr;
-HANDLE openFilesMutex = nullptr;
 volatile LONG interruptPending = 0;
+// Loads under way, on any thread; counted before a load looks at
+// interruptPending, which the handler sets before it waits for this to
+// reach 0 (interlocked operations are full barriers).
+volatile LONG openLoads = 0;
 int deferDepth = 0;
+
+void WaitForOpenLoads() {
+  for (DWORD waited = 0;
+       InterlockedCompareExchange(&openLoads, 0, 0) > 0 && waited < kOpenFilesWaitMs; waited += 5) {
+    Sleep(5);
+  }
+}
 
 std::string LastErrorText() {
   return std::error_code(static_cast<int>(GetLastError()), std::system_category()).message();
@@ -55,7 +65,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   // Never released: the main thread stops at its next section while the
   // process ends.
   WaitForSingleObject(deferMutex, INFINITE);
-  WaitForSingleObject(openFilesMutex, kOpenFilesWaitMs);
+  WaitForOpenLoads();
   if (installedCleanup) installedCleanup();
   // Not ExitProcess: its library cleanup could wait for a lock the stopped
   // main thread holds. Buffered output is lost, as with a POSIX signal.
@@ -139,7 +149,6 @@ MoveResult MoveIntoPlace(const fs::path& from, const fs::path& to, bool replace,
 void InstallInterruptCleanup(void (*cleanup)()) {
   if (installedCleanup) return;
   deferMutex = CreateMutexW(nullptr, FALSE, nullptr);
-  openFilesMutex = CreateMutexW(nullptr, FALSE, nullptr);
   installedCleanup = cleanup;
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
@@ -157,12 +166,23 @@ InterruptsDeferred::~InterruptsDeferred() {
   if (deferDepth == 0 && interruptPending) Sleep(INFINITE);
 }
 
+// The handler runs on a thread of its own: no thread needs blocking.
+void KeepInterruptsFromThisThread() {}
+
 PrivateFilesOpen::PrivateFilesOpen() {
-  if (openFilesMutex) WaitForSingleObject(openFilesMutex, INFINITE);
+  if (!installedCleanup) return;
+  InterlockedIncrement(&openLoads);
+  counted_ = true;
+  if (interruptPending) {
+    // The handler may be removing the directories already: this load never
+    // begins, and the process ends any moment.
+    InterlockedDecrement(&openLoads);
+    Sleep(INFINITE);
+  }
 }
 
 PrivateFilesOpen::~PrivateFilesOpen() {
-  if (openFilesMutex) ReleaseMutex(openFilesMutex);
+  if (counted_) InterlockedDecrement(&openLoads);
 }
 
 void RemoveFileNow(const NativeChar* path) {

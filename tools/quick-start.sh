@@ -18,5 +18,5 @@ echo "== converting examples/cottage.shp"
 build/tools/shpconv convert examples/cottage.shp -o build/cottage.glb --force
 echo
 echo "Done: $(pwd)/build/cottage.glb"
-echo "Open it in any glTF viewer, or in Blender with File > Import > glTF 2.0."
+echo "Open it in any glTF viewer or in the viewer page; Blender users import .shp files directly with the add-on (see the README)."
 echo "shpconv is build/tools/shpconv; try build/tools/shpconv --help."

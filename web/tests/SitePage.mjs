@@ -71,12 +71,14 @@ export async function openSite(browser, siteUrl) {
   return { page, context, problems };
 }
 
-// Sets the debris checkbox, gives `files` (paths) to the file input and
-// waits until that conversion is done or failed; returns the final state.
-export async function convertFiles(page, files, { dropDebris = false } = {}) {
-  await page.setChecked('#drop-debris', dropDebris);
-  const before = Number(await page.getAttribute('body', 'data-conversion')) || 0;
-  await page.setInputFiles('#files', files);
+// How many conversions the page has finished so far.
+async function conversionCount(page) {
+  return Number(await page.getAttribute('body', 'data-conversion')) || 0;
+}
+
+// Waits until the conversion after the `before`th is done or failed;
+// returns the final state.
+async function finishedState(page, before) {
   await page.waitForFunction(
     (earlier) =>
       Number(document.body.dataset.conversion) > earlier &&
@@ -86,12 +88,21 @@ export async function convertFiles(page, files, { dropDebris = false } = {}) {
   return page.getAttribute('body', 'data-state');
 }
 
+// Sets the debris checkbox, gives `files` (paths) to the file input and
+// waits until that conversion is done or failed; returns the final state.
+export async function convertFiles(page, files, { dropDebris = false } = {}) {
+  await page.setChecked('#drop-debris', dropDebris);
+  const before = await conversionCount(page);
+  await page.setInputFiles('#files', files);
+  return finishedState(page, before);
+}
+
 // Drops `files` (paths) on the page as a file manager would.
 export async function dropFiles(page, files) {
   const contents = await Promise.all(
     files.map(async (file) => ({ name: path.basename(file), data: [...(await readFile(file))] })),
   );
-  const before = Number(await page.getAttribute('body', 'data-conversion')) || 0;
+  const before = await conversionCount(page);
   const transfer = await page.evaluateHandle((items) => {
     const dataTransfer = new DataTransfer();
     for (const item of items)
@@ -99,13 +110,7 @@ export async function dropFiles(page, files) {
     return dataTransfer;
   }, contents);
   await page.dispatchEvent('#view', 'drop', { dataTransfer: transfer });
-  await page.waitForFunction(
-    (earlier) =>
-      Number(document.body.dataset.conversion) > earlier &&
-      ['done', 'failed'].includes(document.body.dataset.state),
-    before,
-  );
-  return page.getAttribute('body', 'data-state');
+  return finishedState(page, before);
 }
 
 // The .glb the page offers, saved as the user would: its suggested name

@@ -47,7 +47,7 @@ void BM_DecodeBlock(benchmark::State& state) {
   RunDecoder(state, &ShpFile::DecodeBlock);
 }
 void BM_DecodeBlockBaseline(benchmark::State& state) {
-  RunDecoder(state, &testing_support::BaselineDecodeBlock);
+  RunDecoder(state, &testsupport::BaselineDecodeBlock);
 }
 
 }  // namespace

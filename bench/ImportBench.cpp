@@ -68,7 +68,7 @@ bool ImportsAs(int debrisAnswer, const Counts& expected) {
 }
 
 void BM_ImportLarge(benchmark::State& state) {
-  testing_support::ScopedWorkDir dir;
+  testsupport::ScopedWorkDir dir;
   // What an independent reading of the format gives for this file.
   if (!ImportsAs(IDNO, {24, 6, 12696, 23232}) || !ImportsAs(IDYES, {20, 6, 10580, 19360})) {
     state.SkipWithError("large-packed.shp does not import to the expected counts");
@@ -89,7 +89,7 @@ void BM_ImportLarge(benchmark::State& state) {
 }
 
 void BM_LoadLarge(benchmark::State& state) {
-  testing_support::ScopedWorkDir dir;
+  testsupport::ScopedWorkDir dir;
   BenchPrompts prompts(kLargePacked, IDNO);
   {
     const ShpFile file(kLargePacked.c_str());

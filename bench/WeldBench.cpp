@@ -54,7 +54,7 @@ bool Weld(Welder& welder, const std::vector<Face>& faces, std::vector<std::uint3
 bool SameEntriesAndSize() {
   const std::vector<Face> faces = GridMesh();
   convert::WeldTable table;
-  testing_support::FullScanWelder scan;
+  testsupport::FullScanWelder scan;
   std::vector<std::uint32_t> hashed, scanned;
   return Weld(table, faces, hashed) && Weld(scan, faces, scanned) && hashed == scanned &&
          table.size() == 8191 && scan.size() == 8191;
@@ -83,7 +83,7 @@ void BM_Weld(benchmark::State& state) {
   RunWelder<convert::WeldTable>(state);
 }
 void BM_WeldScan(benchmark::State& state) {
-  RunWelder<testing_support::FullScanWelder>(state);
+  RunWelder<testsupport::FullScanWelder>(state);
 }
 
 }  // namespace

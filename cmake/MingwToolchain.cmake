@@ -31,4 +31,4 @@ endif()
 
 # Builds GoogleTest with this compiler when our project is configured (only
 # what a test uses of it is compiled).
-set(CMAKE_PROJECT_QuivermothShp_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../win32/GoogleTestForMingw.cmake)
+set(CMAKE_PROJECT_QuivermothShp_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/GoogleTestForMingw.cmake)

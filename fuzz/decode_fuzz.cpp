@@ -14,7 +14,7 @@ namespace {
 void CheckAgainstBaseline(const std::uint8_t* data, std::size_t size, std::size_t capacity,
                           std::uint8_t* fast, std::uint8_t* baseline) {
   const DecodeResult a = ShpFile::DecodeBlock(data, size, fast, capacity);
-  const DecodeResult b = testing_support::BaselineDecodeBlock(data, size, baseline, capacity);
+  const DecodeResult b = testsupport::BaselineDecodeBlock(data, size, baseline, capacity);
   if (a.outputCount > capacity || a.outputCount != b.outputCount || a.complete != b.complete ||
       std::memcmp(fast, baseline, a.outputCount) != 0) {
     std::abort();

@@ -53,7 +53,7 @@ void CheckList(const ShpFile& file) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || !WriteInput(data, size)) return 0;
   {
-    testing_support::PromptRecorder prompts;
+    testsupport::PromptRecorder prompts;
     ShpFile file(kInputName);
     CheckList(file);
     if (file.next && !prompts.boxes.empty() && prompts.boxes.size() != 1) std::abort();

@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "writers/TextureFile.h"
+#include "fileimport/BitmapLookup.h"
 
 namespace shpimport {
 namespace {
@@ -42,17 +42,17 @@ shpimport_result::Mesh FlattenMesh(const model::Mesh& source, std::size_t materi
 
 std::string FindBitmapUtf8(const fs::path& directory, const std::string& bitmap) {
   if (directory.empty()) return {};
-  const fs::path found = model::FindTextureFile(directory, bitmap);
+  const fs::path found = fileimport::FindTextureFile(directory, bitmap);
   return found.empty() ? std::string() : found.u8string();
 }
 
 }  // namespace
 
-void FillResult(const model::Model& model, standalone::ImportReport&& report, bool imported,
+void FillResult(const model::Model& model, fileimport::ImportReport&& report, bool imported,
                 const std::string& inputDirectoryUtf8, shpimport_result& result) {
   result.messageTexts = std::move(report.messages);
   result.messages.reserve(result.messageTexts.size());
-  for (const standalone::Message& message : result.messageTexts) {
+  for (const fileimport::Message& message : result.messageTexts) {
     result.messages.push_back({message.caption.c_str(), message.text.c_str(), message.style});
   }
   if (!imported) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "fileimport/ImportReport.h"
 #include "model/Model.h"
 #include "shpimport/shpimport.h"
-#include "standalone/ImportReport.h"
 
 struct shpimport_result {
   struct Material {
@@ -32,7 +32,7 @@ struct shpimport_result {
   // Points into `failure`, or to a fixed text when even that could not be
   // stored.
   const char* failureText = "";
-  std::vector<standalone::Message> messageTexts;
+  std::vector<fileimport::Message> messageTexts;
   std::vector<shpimport_message> messages;  // point into messageTexts
   std::vector<Material> materials;
   std::vector<Mesh> meshes;
@@ -43,7 +43,7 @@ namespace shpimport {
 // Fills `result` from the finished import: the messages always, the model
 // when the import succeeded. Material bitmaps are looked for in
 // `inputDirectory`. May throw std::bad_alloc.
-void FillResult(const model::Model& model, standalone::ImportReport&& report, bool imported,
+void FillResult(const model::Model& model, fileimport::ImportReport&& report, bool imported,
                 const std::string& inputDirectoryUtf8, shpimport_result& result);
 
 // Sets the failure of `result`, keeping a fixed text if the given one

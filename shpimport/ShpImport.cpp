@@ -9,10 +9,10 @@
 #include <string>
 #include <system_error>
 
+#include "fileimport/ImportShp.h"
+#include "fileimport/PrivateTempDir.h"
 #include "shpimport/ImportResult.h"
 #include "shpimport/LoaderPath.h"
-#include "standalone/ImportShp.h"
-#include "standalone/PrivateTempDir.h"
 
 namespace {
 
@@ -35,13 +35,13 @@ void Import(const char* pathUtf8, bool dropDebris, shpimport_result& result) {
   const std::string path = pathUtf8;
   std::string failure;
   // Removed, with all the import left there, before the result goes back.
-  const std::unique_ptr<standalone::PrivateTempDir> workDir =
-      standalone::PrivateTempDir::Create("shpimport", failure);
+  const std::unique_ptr<fileimport::PrivateTempDir> workDir =
+      fileimport::PrivateTempDir::Create("shpimport", failure);
   if (!workDir) {
     shpimport::SetFailure(result, (path + ": " + failure).c_str());
     return;
   }
-  standalone::ImportRequest request;
+  fileimport::ImportRequest request;
   // Messages name the file as the caller did, whatever the loader opens.
   request.shownName = path;
   request.dropDebris = dropDebris;
@@ -51,8 +51,8 @@ void Import(const char* pathUtf8, bool dropDebris, shpimport_result& result) {
     return;
   }
   model::Model model;
-  standalone::ImportReport report;
-  const bool imported = standalone::ImportShp(request, model, report);
+  fileimport::ImportReport report;
+  const bool imported = fileimport::ImportShp(request, model, report);
   shpimport::FillResult(model, std::move(report), imported, InputDirectoryUtf8(path), result);
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace testing_support {
+namespace testsupport {
 namespace {
 bool failing = false;
 std::size_t failingFrom = 0;
@@ -25,4 +25,4 @@ void* AllocateUnlessFailing(std::size_t size) noexcept {
   return std::malloc(size ? size : 1);
 }
 
-}  // namespace testing_support
+}  // namespace testsupport

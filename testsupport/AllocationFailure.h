@@ -14,7 +14,7 @@
 
 #include <cstddef>
 
-namespace testing_support {
+namespace testsupport {
 
 class ScopedAllocationFailure {
  public:
@@ -34,4 +34,4 @@ void* AllocateUnlessFailing(std::size_t size) noexcept;
 // Defined in FailingOperatorNew.cpp only.
 extern const bool kFailingOperatorNewLinked;
 
-}  // namespace testing_support
+}  // namespace testsupport

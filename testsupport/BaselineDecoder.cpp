@@ -1,6 +1,6 @@
 #include "testsupport/BaselineDecoder.h"
 
-namespace testing_support {
+namespace testsupport {
 
 DecodeResult BaselineDecodeBlock(const std::uint8_t* input, std::size_t inputLength,
                                  std::uint8_t* output, std::size_t outputCapacity) {
@@ -57,4 +57,4 @@ DecodeResult BaselineDecodeBlock(const std::uint8_t* input, std::size_t inputLen
   return result;
 }
 
-}  // namespace testing_support
+}  // namespace testsupport

@@ -9,9 +9,9 @@
 
 #include "shp/ShpFile.h"
 
-namespace testing_support {
+namespace testsupport {
 
 DecodeResult BaselineDecodeBlock(const std::uint8_t* input, std::size_t inputLength,
                                  std::uint8_t* output, std::size_t outputCapacity);
 
-}  // namespace testing_support
+}  // namespace testsupport

@@ -2,7 +2,7 @@
 
 #include "shp/ShpLayout.h"
 
-namespace testing_support {
+namespace testsupport {
 namespace {
 
 std::uint32_t Count(std::size_t n) {
@@ -20,18 +20,18 @@ std::uint32_t FaceRecordBytes(FaceForm form) {
 
 ChunkBuilder& ChunkBuilder::Chunk(std::uint32_t kind, std::uint32_t recordSize,
                                   std::uint32_t recordCount, const Bytes& records) {
-  shpwriter::PutChunk(bytes_, kind, recordSize, recordCount, records);
+  testsupport::shpwriter::PutChunk(bytes_, kind, recordSize, recordCount, records);
   return *this;
 }
 
-ChunkBuilder& ChunkBuilder::ObjectTable(const std::vector<shpwriter::Object>& objects,
+ChunkBuilder& ChunkBuilder::ObjectTable(const std::vector<testsupport::shpwriter::Object>& objects,
                                         std::uint32_t stride) {
   return Chunk(chunk_kind::kObjectTable, stride, Count(objects.size()),
-               shpwriter::ObjectRecords(objects, stride));
+               testsupport::shpwriter::ObjectRecords(objects, stride));
 }
 
 ChunkBuilder& ChunkBuilder::ObjectTableOf(const std::vector<std::string>& names) {
-  std::vector<shpwriter::Object> objects(names.size());
+  std::vector<testsupport::shpwriter::Object> objects(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) objects[i].name = names[i];
   return ObjectTable(objects);
 }
@@ -42,19 +42,20 @@ ChunkBuilder& ChunkBuilder::ObjectStart() {
 
 ChunkBuilder& ChunkBuilder::VertexList(const std::vector<std::vector<float>>& vertices) {
   return Chunk(chunk_kind::kVertexList, shp::vertex_record::kStride, Count(vertices.size()),
-               shpwriter::VertexRecords(vertices));
+               testsupport::shpwriter::VertexRecords(vertices));
 }
 
-ChunkBuilder& ChunkBuilder::FaceList(const std::vector<shpwriter::Face>& faces, FaceForm form) {
+ChunkBuilder& ChunkBuilder::FaceList(const std::vector<testsupport::shpwriter::Face>& faces,
+                                     FaceForm form) {
   return Chunk(chunk_kind::kFaceList, FaceRecordBytes(form), Count(faces.size()),
-               shpwriter::FaceRecords(faces, form == FaceForm::kShort));
+               testsupport::shpwriter::FaceRecords(faces, form == FaceForm::kShort));
 }
 
 ChunkBuilder& ChunkBuilder::FaceListOfSize(std::uint32_t recordSize,
-                                           const std::vector<shpwriter::Face>& faces) {
+                                           const std::vector<testsupport::shpwriter::Face>& faces) {
   Bytes records;
-  for (const shpwriter::Face& face : faces) {
-    Bytes record = shpwriter::FaceRecords({face}, false);
+  for (const testsupport::shpwriter::Face& face : faces) {
+    Bytes record = testsupport::shpwriter::FaceRecords({face}, false);
     record.resize(recordSize, 0);
     records.insert(records.end(), record.begin(), record.end());
   }
@@ -63,17 +64,17 @@ ChunkBuilder& ChunkBuilder::FaceListOfSize(std::uint32_t recordSize,
 
 ChunkBuilder& ChunkBuilder::TextureList(const std::vector<std::string>& names) {
   return Chunk(chunk_kind::kTextureList, shp::texture_record::kStride, Count(names.size()),
-               shpwriter::TextureRecords(names));
+               testsupport::shpwriter::TextureRecords(names));
 }
 
-ChunkBuilder& ChunkBuilder::Object(const shpwriter::Object& object) {
-  shpwriter::PutObject(bytes_, object);
+ChunkBuilder& ChunkBuilder::Object(const testsupport::shpwriter::Object& object) {
+  testsupport::shpwriter::PutObject(bytes_, object);
   return *this;
 }
 
 ChunkBuilder& ChunkBuilder::EndMarker() {
-  shpwriter::PutEndMarker(bytes_);
+  testsupport::shpwriter::PutEndMarker(bytes_);
   return *this;
 }
 
-}  // namespace testing_support
+}  // namespace testsupport

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/ShpWriter.h"
+#include "testsupport/ShpWriter.h"
 
-namespace testing_support {
+namespace testsupport {
 
-using Bytes = shpwriter::Bytes;
-namespace chunk_kind = shpwriter::kind;
+using Bytes = testsupport::shpwriter::Bytes;
+namespace chunk_kind = testsupport::shpwriter::kind;
 
 // The two forms of face record: 80 bytes with the winding, 72 without.
 enum class FaceForm { kFull, kShort };
@@ -26,20 +26,21 @@ class ChunkBuilder {
                       const Bytes& records = {});
 
   // The objects' names and origins, `stride` bytes a record.
-  ChunkBuilder& ObjectTable(const std::vector<shpwriter::Object>& objects,
+  ChunkBuilder& ObjectTable(const std::vector<testsupport::shpwriter::Object>& objects,
                             std::uint32_t stride = kObjectRecordBytes);
   // Objects of these names, origins at 0.
   ChunkBuilder& ObjectTableOf(const std::vector<std::string>& names);
   ChunkBuilder& ObjectStart();
   ChunkBuilder& VertexList(const std::vector<std::vector<float>>& vertices);
-  ChunkBuilder& FaceList(const std::vector<shpwriter::Face>& faces,
+  ChunkBuilder& FaceList(const std::vector<testsupport::shpwriter::Face>& faces,
                          FaceForm form = FaceForm::kFull);
   // Face records of `recordSize` bytes: the full form cut, or padded with
   // zeros.
-  ChunkBuilder& FaceListOfSize(std::uint32_t recordSize, const std::vector<shpwriter::Face>& faces);
+  ChunkBuilder& FaceListOfSize(std::uint32_t recordSize,
+                               const std::vector<testsupport::shpwriter::Face>& faces);
   ChunkBuilder& TextureList(const std::vector<std::string>& names);
   // ObjectStart, VertexList, FaceList in the object's form, TextureList.
-  ChunkBuilder& Object(const shpwriter::Object& object);
+  ChunkBuilder& Object(const testsupport::shpwriter::Object& object);
   ChunkBuilder& EndMarker();
 
   const Bytes& bytes() const { return bytes_; }
@@ -51,4 +52,4 @@ class ChunkBuilder {
   Bytes bytes_;
 };
 
-}  // namespace testing_support
+}  // namespace testsupport

@@ -7,11 +7,11 @@
 
 #include "testsupport/AllocationFailure.h"
 
-namespace testing_support {
+namespace testsupport {
 extern const bool kFailingOperatorNewLinked = true;
-}  // namespace testing_support
+}  // namespace testsupport
 
-using testing_support::AllocateUnlessFailing;
+using testsupport::AllocateUnlessFailing;
 
 void* operator new(std::size_t size) {
   if (void* memory = AllocateUnlessFailing(size)) return memory;

@@ -2,7 +2,7 @@
 
 #include "convert/WeldTable.h"
 
-namespace testing_support {
+namespace testsupport {
 
 void FullScanWelder::Reset(std::size_t expectedEntries) {
   corners_.clear();
@@ -36,4 +36,4 @@ bool FullScanWelder::AddFace(const convert::Corner (&corners)[3], std::uint32_t 
   return true;
 }
 
-}  // namespace testing_support
+}  // namespace testsupport

@@ -11,7 +11,7 @@
 
 #include "convert/Corner.h"
 
-namespace testing_support {
+namespace testsupport {
 
 class FullScanWelder {
  public:
@@ -26,4 +26,4 @@ class FullScanWelder {
   std::vector<convert::Corner> corners_;
 };
 
-}  // namespace testing_support
+}  // namespace testsupport

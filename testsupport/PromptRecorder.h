@@ -8,7 +8,7 @@
 
 #include "platform/PromptHandler.h"
 
-namespace testing_support {
+namespace testsupport {
 
 struct RecordedBox {
   std::string text;
@@ -90,4 +90,4 @@ class PromptRecorder : public platform::PromptHandler {
   platform::PromptHandler* previous_ = nullptr;
 };
 
-}  // namespace testing_support
+}  // namespace testsupport

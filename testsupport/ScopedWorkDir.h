@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace testsupport {
 
 class ScopedWorkDir {
  public:
@@ -47,4 +47,4 @@ inline std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& pat
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
-}  // namespace testing_support
+}  // namespace testsupport

@@ -5,11 +5,11 @@
 #include <memory>
 #include <new>
 
+#include "fileimport/ImportShp.h"
+#include "fileimport/ModelExport.h"
+#include "fileimport/OutputFormat.h"
+#include "fileimport/PrivateTempDir.h"
 #include "model/Model.h"
-#include "standalone/ImportShp.h"
-#include "standalone/ModelExport.h"
-#include "standalone/OutputFormat.h"
-#include "standalone/PrivateTempDir.h"
 #include "writers/GltfText.h"
 
 namespace web {
@@ -37,13 +37,14 @@ std::string WithoutDirectory(std::string text, const std::string& directory) {
 
 std::string MaterialName(const model::Model& model, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= model.materials.size()) return "";
-  return model::TextAsUtf8(model.materials[static_cast<std::size_t>(index)].name);
+  return writers::TextAsUtf8(model.materials[static_cast<std::size_t>(index)].name);
 }
 
 void Summarise(const model::Model& model, Conversion& result) {
   for (const model::Mesh& mesh : model.meshes) {
-    result.meshes.push_back({model::TextAsUtf8(mesh.name), MaterialName(model, mesh.materialIndex),
-                             mesh.vertices.size(), mesh.triangles.size()});
+    result.meshes.push_back({writers::TextAsUtf8(mesh.name),
+                             MaterialName(model, mesh.materialIndex), mesh.vertices.size(),
+                             mesh.triangles.size()});
     result.vertices += mesh.vertices.size();
     result.triangles += mesh.triangles.size();
   }
@@ -61,10 +62,10 @@ void ConvertOrThrow(const ConversionRequest& request, Conversion& result) {
   std::string error;
   // The input and the loader's work directory apart, so that no input can
   // take the name of the loader's temporary file.
-  std::unique_ptr<standalone::PrivateTempDir> inputDir =
-      standalone::PrivateTempDir::Create("shp-input", error);
-  std::unique_ptr<standalone::PrivateTempDir> workDir =
-      inputDir ? standalone::PrivateTempDir::Create("shp-work", error) : nullptr;
+  std::unique_ptr<fileimport::PrivateTempDir> inputDir =
+      fileimport::PrivateTempDir::Create("shp-input", error);
+  std::unique_ptr<fileimport::PrivateTempDir> workDir =
+      inputDir ? fileimport::PrivateTempDir::Create("shp-work", error) : nullptr;
   if (!workDir) {
     result.failure = error;
     return;
@@ -85,14 +86,14 @@ void ConvertOrThrow(const ConversionRequest& request, Conversion& result) {
     }
   }
 
-  standalone::ImportRequest importRequest;
+  fileimport::ImportRequest importRequest;
   importRequest.input = input.string();
   importRequest.dropDebris = request.dropDebris;
   importRequest.workDir = workDir->path();
   model::Model model;
-  standalone::ImportReport report;
-  const bool imported = standalone::ImportShp(importRequest, model, report);
-  for (standalone::Message& message : report.messages) {
+  fileimport::ImportReport report;
+  const bool imported = fileimport::ImportShp(importRequest, model, report);
+  for (fileimport::Message& message : report.messages) {
     message.text = WithoutDirectory(std::move(message.text), shown);
     result.messages.push_back(std::move(message));
   }
@@ -103,8 +104,8 @@ void ConvertOrThrow(const ConversionRequest& request, Conversion& result) {
 
   // Named after the input, as shpconv names it; nothing is written there.
   const fs::path output = inputDir->path() / fs::path(shpName).replace_extension(".glb");
-  standalone::ExportResult exported =
-      standalone::ExportModel(model, standalone::OutputFormat::Glb, output, inputDir->path());
+  fileimport::ExportResult exported =
+      fileimport::ExportModel(model, fileimport::OutputFormat::Glb, output, inputDir->path());
   for (const std::string& warning : exported.warnings) {
     result.warnings.push_back(WithoutDirectory(warning, shown));
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "standalone/ImportReport.h"
+#include "fileimport/ImportReport.h"
 
 namespace web {
 
@@ -34,7 +34,7 @@ struct MeshSummary {
 struct Conversion {
   bool converted = false;                     // the GLB holds the whole model
   std::vector<std::uint8_t> glb;              // empty unless converted
-  std::vector<standalone::Message> messages;  // the boxes the plug-in would have shown
+  std::vector<fileimport::Message> messages;  // the boxes the plug-in would have shown
   std::vector<std::string> warnings;          // one line each, about textures
   std::string failure;                        // why the file failed when no message says it
   std::vector<MeshSummary> meshes;

@@ -21,7 +21,7 @@ struct WebResult {
 std::string ResultJson(const web::Conversion& conversion) {
   using Json = nlohmann::json;
   Json messages = Json::array();
-  for (const standalone::Message& message : conversion.messages) {
+  for (const fileimport::Message& message : conversion.messages) {
     messages.push_back({{"caption", message.caption}, {"text", message.text}});
   }
   Json meshes = Json::array();

@@ -1,6 +1,6 @@
 #include "writers/GltfGlb.h"
 
-namespace model {
+namespace writers {
 
 std::vector<std::uint8_t> GlbBytes(const GltfDocument& document) {
   std::vector<std::uint8_t> json(document.json.begin(), document.json.end());
@@ -28,4 +28,4 @@ std::vector<std::uint8_t> GlbBytes(const GltfDocument& document) {
   return out;
 }
 
-}  // namespace model
+}  // namespace writers

@@ -6,11 +6,11 @@
 
 #include "writers/GltfWriter.h"
 
-namespace model {
+namespace writers {
 
 // The .glb file of a document built with GltfLayout::Binary: the header, the
 // JSON chunk padded with spaces, and the buffer as the BIN chunk when it is
 // not empty.
 std::vector<std::uint8_t> GlbBytes(const GltfDocument& document);
 
-}  // namespace model
+}  // namespace writers

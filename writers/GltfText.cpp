@@ -1,6 +1,6 @@
 #include "writers/GltfText.h"
 
-namespace model {
+namespace writers {
 namespace {
 
 bool IsValidUtf8(const std::string& text) {
@@ -77,4 +77,4 @@ std::string FileNameAsUri(const std::string& fileName) {
   return out;
 }
 
-}  // namespace model
+}  // namespace writers

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace model {
+namespace writers {
 
 // `text` unchanged when it is valid UTF-8; otherwise each byte read as a
 // Latin-1 character, so that no name is lost or made invalid.
@@ -15,4 +15,4 @@ std::string TextAsUtf8(const std::string& text);
 // percent-encoded, so that spaces, "#", "%" and non-ASCII names survive.
 std::string FileNameAsUri(const std::string& fileName);
 
-}  // namespace model
+}  // namespace writers

@@ -6,7 +6,12 @@
 #include "ShpVersion.h"
 #include "writers/GltfText.h"
 
-namespace model {
+namespace writers {
+
+using model::Material;
+using model::Mesh;
+using model::Triangle;
+using model::Vertex;
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -133,7 +138,7 @@ Json BaseColor(const Material& material) {
 
 }  // namespace
 
-GltfDocument BuildGltf(const Model& model, const std::vector<GltfTexture>& textures,
+GltfDocument BuildGltf(const model::Model& model, const std::vector<GltfTexture>& textures,
                        GltfLayout layout, const std::string& bufferFileName) {
   GltfDocument document;
   std::size_t meshIndex = 0;
@@ -212,4 +217,4 @@ GltfDocument BuildGltf(const Model& model, const std::vector<GltfTexture>& textu
   return document;
 }
 
-}  // namespace model
+}  // namespace writers

@@ -9,7 +9,7 @@
 
 #include "model/Model.h"
 
-namespace model {
+namespace writers {
 
 // The texture of one material, already encoded as PNG; no png means the
 // material has none and keeps its colour only.
@@ -35,7 +35,7 @@ struct GltfDocument {
 // bottom) become glTF's (origin at the top) as 1 - v. Fails, with `error`
 // set, on a coordinate that is not finite (JSON has no NaN or infinity) and
 // on a triangle that names a vertex its mesh does not have.
-GltfDocument BuildGltf(const Model& model, const std::vector<GltfTexture>& textures,
+GltfDocument BuildGltf(const model::Model& model, const std::vector<GltfTexture>& textures,
                        GltfLayout layout, const std::string& bufferFileName);
 
-}  // namespace model
+}  // namespace writers

@@ -3,7 +3,12 @@
 #include <cstddef>
 #include <cstdio>
 
-namespace model {
+namespace writers {
+
+using model::Material;
+using model::Mesh;
+using model::Triangle;
+using model::Vertex;
 namespace {
 
 void AppendFloat(std::string& out, float value) {
@@ -31,13 +36,13 @@ std::string ObjName(std::string name) {
   return name;
 }
 
-bool NamesMaterial(const Model& model, int index) {
+bool NamesMaterial(const model::Model& model, int index) {
   return index >= 0 && static_cast<std::size_t>(index) < model.materials.size();
 }
 
 }  // namespace
 
-std::string ObjText(const Model& model, const std::string& mtlFileName) {
+std::string ObjText(const model::Model& model, const std::string& mtlFileName) {
   std::string out = "mtllib " + mtlFileName + "\n";
   // OBJ numbers vertices over the whole file, so each mesh's triangles are
   // shifted by the vertices of the meshes before it.
@@ -69,7 +74,7 @@ std::string ObjText(const Model& model, const std::string& mtlFileName) {
   return out;
 }
 
-std::string MtlText(const Model& model, const std::vector<std::string>& texturePaths) {
+std::string MtlText(const model::Model& model, const std::vector<std::string>& texturePaths) {
   std::string out;
   for (std::size_t m = 0; m < model.materials.size(); ++m) {
     const Material& material = model.materials[m];
@@ -85,4 +90,4 @@ std::string MtlText(const Model& model, const std::vector<std::string>& textureP
   return out;
 }
 
-}  // namespace model
+}  // namespace writers

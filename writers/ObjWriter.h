@@ -10,18 +10,18 @@
 
 #include "model/Model.h"
 
-namespace model {
+namespace writers {
 
 // The OBJ text: "mtllib <mtlFileName>", then per mesh "o", "usemtl" (only
 // when its material index names a material), its "v" lines, its "vt" lines
 // and its "f a/a b/b c/c" lines, indices 1-based over the whole file.
-std::string ObjText(const Model& model, const std::string& mtlFileName);
+std::string ObjText(const model::Model& model, const std::string& mtlFileName);
 
 // The MTL text: per material "newmtl", "Ka", "Kd", "Ks", "d" (diffuse alpha)
 // and "map_Kd" with its diffuse texture file (left out when it has none).
 // `texturePaths`, indexed like model.materials, gives the path map_Kd names
 // in place of the material's own file name; an empty or missing entry keeps
 // that name.
-std::string MtlText(const Model& model, const std::vector<std::string>& texturePaths = {});
+std::string MtlText(const model::Model& model, const std::vector<std::string>& texturePaths = {});
 
-}  // namespace model
+}  // namespace writers

@@ -6,7 +6,7 @@
 #include <climits>
 #include <memory>
 
-namespace model {
+namespace writers {
 namespace {
 
 struct StbPixelsDeleter {
@@ -73,4 +73,4 @@ PngImage ConvertToPng(const std::vector<std::uint8_t>& bytes) {
   return image;
 }
 
-}  // namespace model
+}  // namespace writers

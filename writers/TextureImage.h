@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace model {
+namespace writers {
 
 struct PngImage {
   std::vector<std::uint8_t> png;  // the encoded PNG; empty when `error` is set
@@ -23,4 +23,4 @@ PngImage ConvertToPng(const std::vector<std::uint8_t>& bytes);
 
 constexpr long long kMaxTexturePixels = 64LL * 1024 * 1024;
 
-}  // namespace model
+}  // namespace writers

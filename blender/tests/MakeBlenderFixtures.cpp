@@ -9,11 +9,11 @@
 #include <string>
 
 #include "convert/WeldTable.h"
-#include "tools/ShpWriter.h"
+#include "testsupport/ShpWriter.h"
 
 namespace {
 
-bool Write(const std::string& path, const shpwriter::Bytes& bytes) {
+bool Write(const std::string& path, const testsupport::shpwriter::Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
@@ -30,39 +30,40 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  shpwriter::Object crate;
+  testsupport::shpwriter::Object crate;
   crate.name = "crate";
   crate.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
   crate.textures = {"m\xe9tal", "unused"};
-  shpwriter::Face whole;
+  testsupport::shpwriter::Face whole;
   whole.vertex[0] = 0, whole.vertex[1] = 1, whole.vertex[2] = 2;
   whole.u[1] = 1, whole.v[2] = 1;
-  shpwriter::Face repeated = whole;  // corners 0 and 1 are one vertex
+  testsupport::shpwriter::Face repeated = whole;  // corners 0 and 1 are one vertex
   repeated.vertex[1] = 0, repeated.u[1] = 0;
-  shpwriter::Face coincident = whole;  // vertices 1 and 3 weld
+  testsupport::shpwriter::Face coincident = whole;  // vertices 1 and 3 weld
   coincident.vertex[0] = 1, coincident.vertex[1] = 3, coincident.u[0] = 1;
-  shpwriter::Face side = whole;
+  testsupport::shpwriter::Face side = whole;
   side.vertex[1] = 4, side.u[1] = 0.5f, side.v[1] = 0.25f;
   crate.faces = {whole, repeated, side, coincident};
 
-  shpwriter::Object debris;
+  testsupport::shpwriter::Object debris;
   debris.name = "cratedest";
   debris.vertices = {{2, 0, 0}, {3, 0, 0}, {2, 1, 0}};
   debris.textures = {"m\xe9tal"};
   debris.faces = {whole};
 
   // Every corner has a uv of its own, so none weld.
-  shpwriter::Object overflowing;
+  testsupport::shpwriter::Object overflowing;
   overflowing.name = "tower";
   overflowing.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   overflowing.textures = {"stone"};
   for (std::size_t corner = 0; corner < convert::WeldTable::kCapacity; corner += 3) {
-    shpwriter::Face face = whole;
+    testsupport::shpwriter::Face face = whole;
     for (int k = 0; k < 3; ++k) face.u[k] = static_cast<float>(corner + k);
     overflowing.faces.push_back(face);
   }
-  return Write(dir + "/weld-fixture.shp", shpwriter::WriteModel({crate, debris})) &&
-                 Write(dir + "/too-many-vertices.shp", shpwriter::WriteModel({crate, overflowing}))
+  return Write(dir + "/weld-fixture.shp", testsupport::shpwriter::WriteModel({crate, debris})) &&
+                 Write(dir + "/too-many-vertices.shp",
+                       testsupport::shpwriter::WriteModel({crate, overflowing}))
              ? 0
              : 1;
 }

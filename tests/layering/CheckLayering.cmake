@@ -13,14 +13,16 @@ set(ALLOWED_shp platform)
 set(ALLOWED_platform)
 set(ALLOWED_host)
 set(ALLOWED_model host)
-# The writers read the stand-in's plain data and match SHP texts.
-set(ALLOWED_writers model host shp)
+# The writers make bytes from the stand-in's plain data alone.
+set(ALLOWED_writers model host)
 # The import of one file for hosts other than the modeller sits on them all.
-set(ALLOWED_standalone plugin convert shp platform host model writers)
-set(CHECKED_FOLDERS plugin convert shp platform host model writers standalone)
+set(ALLOWED_fileimport convert shp platform host model writers)
+# Test support serves every test but stands on no program.
+set(ALLOWED_testsupport plugin convert shp platform host model writers fileimport)
+set(CHECKED_FOLDERS plugin convert shp platform host model writers fileimport testsupport)
 # Folders above every product folder, free to include any of them: the
 # programs and libraries that host the import, and their tests.
-set(ABOVE_FOLDERS tools tests testsupport bench fuzz win32 examples cmake docs shpimport blender web)
+set(ABOVE_FOLDERS tools tests bench fuzz examples cmake docs shpimport blender web)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")

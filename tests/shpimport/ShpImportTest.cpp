@@ -1,5 +1,5 @@
 // The C interface of libshpimport against the import it wraps: the same
-// model and messages as standalone::ImportShp gives, the bitmaps found
+// model and messages as fileimport::ImportShp gives, the bitmaps found
 // beside the input, refusals, bad arguments, two threads at once, and no
 // trace left in the current or the temporary directory.
 #include <gtest/gtest.h>
@@ -14,13 +14,13 @@
 #include <tuple>
 #include <vector>
 
+#include "fileimport/BitmapLookup.h"
+#include "fileimport/ImportShp.h"
+#include "fileimport/PrivateTempDir.h"
 #include "shp/LoaderMessages.h"
 #include "shpimport/shpimport.h"
-#include "standalone/ImportShp.h"
-#include "standalone/PrivateTempDir.h"
 #include "testsupport/AllocationFailure.h"
 #include "testsupport/ScopedWorkDir.h"
-#include "writers/TextureFile.h"
 
 namespace {
 
@@ -114,18 +114,18 @@ Snapshot ThroughTheCInterface(const std::string& path, bool dropDebris) {
 // The same import run directly, as shpconv runs it.
 Snapshot ThroughTheImport(const std::string& path, bool dropDebris) {
   std::string error;
-  const auto workDir = standalone::PrivateTempDir::Create("shpimport-test", error);
+  const auto workDir = fileimport::PrivateTempDir::Create("shpimport-test", error);
   EXPECT_NE(workDir, nullptr) << error;
-  standalone::ImportRequest request;
+  fileimport::ImportRequest request;
   request.input = path;
   request.dropDebris = dropDebris;
   request.workDir = workDir->path();
   model::Model model;
-  standalone::ImportReport report;
+  fileimport::ImportReport report;
   Snapshot snapshot;
-  snapshot.ok = standalone::ImportShp(request, model, report);
+  snapshot.ok = fileimport::ImportShp(request, model, report);
   snapshot.failure = report.failure;
-  for (const standalone::Message& message : report.messages) {
+  for (const fileimport::Message& message : report.messages) {
     snapshot.messages.emplace_back(message.caption, message.text, message.style);
   }
   if (!snapshot.ok) return snapshot;
@@ -133,7 +133,7 @@ Snapshot ThroughTheImport(const std::string& path, bool dropDebris) {
   for (const model::Material& material : model.materials) {
     snapshot.materials.emplace_back(
         material.name, material.diffuseTexture,
-        model::FindTextureFile(directory, material.diffuseTexture).string());
+        fileimport::FindTextureFile(directory, material.diffuseTexture).string());
   }
   for (const model::Mesh& source : model.meshes) {
     MeshData mesh;
@@ -194,7 +194,7 @@ class ScopedTmpDir {
 
 class ShpImportC : public ::testing::Test {
  protected:
-  testing_support::ScopedWorkDir dir;
+  testsupport::ScopedWorkDir dir;
   // A file the loader takes for neither a plain nor a compressed one.
   fs::path Refused() {
     const fs::path path = dir.path() / "refused.shp";
@@ -397,8 +397,7 @@ TEST_F(ShpImportC, LeavesTheCurrentAndTheTemporaryDirectoryAsTheyWere) {
   EXPECT_EQ(fs::current_path(), cwd);
   EXPECT_EQ(Entries(scratch), std::vector<fs::path>{});
   EXPECT_EQ(Entries(cwd), std::vector<fs::path>{cwd / "zztemp"});
-  EXPECT_EQ(testing_support::ReadFileBytes(cwd / "zztemp").size(),
-            std::strlen("the user's own file"));
+  EXPECT_EQ(testsupport::ReadFileBytes(cwd / "zztemp").size(), std::strlen("the user's own file"));
 }
 
 TEST_F(ShpImportC, ATemporaryDirectoryTooLongForTheLoaderIsRefusedClearly) {
@@ -430,7 +429,7 @@ TEST_F(ShpImportC, MemoryRunningOutGivesNoResultOrAReasonAndLeavesNothingBehind)
     SCOPED_TRACE(fromBytes);
     shpimport_result* result = nullptr;
     {
-      testing_support::ScopedAllocationFailure failing(fromBytes);
+      testsupport::ScopedAllocationFailure failing(fromBytes);
       result = shpimport_open(input.c_str(), 0);
     }
     if (fromBytes == 0) {

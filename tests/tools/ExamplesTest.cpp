@@ -2,10 +2,10 @@
 // README's conversion of them works.
 #include <algorithm>
 
-#include "ExternalChecks.h"
 #include "ShpconvFixture.h"
+#include "testsupport/ExternalChecks.h"
 
-namespace tool_testing {
+namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,8 +44,8 @@ TEST_F(BundledExamples, ConvertToAValidGlb) {
       result.err.find("6 meshes, 125 vertices, 64 triangles, 3 materials, 3 of 3 textures found"),
       std::string::npos)
       << result.err;
-  EXPECT_TRUE(PassesGltfValidator("cottage.glb"));
+  EXPECT_TRUE(testsupport::PassesGltfValidator("cottage.glb"));
 }
 
 }  // namespace
-}  // namespace tool_testing
+}  // namespace tests

@@ -3,10 +3,10 @@
 // giving what -j 1 gives.
 #include <algorithm>
 
-#include "ExternalChecks.h"
 #include "ShpconvFixture.h"
+#include "testsupport/ExternalChecks.h"
 
-namespace tool_testing {
+namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,8 +34,8 @@ TEST_F(ShpconvBatch, ABrokenFileDoesNotStopTheOthers) {
   EXPECT_EQ(lines[3].rfind("cottage-packed.shp -> out/cottage-packed.glb: 6 meshes", 0), 0u);
   EXPECT_EQ(lines[4], "shpconv: 1 of 3 files failed");
 
-  EXPECT_TRUE(PassesGltfValidator("out/cottage.glb"));
-  EXPECT_TRUE(PassesGltfValidator("out/cottage-packed.glb"));
+  EXPECT_TRUE(testsupport::PassesGltfValidator("out/cottage.glb"));
+  EXPECT_TRUE(testsupport::PassesGltfValidator("out/cottage-packed.glb"));
   EXPECT_FALSE(fs::exists("out/broken.glb"));
 }
 
@@ -55,7 +55,7 @@ TEST_F(ShpconvBatch, FormatOptionAndOutputsBesideEachInput) {
       Shpconv({"convert", "a/cottage.shp", "b/crate.shp", "-d", "out", "-f", "GLTF", "-q"});
   EXPECT_EQ(gltf.exitCode, 0) << gltf.err;
   for (const char* file : {"out/cottage.gltf", "out/crate.gltf"}) {
-    EXPECT_TRUE(PassesGltfValidator(file));
+    EXPECT_TRUE(testsupport::PassesGltfValidator(file));
   }
   for (const char* file : {"out/cottage.bin", "out/cottage_stone.png", "out/crate.bin"}) {
     EXPECT_TRUE(fs::exists(file)) << file;
@@ -162,4 +162,4 @@ TEST_F(ShpconvBatch, ProgressLineOnATerminalOnly) {
 }
 
 }  // namespace
-}  // namespace tool_testing
+}  // namespace tests

@@ -11,7 +11,7 @@
 
 #include "ShpconvFixture.h"
 
-namespace tool_testing {
+namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,14 +58,14 @@ TEST_F(ShpconvConvert, WritesExactlyTheImportedModelAsObjAndMtl) {
 }
 
 TEST_F(ShpconvConvert, FailedRunsExitOneWithOneLineAndWriteNothing) {
-  shpwriter::Object broken;  // a face naming vertex 5 of an object with 3
+  testsupport::shpwriter::Object broken;  // a face naming vertex 5 of an object with 3
   broken.name = "broken";
   broken.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   broken.faces.resize(1);
   broken.faces[0].vertex[2] = 5;
   broken.textures = {"wood"};
   WriteBytes("bad-faces.shp", BadFaceSizeShp());
-  WriteBytes("bad-index.shp", shpwriter::WriteModel({broken}));
+  WriteBytes("bad-index.shp", testsupport::shpwriter::WriteModel({broken}));
   WriteBytes("garbage.shp", {'M', 'Z', 0, 0, 1, 2, 3, 4});
   WriteBytes("truncated.shp", TruncatedShp());
   WriteBytes("end-marker.shp", {0xFF, 0xFF, 0, 0, 0, 0});
@@ -294,4 +294,4 @@ TEST_F(ShpconvConvert, UsageErrorsExitTwoAndWriteNothing) {
 }
 
 }  // namespace
-}  // namespace tool_testing
+}  // namespace tests

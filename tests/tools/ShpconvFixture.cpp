@@ -5,9 +5,9 @@
 
 #include "CottageModel.h"
 #include "ExampleTextures.h"
-#include "tools/RefPackEncoder.h"
+#include "testsupport/RefPackEncoder.h"
 
-namespace tool_testing {
+namespace tests {
 
 namespace fs = std::filesystem;
 
@@ -41,15 +41,16 @@ std::string ReadText(const fs::path& path) {
 }
 
 void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  testing_support::WriteFileBytes(path, bytes);
+  testsupport::WriteFileBytes(path, bytes);
 }
 
-shpwriter::Bytes Packed(const shpwriter::Bytes& plain) {
-  return refpack::Encode(plain);
+testsupport::shpwriter::Bytes Packed(const testsupport::shpwriter::Bytes& plain) {
+  return testsupport::refpack::Encode(plain);
 }
 
 void WriteCottage(const fs::path& directory) {
-  const shpwriter::Bytes plain = shpwriter::WriteModel(examples::CottageObjects());
+  const testsupport::shpwriter::Bytes plain =
+      testsupport::shpwriter::WriteModel(examples::CottageObjects());
   WriteBytes(directory / "cottage.shp", plain);
   WriteBytes(directory / "cottage-packed.shp", Packed(plain));
   for (const std::string& name : examples::CottageTextureNames()) {
@@ -59,23 +60,23 @@ void WriteCottage(const fs::path& directory) {
 
 namespace {
 
-shpwriter::Object Crate() {
-  shpwriter::Object crate;
+testsupport::shpwriter::Object Crate() {
+  testsupport::shpwriter::Object crate;
   crate.name = "crate";
   crate.origin[0] = 10;
   crate.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-  shpwriter::Face first;
+  testsupport::shpwriter::Face first;
   first.slot = 0;
   first.vertex[0] = 0, first.vertex[1] = 1, first.vertex[2] = 2;
   first.u[0] = 0, first.u[1] = 1, first.u[2] = 1;
   first.v[0] = 0, first.v[1] = 0, first.v[2] = 0.25f;
-  shpwriter::Face second;
+  testsupport::shpwriter::Face second;
   second.slot = 0;
   second.vertex[0] = 0, second.vertex[1] = 2, second.vertex[2] = 3;
   second.u[0] = 0, second.u[1] = 1, second.u[2] = 0;
   second.v[0] = 0, second.v[1] = 0.25f, second.v[2] = 1;
   second.winding = 3;
-  shpwriter::Face third;
+  testsupport::shpwriter::Face third;
   third.slot = 1;
   crate.faces = {first, second, third};
   crate.textures = {"wood", "metal"};
@@ -84,8 +85,8 @@ shpwriter::Object Crate() {
 
 }  // namespace
 
-shpwriter::Bytes CrateShp() {
-  return shpwriter::WriteModel({Crate()});
+testsupport::shpwriter::Bytes CrateShp() {
+  return testsupport::shpwriter::WriteModel({Crate()});
 }
 
 // Origin added, v flipped, shared corners welded, the winding-3 face sent
@@ -128,22 +129,22 @@ const char* const kCrateMtl =
     "d 1\n"
     "map_Kd metal.bmp\n";
 
-shpwriter::Bytes BadFaceSizeShp() {
-  const shpwriter::Object crate = Crate();
-  testing_support::ChunkBuilder out;
+testsupport::shpwriter::Bytes BadFaceSizeShp() {
+  const testsupport::shpwriter::Object crate = Crate();
+  testsupport::ChunkBuilder out;
   out.ObjectTable({crate}).ObjectStart().VertexList(crate.vertices);
-  shpwriter::Bytes faces = shpwriter::FaceRecords(crate.faces, false);
+  testsupport::shpwriter::Bytes faces = testsupport::shpwriter::FaceRecords(crate.faces, false);
   faces.resize(76 * 3);
   // Neither 80 nor 72 bytes a face.
-  out.Chunk(testing_support::chunk_kind::kFaceList, 76, 3, faces);
+  out.Chunk(testsupport::chunk_kind::kFaceList, 76, 3, faces);
   return out.TextureList(crate.textures).EndMarker().bytes();
 }
 
-shpwriter::Bytes TruncatedShp() {
-  shpwriter::Bytes bytes = CrateShp();
+testsupport::shpwriter::Bytes TruncatedShp() {
+  testsupport::shpwriter::Bytes bytes = CrateShp();
   bytes.resize(bytes.size() / 2);
-  shpwriter::PutEndMarker(bytes);
+  testsupport::shpwriter::PutEndMarker(bytes);
   return bytes;
 }
 
-}  // namespace tool_testing
+}  // namespace tests

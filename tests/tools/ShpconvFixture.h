@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "ProcessRunner.h"
 #include "testsupport/ChunkBuilder.h"
+#include "testsupport/ProcessRunner.h"
 #include "testsupport/ScopedWorkDir.h"
 
-namespace tool_testing {
+namespace tests {
+
+using testsupport::Lines;
+using testsupport::ProcessResult;
+using testsupport::RunOnTerminal;
+using testsupport::RunProgram;
 
 class ShpconvTest : public ::testing::Test {
  protected:
@@ -35,7 +40,7 @@ class ShpconvTest : public ::testing::Test {
   const std::filesystem::path& dir() const { return work_.path(); }
 
  private:
-  testing_support::ScopedWorkDir work_;
+  testsupport::ScopedWorkDir work_;
   std::filesystem::path tmp_;
 };
 
@@ -48,17 +53,17 @@ void WriteCottage(const std::filesystem::path& directory);
 
 // One object "crate" at origin (10, 0, 0): a quad of two faces in slot 0
 // ("wood", the second face with winding 3) and one face in slot 1 ("metal").
-shpwriter::Bytes CrateShp();
+testsupport::shpwriter::Bytes CrateShp();
 // The OBJ that the import of CrateShp() must give, for "crate.mtl".
 extern const char* const kCrateObj;
 extern const char* const kCrateMtl;
 
 // A file whose face chunk has records of 76 bytes.
-shpwriter::Bytes BadFaceSizeShp();
+testsupport::shpwriter::Bytes BadFaceSizeShp();
 // A plain file cut short inside its chunks, the end marker put back after.
-shpwriter::Bytes TruncatedShp();
+testsupport::shpwriter::Bytes TruncatedShp();
 
 // `plain` compressed.
-shpwriter::Bytes Packed(const shpwriter::Bytes& plain);
+testsupport::shpwriter::Bytes Packed(const testsupport::shpwriter::Bytes& plain);
 
-}  // namespace tool_testing
+}  // namespace tests

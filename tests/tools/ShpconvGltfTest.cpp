@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "ExampleTextures.h"
-#include "ExternalChecks.h"
 #include "ShpconvFixture.h"
+#include "testsupport/ExternalChecks.h"
 
-namespace tool_testing {
+namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,13 +53,14 @@ TEST_F(ShpconvGltf, BundledExampleInEveryFormatPassesTheIndependentChecks) {
         ASSERT_EQ(result.exitCode, 0) << stem << extension << ": " << result.err;
         EXPECT_EQ(result.err, "") << stem << extension;
       }
-      EXPECT_TRUE(PassesGltfValidator(stem + ".gltf"));
-      EXPECT_TRUE(PassesGltfValidator(stem + ".glb"));
-      ExpectGltfMatchesObj(stem + ".gltf", stem + ".obj");
-      ExpectGltfMatchesObj(stem + ".glb", stem + ".obj");
+      EXPECT_TRUE(testsupport::PassesGltfValidator(stem + ".gltf"));
+      EXPECT_TRUE(testsupport::PassesGltfValidator(stem + ".glb"));
+      testsupport::ExpectGltfMatchesObj(stem + ".gltf", stem + ".obj");
+      testsupport::ExpectGltfMatchesObj(stem + ".glb", stem + ".obj");
     }
   }
-  EXPECT_EQ(ObjMeshes(ReadText("cottage.obj")), ObjMeshes(ReadText("cottage-packed.obj")));
+  EXPECT_EQ(testsupport::ObjMeshes(ReadText("cottage.obj")),
+            testsupport::ObjMeshes(ReadText("cottage-packed.obj")));
 }
 
 TEST_F(ShpconvGltf, TexturesBecomePngsEmbeddedInGlbOrBesideGltf) {
@@ -107,7 +108,7 @@ TEST_F(ShpconvGltf, OutputNamesThatAreNoPlainUris) {
   const std::string output = "my house #1 \xC3\xA9t\xC3\xA9.gltf";
   const ProcessResult result = Shpconv({"convert", "cottage.shp", "-o", output, "-q"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_TRUE(PassesGltfValidator(output));
+  EXPECT_TRUE(testsupport::PassesGltfValidator(output));
   const json gltf = json::parse(ReadText(output));
   EXPECT_EQ(gltf["buffers"][0]["uri"], "my%20house%20%231%20%C3%A9t%C3%A9.bin");
   EXPECT_EQ(gltf["images"][0]["uri"], "my%20house%20%231%20%C3%A9t%C3%A9_stone.png");
@@ -134,7 +135,7 @@ TEST_F(ShpconvGltf, MissingOrUnreadableTexturesWarnOnceAndKeepTheColour) {
     EXPECT_EQ(lines[1].rfind(unreadablePrefix, 0), 0u) << lines[1];
     EXPECT_NE(lines[1].find("(material \"roof_tiles\" keeps its colour only)"), std::string::npos);
     EXPECT_NE(lines[2].find("1 of 3 textures found"), std::string::npos) << lines[2];
-    EXPECT_TRUE(PassesGltfValidator(output));
+    EXPECT_TRUE(testsupport::PassesGltfValidator(output));
   }
   const json gltf = json::parse(ReadText("house.gltf"));
   EXPECT_EQ(gltf["images"].size(), 1u);
@@ -162,12 +163,12 @@ TEST_F(ShpconvGltf, MeshesWithoutMaterialAndModelsWithoutTextures) {
   // The mesh pass takes slot names from the chunk after the faces ("oak"),
   // the materials come from the first texture list ("wood"): the mesh finds
   // no material.
-  shpwriter::Object plank;
+  testsupport::shpwriter::Object plank;
   plank.name = "plank";
   plank.vertices = {{0, 0, 0}, {2, 0, 0}, {2, 0.2f, 0}, {0, 0.2f, 0}};
   plank.faces.resize(2);
   plank.faces[1].vertex[0] = 0, plank.faces[1].vertex[1] = 2, plank.faces[1].vertex[2] = 3;
-  testing_support::ChunkBuilder bytes;
+  testsupport::ChunkBuilder bytes;
   bytes.ObjectTable({plank}).ObjectStart().TextureList({"wood"}).VertexList(plank.vertices);
   bytes.FaceList(plank.faces).TextureList({"oak"}).EndMarker();
   WriteBytes("plank.shp", bytes);
@@ -178,10 +179,10 @@ TEST_F(ShpconvGltf, MeshesWithoutMaterialAndModelsWithoutTextures) {
       const std::string output = std::string(stem) + extension;
       ASSERT_EQ(Shpconv({"convert", std::string(stem) + ".shp", "-o", output, "-q"}).exitCode, 0);
     }
-    EXPECT_TRUE(PassesGltfValidator(std::string(stem) + ".gltf"));
-    EXPECT_TRUE(PassesGltfValidator(std::string(stem) + ".glb"));
-    ExpectGltfMatchesObj(std::string(stem) + ".gltf", std::string(stem) + ".obj");
-    ExpectGltfMatchesObj(std::string(stem) + ".glb", std::string(stem) + ".obj");
+    EXPECT_TRUE(testsupport::PassesGltfValidator(std::string(stem) + ".gltf"));
+    EXPECT_TRUE(testsupport::PassesGltfValidator(std::string(stem) + ".glb"));
+    testsupport::ExpectGltfMatchesObj(std::string(stem) + ".gltf", std::string(stem) + ".obj");
+    testsupport::ExpectGltfMatchesObj(std::string(stem) + ".glb", std::string(stem) + ".obj");
   }
   EXPECT_EQ(ReadText("plank.obj").find("usemtl"), std::string::npos);
   const json plank_gltf = json::parse(ReadText("plank.gltf"));
@@ -190,22 +191,22 @@ TEST_F(ShpconvGltf, MeshesWithoutMaterialAndModelsWithoutTextures) {
 }
 
 TEST_F(ShpconvGltf, EveryObjectLeftOutAsDebrisGivesAnEmptySceneWithItsMaterial) {
-  shpwriter::Object rubble;
+  testsupport::shpwriter::Object rubble;
   rubble.name = "walldest";
   rubble.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   rubble.faces.resize(1);
   rubble.textures = {"stone"};
-  WriteBytes("ruin.shp", shpwriter::WriteModel({rubble}));
+  WriteBytes("ruin.shp", testsupport::shpwriter::WriteModel({rubble}));
   WriteBytes("stone.bmp", examples::ExampleTextureBmp("stone"));
   for (const char* output : {"ruin.glb", "ruin.gltf"}) {
     const ProcessResult result =
         Shpconv({"convert", "ruin.shp", "-o", output, "--drop-debris", "--force"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("0 meshes"), std::string::npos) << result.err;
-    EXPECT_TRUE(PassesGltfValidator(output));
+    EXPECT_TRUE(testsupport::PassesGltfValidator(output));
     const json root =
         fs::path(output).extension() == ".glb" ? GlbJson(output) : json::parse(ReadText(output));
-    EXPECT_EQ(EmptyArrayIn(root), "") << output << ": " << root.dump();
+    EXPECT_EQ(testsupport::EmptyArrayIn(root), "") << output << ": " << root.dump();
     EXPECT_EQ(root["scenes"], json::parse("[{}]"));
     EXPECT_FALSE(root.contains("nodes"));
     EXPECT_FALSE(root.contains("meshes"));
@@ -216,12 +217,12 @@ TEST_F(ShpconvGltf, EveryObjectLeftOutAsDebrisGivesAnEmptySceneWithItsMaterial) 
 }
 
 TEST_F(ShpconvGltf, CoordinatesThatAreNotNumbersStopTheGltfButNotTheObj) {
-  shpwriter::Object odd;
+  testsupport::shpwriter::Object odd;
   odd.name = "odd";
   odd.vertices = {{0, 0, 0}, {1, 0, 0}, {0, std::nanf(""), 0}};
   odd.faces.resize(1);
   odd.textures = {"wood"};
-  WriteBytes("odd.shp", shpwriter::WriteModel({odd}));
+  WriteBytes("odd.shp", testsupport::shpwriter::WriteModel({odd}));
   for (const char* output : {"odd.glb", "odd.gltf"}) {
     const ProcessResult result = Shpconv({"convert", "odd.shp", "-o", output, "-q"});
     EXPECT_EQ(result.exitCode, 1);
@@ -236,4 +237,4 @@ TEST_F(ShpconvGltf, CoordinatesThatAreNotNumbersStopTheGltfButNotTheObj) {
 }
 
 }  // namespace
-}  // namespace tool_testing
+}  // namespace tests

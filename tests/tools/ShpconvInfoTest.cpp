@@ -2,7 +2,7 @@
 // the exit codes and boxes of a refused file.
 #include "ShpconvFixture.h"
 
-namespace tool_testing {
+namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -38,22 +38,22 @@ TEST_F(ShpconvInfo, JsonOfPlainAndCompressedFiles) {
 }
 
 TEST_F(ShpconvInfo, JsonNamesTheLastObjectTableOrNull) {
-  shpwriter::Bytes twoTables, noTable, unusual;
-  namespace kind = testing_support::chunk_kind;
-  shpwriter::PutChunk(twoTables, kind::kObjectTable, 80, 0);
-  shpwriter::PutChunk(twoTables, 7, 2, 1, {0xAB, 0xCD});
-  shpwriter::PutChunk(twoTables, kind::kObjectTable, 100, 0);
-  shpwriter::PutEndMarker(twoTables);
-  shpwriter::PutChunk(noTable, kind::kObjectStart, 0, 0);
-  shpwriter::PutEndMarker(noTable);
+  testsupport::shpwriter::Bytes twoTables, noTable, unusual;
+  namespace kind = testsupport::chunk_kind;
+  testsupport::shpwriter::PutChunk(twoTables, kind::kObjectTable, 80, 0);
+  testsupport::shpwriter::PutChunk(twoTables, 7, 2, 1, {0xAB, 0xCD});
+  testsupport::shpwriter::PutChunk(twoTables, kind::kObjectTable, 100, 0);
+  testsupport::shpwriter::PutEndMarker(twoTables);
+  testsupport::shpwriter::PutChunk(noTable, kind::kObjectStart, 0, 0);
+  testsupport::shpwriter::PutEndMarker(noTable);
   // Chunks after an end marker in the middle are never read.
-  shpwriter::PutChunk(unusual, 0xFB10, 3, 1, {1, 2, 3});
-  shpwriter::PutEndMarker(unusual);
-  shpwriter::PutChunk(unusual, kind::kObjectTable, 80, 0);
-  shpwriter::PutEndMarker(unusual);
+  testsupport::shpwriter::PutChunk(unusual, 0xFB10, 3, 1, {1, 2, 3});
+  testsupport::shpwriter::PutEndMarker(unusual);
+  testsupport::shpwriter::PutChunk(unusual, kind::kObjectTable, 80, 0);
+  testsupport::shpwriter::PutEndMarker(unusual);
   const struct {
     const char* name;
-    shpwriter::Bytes bytes;
+    testsupport::shpwriter::Bytes bytes;
     const char* json;
   } cases[] = {
       {"two-tables.shp", twoTables,
@@ -94,7 +94,7 @@ TEST_F(ShpconvInfo, RefusedFilesExitOneWithTheLoadersBoxesAndNoListing) {
   WriteBytes("garbage.shp", {'n', 'o', 't', ' ', 'a', 'n', ' ', 's', 'h', 'p'});
   WriteBytes("empty.shp", {});
   WriteBytes("truncated.shp", TruncatedShp());
-  shpwriter::Bytes brokenStream = Packed(CrateShp());
+  testsupport::shpwriter::Bytes brokenStream = Packed(CrateShp());
   brokenStream.resize(brokenStream.size() / 2);
   WriteBytes("broken-packed.shp", brokenStream);
   const struct {
@@ -166,4 +166,4 @@ TEST_F(ShpconvInfo, HelpForEverySubcommand) {
 }
 
 }  // namespace
-}  // namespace tool_testing
+}  // namespace tests

@@ -6,7 +6,7 @@
 
 #include "ShpconvFixture.h"
 
-namespace tool_testing {
+namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -94,4 +94,4 @@ TEST_F(ShpconvInputKind, TheRestOfABatchGoesOn) {
 }
 
 }  // namespace
-}  // namespace tool_testing
+}  // namespace tests

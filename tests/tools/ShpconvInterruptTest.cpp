@@ -13,7 +13,7 @@
 
 #include "ShpconvFixture.h"
 
-namespace tool_testing {
+namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -158,4 +158,4 @@ TEST_F(ShpconvInterrupt, InfoAndUnpack) {
 }
 
 }  // namespace
-}  // namespace tool_testing
+}  // namespace tests

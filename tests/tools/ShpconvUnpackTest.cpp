@@ -4,13 +4,13 @@
 
 #include "ShpconvFixture.h"
 #include "shp/ShpFile.h"
-#include "tools/RefPackEncoder.h"
+#include "testsupport/RefPackEncoder.h"
 
-namespace tool_testing {
+namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
-using shpwriter::Bytes;
+using testsupport::shpwriter::Bytes;
 
 // The command stream of `packed` (its five header bytes left off).
 Bytes Commands(const Bytes& packed) {
@@ -19,7 +19,7 @@ Bytes Commands(const Bytes& packed) {
 
 Bytes WithHeader(std::uint8_t flags, std::uint8_t signature, const Bytes& commands) {
   Bytes out;
-  refpack::PutHeader(out, 0, flags, signature);
+  testsupport::refpack::PutHeader(out, 0, flags, signature);
   out.insert(out.end(), commands.begin(), commands.end());
   return out;
 }
@@ -28,38 +28,39 @@ Bytes WithHeader(std::uint8_t flags, std::uint8_t signature, const Bytes& comman
 // compressed bytes with the header.
 Bytes LiteralStreamOfSize(std::size_t total) {
   Bytes out;
-  refpack::PutHeader(out, 0);
+  testsupport::refpack::PutHeader(out, 0);
   const Bytes literals(112, 0x5A);
   for (;;) {
     const std::size_t rest = total - out.size() - 1;  // bytes left before the stop command
     if (rest <= 3) {
-      refpack::PutStop(out, literals.data(), rest);
+      testsupport::refpack::PutStop(out, literals.data(), rest);
       return out;
     }
     // A run takes 1 + 4m bytes; never leave 4, which no command can take.
     std::size_t m = std::min<std::size_t>(28, (rest - 1) / 4);
     if (rest - (1 + 4 * m) == 4) --m;
-    refpack::PutLiteralRun(out, literals.data(), 4 * m);
+    testsupport::refpack::PutLiteralRun(out, literals.data(), 4 * m);
   }
 }
 
 // Four literals, then copies from one byte back until `decoded` bytes.
 Bytes RepeatStreamDecodingTo(std::size_t decoded) {
   Bytes out;
-  refpack::PutHeader(out, 0);
+  testsupport::refpack::PutHeader(out, 0);
   const std::uint8_t literals[4] = {'a', 'b', 'c', 'd'};
-  refpack::PutLiteralRun(out, literals, 4);
+  testsupport::refpack::PutLiteralRun(out, literals, 4);
   std::size_t left = decoded - 4;
-  while (left >= refpack::kMaxLongLength + 5) {
-    refpack::PutLongReference(out, nullptr, 0, refpack::kMaxLongLength, 1);
-    left -= refpack::kMaxLongLength;
+  while (left >= testsupport::refpack::kMaxLongLength + 5) {
+    testsupport::refpack::PutLongReference(out, nullptr, 0, testsupport::refpack::kMaxLongLength,
+                                           1);
+    left -= testsupport::refpack::kMaxLongLength;
   }
   while (left >= 67 + 5) {
-    refpack::PutMediumReference(out, nullptr, 0, 67, 1);
+    testsupport::refpack::PutMediumReference(out, nullptr, 0, 67, 1);
     left -= 67;
   }
-  if (left >= 5) refpack::PutLongReference(out, nullptr, 0, left, 1), left = 0;
-  refpack::PutStop(out, literals, left);
+  if (left >= 5) testsupport::refpack::PutLongReference(out, nullptr, 0, left, 1), left = 0;
+  testsupport::refpack::PutStop(out, literals, left);
   return out;
 }
 
@@ -74,7 +75,7 @@ std::vector<UnpackCase> Cases() {
   const Bytes plain = CrateShp();
   const Bytes packed = Packed(plain);
   Bytes beforeStart;
-  refpack::PutHeader(beforeStart, 0);
+  testsupport::refpack::PutHeader(beforeStart, 0);
   beforeStart.insert(beforeStart.end(), {0xE0, 1, 2, 3, 4, 0x00, 0x04, 0xFC});  // 5 back of 4
   // The crate's stream ends in a stop command without literals.
   Bytes noStop = packed;
@@ -147,4 +148,4 @@ TEST_F(ShpconvUnpack, MissingInputAndUsageErrors) {
 }
 
 }  // namespace
-}  // namespace tool_testing
+}  // namespace tests

@@ -6,7 +6,7 @@
 #include "ShpVersion.h"
 #include "ShpconvFixture.h"
 
-namespace tool_testing {
+namespace tests {
 namespace {
 
 using ShpconvVersion = ShpconvTest;
@@ -28,4 +28,4 @@ TEST_F(ShpconvVersion, GltfGeneratorCarriesTheVersion) {
 }
 
 }  // namespace
-}  // namespace tool_testing
+}  // namespace tests

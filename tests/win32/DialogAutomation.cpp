@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace win32_host {
+namespace tests {
 namespace {
 
 // Control ids of the dialogs as the system builds them.
@@ -253,4 +253,4 @@ std::vector<ExpectedBox> DialogAutomation::Boxes() const {
   return boxes;
 }
 
-}  // namespace win32_host
+}  // namespace tests

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace win32_host {
+namespace tests {
 
 constexpr char kOpenDialogTitle[] = "Import QM SHP";
 
@@ -92,4 +92,4 @@ class DialogAutomation {
   std::thread worker_;
 };
 
-}  // namespace win32_host
+}  // namespace tests

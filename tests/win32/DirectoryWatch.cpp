@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace win32_host {
+namespace tests {
 namespace {
 
 const char* ActionName(DWORD action) {
@@ -82,4 +82,4 @@ std::vector<std::string> DirectoryWatch::Collect(DWORD waitMs) {
   return changes;
 }
 
-}  // namespace win32_host
+}  // namespace tests

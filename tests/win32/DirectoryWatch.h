@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace win32_host {
+namespace tests {
 
 class DirectoryWatch {
  public:
@@ -34,4 +34,4 @@ class DirectoryWatch {
   bool armed_ = false;
 };
 
-}  // namespace win32_host
+}  // namespace tests

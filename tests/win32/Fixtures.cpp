@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "testsupport/ChunkBuilder.h"
-#include "tools/RefPackEncoder.h"
+#include "testsupport/RefPackEncoder.h"
 
-namespace win32_host {
+namespace tests {
 namespace {
 
-using shpwriter::Face;
-using shpwriter::Object;
+using testsupport::shpwriter::Face;
+using testsupport::shpwriter::Object;
 
 Face MakeFace(std::int32_t a, std::int32_t b, std::int32_t c, const float (&u)[3],
               const float (&v)[3]) {
@@ -53,9 +53,9 @@ std::vector<Object> TrianglesTextured(const std::vector<std::string>& textures) 
 }
 
 Bytes PlainFile(const std::vector<Object>& objects, std::uint32_t faceRecordSize) {
-  if (!faceRecordSize) return shpwriter::WriteModel(objects);
+  if (!faceRecordSize) return testsupport::shpwriter::WriteModel(objects);
   // WriteModel's layout, with the last object's face list rewritten.
-  testing_support::ChunkBuilder out;
+  testsupport::ChunkBuilder out;
   out.ObjectTable(objects);
   for (std::size_t i = 0; i + 1 < objects.size(); ++i) out.Object(objects[i]);
   const Object& last = objects.back();
@@ -64,7 +64,7 @@ Bytes PlainFile(const std::vector<Object>& objects, std::uint32_t faceRecordSize
 }
 
 Bytes Compressed(const Bytes& data) {
-  return refpack::Encode(data.data(), data.size());
+  return testsupport::refpack::Encode(data.data(), data.size());
 }
 
 Bytes NeitherPlainNorCompressed() {
@@ -110,4 +110,4 @@ bool WriteFile(const std::string& path, const Bytes& bytes) {
   return std::fclose(file) == 0 && written;
 }
 
-}  // namespace win32_host
+}  // namespace tests

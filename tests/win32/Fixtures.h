@@ -6,22 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "tools/ShpWriter.h"
+#include "testsupport/ShpWriter.h"
 
-namespace win32_host {
+namespace tests {
 
-using shpwriter::Bytes;
+using testsupport::shpwriter::Bytes;
 
 // "hull" (one quad of two triangles, texture "hull", origin 10 0 0) and the
 // debris object "hulldest" (one triangle, texture "scorch").
-std::vector<shpwriter::Object> HullAndDebris();
+std::vector<testsupport::shpwriter::Object> HullAndDebris();
 
 // One object per texture name, each a single triangle in slot 0.
-std::vector<shpwriter::Object> TrianglesTextured(const std::vector<std::string>& textures);
+std::vector<testsupport::shpwriter::Object> TrianglesTextured(
+    const std::vector<std::string>& textures);
 
 // A plain file of these objects; faceRecordSize, when nonzero, replaces the
 // face record size of the last object (its faces padded or cut to match).
-Bytes PlainFile(const std::vector<shpwriter::Object>& objects, std::uint32_t faceRecordSize = 0);
+Bytes PlainFile(const std::vector<testsupport::shpwriter::Object>& objects,
+                std::uint32_t faceRecordSize = 0);
 
 // `data` in RefPack form, as a compressed SHP file holds it.
 Bytes Compressed(const Bytes& data);
@@ -38,4 +40,4 @@ Bytes BadObjectDataFile();     // a corner naming vertex 7 of 3
 // Writes `bytes` to `path`; false when it cannot.
 bool WriteFile(const std::string& path, const Bytes& bytes);
 
-}  // namespace win32_host
+}  // namespace tests

@@ -5,7 +5,7 @@
 
 #include <malloc.h>
 
-namespace win32_host {
+namespace tests {
 
 enum class HeapBlockState { InUse, Free, NotInHeap };
 
@@ -21,4 +21,4 @@ inline HeapBlockState StateOfBlockHolding(const void* address) {
   return HeapBlockState::NotInHeap;
 }
 
-}  // namespace win32_host
+}  // namespace tests

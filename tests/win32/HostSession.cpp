@@ -1,6 +1,6 @@
 #include "HostSession.h"
 
-namespace win32_host {
+namespace tests {
 
 std::string ProgramDirectory() {
   char path[MAX_PATH] = "";
@@ -35,4 +35,4 @@ std::string TestModel::Describe() const {
   return text;
 }
 
-}  // namespace win32_host
+}  // namespace tests

@@ -8,7 +8,7 @@
 
 #include "TestModelExports.h"
 
-namespace win32_host {
+namespace tests {
 
 struct PlugInLibrary {
   HMODULE module = nullptr;
@@ -45,4 +45,4 @@ class TestModel {
   zkModel handle_;
 };
 
-}  // namespace win32_host
+}  // namespace tests

@@ -17,7 +17,7 @@
 #include "PlugInObject.h"
 #include "WorkDirectory.h"
 
-namespace win32_host {
+namespace tests {
 namespace {
 
 const ExpectedBox kDebrisQuestion{"Should debris meshes be discarded from conversion?",
@@ -332,4 +332,4 @@ TEST(ImportRun, TwoRunsInARowOnOneObjectStartAfresh) {
 }
 
 }  // namespace
-}  // namespace win32_host
+}  // namespace tests

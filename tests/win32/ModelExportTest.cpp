@@ -17,26 +17,26 @@
 #include "PlugInObject.h"
 #include "WorkDirectory.h"
 
-namespace win32_host {
+namespace tests {
 namespace {
 
 // Two corners whose positions differ by one unit in the last place, so far
 // below the object's origin that the sums round to the same float. Summed
 // in single precision they weld; kept wider (x87), they would not.
-shpwriter::Object RoundingToOneCorner() {
-  shpwriter::Object object;
+testsupport::shpwriter::Object RoundingToOneCorner() {
+  testsupport::shpwriter::Object object;
   object.name = "rounding";
   object.origin[0] = 1024.0f;
   const float x = 0.5f;
   const float nextX = std::nextafter(x, 1.0f);
   object.vertices = {{x, 0, 0}, {0, 1, 0}, {1, 1, 0}, {nextX, 0, 0}};
-  shpwriter::Face first;
+  testsupport::shpwriter::Face first;
   first.vertex[0] = 0;
   first.vertex[1] = 1;
   first.vertex[2] = 2;
   first.u[2] = 1;
   first.v[1] = first.v[2] = 1;
-  shpwriter::Face second = first;
+  testsupport::shpwriter::Face second = first;
   second.vertex[0] = 3;
   object.faces = {first, second};
   object.textures = {"rounding"};
@@ -52,7 +52,7 @@ struct Case {
 
 std::vector<Case> Cases() {
   const Bytes hull = PlainFile(HullAndDebris());
-  const Bytes cottage = shpwriter::WriteModel(examples::CottageObjects());
+  const Bytes cottage = testsupport::shpwriter::WriteModel(examples::CottageObjects());
   return {
       {"hull-keep-debris", hull, false, false},
       {"hull-drop-debris", hull, true, false},
@@ -96,4 +96,4 @@ TEST(ModelExport, WritesWhatTheDllBuildsFromEachComparisonFile) {
 }
 
 }  // namespace
-}  // namespace win32_host
+}  // namespace tests

@@ -13,7 +13,7 @@
 #include "HostSession.h"
 #include "PlugInSlots.h"
 
-namespace win32_host {
+namespace tests {
 
 constexpr char kTitle[] = "Quivermoth SHP...";
 
@@ -74,4 +74,4 @@ class PlugInObject {
   const char* title_ = nullptr;
 };
 
-}  // namespace win32_host
+}  // namespace tests

@@ -11,7 +11,7 @@
 #include "PlugInObject.h"
 #include "PlugInSlots.h"
 
-namespace win32_host {
+namespace tests {
 namespace {
 
 TEST(PlugInLibrary, LoadsAndExportsCreatePlugInUnderItsPlainName) {
@@ -74,4 +74,4 @@ TEST(PlugInObject, Slot0WithoutFlag1DestroysButKeepsTheMemory) {
 }
 
 }  // namespace
-}  // namespace win32_host
+}  // namespace tests

@@ -45,7 +45,7 @@ _CallThiscall:
     ret
 )");
 
-namespace win32_host {
+namespace tests {
 
 SlotCall CallSlot(void* object, Slot slot, const std::uint32_t* args, std::uint32_t argCount) {
   void* const* vtable = *static_cast<void* const* const*>(object);
@@ -74,4 +74,4 @@ SlotCall CallDeletingDestructor(void* object, std::uint32_t flags) {
   return CallSlot(object, Slot::DeletingDestructor, args, 1);
 }
 
-}  // namespace win32_host
+}  // namespace tests

@@ -7,7 +7,7 @@
 
 #include "host/zkModelLib.h"
 
-namespace win32_host {
+namespace tests {
 
 // The vtable slots the host uses.
 enum class Slot : int { DeletingDestructor = 0, Kind = 1, Title = 2, Run = 3 };
@@ -29,4 +29,4 @@ SlotCall CallTitle(void* object);
 SlotCall CallRun(void* object, zkModel model);
 SlotCall CallDeletingDestructor(void* object, std::uint32_t flags);
 
-}  // namespace win32_host
+}  // namespace tests

@@ -97,8 +97,8 @@ int ZK_CALL zkTest_WriteObj(zkModel handle, const char* objPath, const char* mtl
   model::Model* target = AsModel(handle);
   if (!target || !objPath || !mtlPath || !mtlName) return 0;
   try {
-    return WriteText(objPath, model::ObjText(*target, mtlName)) &&
-                   WriteText(mtlPath, model::MtlText(*target))
+    return WriteText(objPath, writers::ObjText(*target, mtlName)) &&
+                   WriteText(mtlPath, writers::MtlText(*target))
                ? 1
                : 0;
   } catch (...) {

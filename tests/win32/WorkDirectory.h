@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace win32_host {
+namespace tests {
 
 class WorkDirectory {
  public:
@@ -37,4 +37,4 @@ inline bool FileExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-}  // namespace win32_host
+}  // namespace tests

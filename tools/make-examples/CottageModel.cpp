@@ -31,7 +31,7 @@ class ObjectBuilder {
 
   // A triangle whose corners run counter-clockwise seen from outside.
   void Triangle(int slot, const Point (&p)[3], const TexCoord (&t)[3]) {
-    shpwriter::Face face;
+    testsupport::shpwriter::Face face;
     face.slot = slot;
     const int order[3] = {0, 1, 2};
     const int reversedOrder[3] = {2, 1, 0};
@@ -82,7 +82,7 @@ class ObjectBuilder {
     if (withBottom) TiledQuad(slot, p000, p100, p101, p001, 2 * hx, 2 * hz, tile);
   }
 
-  shpwriter::Object Build() { return object_; }
+  testsupport::shpwriter::Object Build() { return object_; }
 
  private:
   int Vertex(Point p) {
@@ -94,13 +94,13 @@ class ObjectBuilder {
     return static_cast<int>(object_.vertices.size()) - 1;
   }
 
-  shpwriter::Object object_;
+  testsupport::shpwriter::Object object_;
   bool reversed_ = false;
 };
 
 constexpr int kStone = 0;
 
-shpwriter::Object Walls() {
+testsupport::shpwriter::Object Walls() {
   // 4 x 3 metres, 2.5 high; stone walls in slot 0, the door and the shutter
   // of planks in slot 1, set a centimetre in front of the wall.
   ObjectBuilder walls("cottage_walls", {0, 0, 0}, {"stone", "planks"});
@@ -118,7 +118,7 @@ shpwriter::Object Walls() {
   return walls.Build();
 }
 
-shpwriter::Object Roof() {
+testsupport::shpwriter::Object Roof() {
   // A gable roof on the walls: tiles on both slopes (slot 0), plank gables
   // at the ends (slot 1). Its exporter wrote clockwise faces with winding 3.
   ObjectBuilder roof("cottage_roof", {0, 2.5f, 0}, {"roof_tiles", "planks"});
@@ -137,13 +137,13 @@ shpwriter::Object Roof() {
   return roof.Build();
 }
 
-shpwriter::Object Chimney() {
+testsupport::shpwriter::Object Chimney() {
   ObjectBuilder chimney("chimney", {1.2f, 3.0f, -0.6f}, {"stone"});
   chimney.Box(kStone, 0, 0, 0, 0.3f, 0.7f, 0.3f, 0, false);
   return chimney.Build();
 }
 
-shpwriter::Object ChimneyDebris() {
+testsupport::shpwriter::Object ChimneyDebris() {
   // What is left of the chimney when the cottage is destroyed: tumbled
   // stones on the ground, in the short face form of older exporters.
   ObjectBuilder debris("chimney_dest", {3.2f, 0, 1.0f}, {"stone"});
@@ -156,7 +156,7 @@ shpwriter::Object ChimneyDebris() {
 
 }  // namespace
 
-std::vector<shpwriter::Object> CottageObjects() {
+std::vector<testsupport::shpwriter::Object> CottageObjects() {
   return {Walls(), Roof(), Chimney(), ChimneyDebris()};
 }
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/ShpWriter.h"
+#include "testsupport/ShpWriter.h"
 
 namespace examples {
 
 // The objects, in file order.
-std::vector<shpwriter::Object> CottageObjects();
+std::vector<testsupport::shpwriter::Object> CottageObjects();
 
 // The distinct texture names, in order of first use.
 std::vector<std::string> CottageTextureNames();

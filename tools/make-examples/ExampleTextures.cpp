@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "BmpWriter.h"
+#include "testsupport/BmpWriter.h"
 
 namespace examples {
 namespace {
 
-using bmpwriter::Rgb;
+using testsupport::bmpwriter::Rgb;
 
 // A repeatable pseudo-random value in [0, 1) for a pair of integers.
 float Noise(int x, int y, int seed) {
@@ -68,7 +68,7 @@ std::vector<std::uint8_t> ExampleTextureBmp(const std::string& name) {
   for (int y = 0; y < kTextureSize; ++y) {
     for (int x = 0; x < kTextureSize; ++x) pixels.push_back(draw(x, y));
   }
-  return bmpwriter::WriteBmp24(kTextureSize, kTextureSize, pixels);
+  return testsupport::bmpwriter::WriteBmp24(kTextureSize, kTextureSize, pixels);
 }
 
 }  // namespace examples

@@ -9,8 +9,8 @@
 
 #include "CottageModel.h"
 #include "ExampleTextures.h"
-#include "tools/RefPackEncoder.h"
-#include "tools/ShpWriter.h"
+#include "testsupport/RefPackEncoder.h"
+#include "testsupport/ShpWriter.h"
 
 namespace {
 
@@ -34,9 +34,10 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::create_directories(directory, error);
 
-  const shpwriter::Bytes plain = shpwriter::WriteModel(examples::CottageObjects());
+  const testsupport::shpwriter::Bytes plain =
+      testsupport::shpwriter::WriteModel(examples::CottageObjects());
   bool written = WriteFile(directory / "cottage.shp", plain) &&
-                 WriteFile(directory / "cottage-packed.shp", refpack::Encode(plain));
+                 WriteFile(directory / "cottage-packed.shp", testsupport::refpack::Encode(plain));
   for (const std::string& name : examples::CottageTextureNames()) {
     written = written && WriteFile(directory / (name + ".bmp"), examples::ExampleTextureBmp(name));
   }

@@ -18,20 +18,20 @@
 #include "OutputFiles.h"
 #include "PrivateImport.h"
 #include "WorkerPool.h"
+#include "fileimport/ModelExport.h"
+#include "fileimport/OutputFormat.h"
 #include "os/Os.h"
-#include "standalone/ModelExport.h"
-#include "standalone/OutputFormat.h"
 
 namespace shpconv {
 namespace {
 
-using standalone::ExportModel;
-using standalone::ExportResult;
-using standalone::ExtensionOf;
-using standalone::FixedOutputPaths;
-using standalone::FormatNamed;
-using standalone::FormatOfPath;
-using standalone::OutputFormat;
+using fileimport::ExportModel;
+using fileimport::ExportResult;
+using fileimport::ExtensionOf;
+using fileimport::FixedOutputPaths;
+using fileimport::FormatNamed;
+using fileimport::FormatOfPath;
+using fileimport::OutputFormat;
 
 namespace fs = std::filesystem;
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "standalone/OutputFile.h"
+#include "fileimport/OutputFile.h"
 
 namespace shpconv {
 
-using standalone::OutputFile;
+using fileimport::OutputFile;
 
 // Writes `files`. Without `replace`, a file that already exists at its final
 // path is not replaced and the whole write fails. On failure `error` says

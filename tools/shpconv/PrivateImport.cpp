@@ -4,19 +4,19 @@
 
 #include "InterruptCleanup.h"
 #include "TestInterrupt.h"
+#include "fileimport/ImportShp.h"
+#include "fileimport/PrivateTempDir.h"
 #include "os/Os.h"
-#include "standalone/ImportShp.h"
-#include "standalone/PrivateTempDir.h"
 
 namespace shpconv {
 namespace {
 
 namespace fs = std::filesystem;
 
-void AppendMessages(const standalone::ImportReport& report, const ImportRequest& request,
+void AppendMessages(const fileimport::ImportReport& report, const ImportRequest& request,
                     std::vector<std::string>& lines) {
-  for (const standalone::Message& message : report.messages) {
-    if (request.hideNotice && standalone::IsCompressedNotice(message)) continue;
+  for (const fileimport::Message& message : report.messages) {
+    if (request.hideNotice && fileimport::IsCompressedNotice(message)) continue;
     lines.push_back(request.linePrefix + message.caption + ": " + message.text);
   }
 }
@@ -25,7 +25,7 @@ void AppendMessages(const standalone::ImportReport& report, const ImportRequest&
 template <typename Step>
 bool RunIn(const PrivateDir& directory, const ImportRequest& request,
            std::vector<std::string>& lines, std::string& failure, Step&& step) {
-  standalone::ImportRequest privateRequest;
+  fileimport::ImportRequest privateRequest;
   privateRequest.input = request.input;
   privateRequest.dropDebris = request.dropDebris;
   // The loader's open error names the file by its whole path, as the
@@ -35,7 +35,7 @@ bool RunIn(const PrivateDir& directory, const ImportRequest& request,
   if (!code) privateRequest.shownName = os::TextOfPath(absolute);
   privateRequest.workDir = directory.path();
 
-  standalone::ImportReport report;
+  fileimport::ImportReport report;
   bool done;
   {
     os::PrivateFilesOpen filesOpen;
@@ -65,13 +65,13 @@ std::unique_ptr<PrivateDir> PrivateDir::Make(std::string& failure) {
   std::unique_ptr<PrivateDir> made(new PrivateDir);
   os::InterruptsDeferred deferred;
   std::string error;
-  made->directory_ = standalone::PrivateTempDir::Create("shpconv", error);
+  made->directory_ = fileimport::PrivateTempDir::Create("shpconv", error);
   if (!made->directory_) {
     failure = error;
     return nullptr;
   }
   InterruptHereForTest("private-dir-made");
-  made->watchSlot_ = WatchPrivateDir(made->directory_->path(), standalone::kWorkInputCopyName);
+  made->watchSlot_ = WatchPrivateDir(made->directory_->path(), fileimport::kWorkInputCopyName);
   return made;
 }
 
@@ -89,8 +89,8 @@ bool ImportInto(const PrivateDir& directory, const ImportRequest& request, model
                 std::vector<std::string>& lines, std::string& failure) {
   return RunIn(
       directory, request, lines, failure,
-      [&](const standalone::ImportRequest& privateRequest, standalone::ImportReport& report) {
-        return standalone::ImportShp(privateRequest, model, report);
+      [&](const fileimport::ImportRequest& privateRequest, fileimport::ImportReport& report) {
+        return fileimport::ImportShp(privateRequest, model, report);
       });
 }
 
@@ -98,8 +98,8 @@ bool ImportFile(const ImportRequest& request, Console& console, model::Model& mo
                 std::string& failure) {
   return RunPrivately(
       request, console, failure,
-      [&](const standalone::ImportRequest& privateRequest, standalone::ImportReport& report) {
-        return standalone::ImportShp(privateRequest, model, report);
+      [&](const fileimport::ImportRequest& privateRequest, fileimport::ImportReport& report) {
+        return fileimport::ImportShp(privateRequest, model, report);
       });
 }
 
@@ -107,8 +107,8 @@ bool LoadFile(const ImportRequest& request, Console& console,
               const std::function<void(const ShpFile&)>& visit, std::string& failure) {
   return RunPrivately(
       request, console, failure,
-      [&](const standalone::ImportRequest& privateRequest, standalone::ImportReport& report) {
-        return standalone::LoadShp(privateRequest, visit, report);
+      [&](const fileimport::ImportRequest& privateRequest, fileimport::ImportReport& report) {
+        return fileimport::LoadShp(privateRequest, visit, report);
       });
 }
 

@@ -13,7 +13,7 @@
 #include "model/Model.h"
 #include "shp/ShpFile.h"
 
-namespace standalone {
+namespace fileimport {
 class PrivateTempDir;
 }
 
@@ -41,7 +41,7 @@ class PrivateDir {
 
  private:
   PrivateDir() = default;
-  std::unique_ptr<standalone::PrivateTempDir> directory_;
+  std::unique_ptr<fileimport::PrivateTempDir> directory_;
   int watchSlot_ = -1;
 };
 

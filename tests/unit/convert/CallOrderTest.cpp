@@ -8,7 +8,7 @@
 
 namespace {
 
-using importtest::MakeFace;
+using tests::MakeFace;
 
 std::vector<std::string> MaterialCalls(int index, const std::string& name) {
   const std::string material = "material " + std::to_string(index);
@@ -56,15 +56,15 @@ std::vector<std::string> TriangleCalls(int mesh, int index, const std::string& c
   };
 }
 
-class CallOrder : public importtest::ImportTest {};
+class CallOrder : public tests::ImportTest {};
 
 TEST_F(CallOrder, SmallFileGivesExactlyTheseHostCalls) {
-  shpwriter::Object crate;
+  testsupport::shpwriter::Object crate;
   crate.name = "crate";
   crate.origin[0] = 10;
   crate.vertices = {{1, 2, 3}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   crate.textures = {"wood", "bark"};
-  shpwriter::Face reversed = MakeFace(1, 0, 1, 2);
+  testsupport::shpwriter::Face reversed = MakeFace(1, 0, 1, 2);
   reversed.u[0] = 0.5f;
   reversed.u[2] = 1;
   reversed.v[0] = 0.25f;
@@ -96,7 +96,7 @@ TEST_F(CallOrder, SmallFileGivesExactlyTheseHostCalls) {
   add(VertexCalls(1, 2, "11 0 0", "1 0"));
   add(TriangleCalls(1, 0, "2 1 0"));
   EXPECT_EQ(log, expected);
-  EXPECT_EQ(prompts.boxes, std::vector<importtest::RecordedBox>{importtest::DebrisQuestion()});
+  EXPECT_EQ(prompts.boxes, std::vector<tests::RecordedBox>{tests::DebrisQuestion()});
 }
 
 }  // namespace

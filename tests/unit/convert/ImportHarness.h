@@ -14,12 +14,12 @@
 #include "testsupport/ChunkBuilder.h"
 #include "testsupport/PromptRecorder.h"
 #include "testsupport/ScopedWorkDir.h"
-#include "tools/ShpWriter.h"
+#include "testsupport/ShpWriter.h"
 
-namespace importtest {
+namespace tests {
 
-using Bytes = shpwriter::Bytes;
-using testing_support::RecordedBox;
+using Bytes = testsupport::shpwriter::Bytes;
+using testsupport::RecordedBox;
 
 inline RecordedBox DebrisQuestion() {
   return {"Should debris meshes be discarded from conversion?", "Debris information", 0x4};
@@ -35,8 +35,9 @@ inline RecordedBox BadObjectDataBox() {
 }
 
 // A full-form face of `slot` over three vertex records, uv all 0.
-inline shpwriter::Face MakeFace(std::int32_t slot, std::int32_t a, std::int32_t b, std::int32_t c) {
-  shpwriter::Face face;
+inline testsupport::shpwriter::Face MakeFace(std::int32_t slot, std::int32_t a, std::int32_t b,
+                                             std::int32_t c) {
+  testsupport::shpwriter::Face face;
   face.slot = slot;
   face.vertex[0] = a;
   face.vertex[1] = b;
@@ -45,9 +46,9 @@ inline shpwriter::Face MakeFace(std::int32_t slot, std::int32_t a, std::int32_t 
 }
 
 // An object of three vertices and one face of slot 0 with texture `texture`.
-inline shpwriter::Object OneFaceObject(const std::string& name,
-                                       const std::string& texture = "skin") {
-  shpwriter::Object object;
+inline testsupport::shpwriter::Object OneFaceObject(const std::string& name,
+                                                    const std::string& texture = "skin") {
+  testsupport::shpwriter::Object object;
   object.name = name;
   object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   object.faces = {MakeFace(0, 0, 1, 2)};
@@ -57,15 +58,15 @@ inline shpwriter::Object OneFaceObject(const std::string& name,
 
 // The object table's records for objects of these names, origins at 0.
 inline Bytes ObjectTableRecords(const std::vector<std::string>& names) {
-  std::vector<shpwriter::Object> objects(names.size());
+  std::vector<testsupport::shpwriter::Object> objects(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) objects[i].name = names[i];
-  return shpwriter::ObjectRecords(objects);
+  return testsupport::shpwriter::ObjectRecords(objects);
 }
 
 class ImportTest : public ::testing::Test {
  protected:
-  testing_support::ScopedWorkDir dir;
-  testing_support::PromptRecorder prompts;
+  testsupport::ScopedWorkDir dir;
+  testsupport::PromptRecorder prompts;
   model::Model host;
 
   std::string InputPath() const { return (dir.path() / "input.shp").string(); }
@@ -73,14 +74,14 @@ class ImportTest : public ::testing::Test {
   // Writes `file`, answers the dialog with it and the debris question with
   // `debrisAnswer`, and runs the import into `host`.
   int Import(const Bytes& file, int debrisAnswer = IDNO) {
-    testing_support::WriteFileBytes(InputPath(), file);
+    testsupport::WriteFileBytes(InputPath(), file);
     prompts.chosenFiles.push_back(InputPath());
     prompts.answers.push_back(debrisAnswer);
     return convert::Run(model::ToHandle(host));
   }
 
-  int Import(const std::vector<shpwriter::Object>& objects, int debrisAnswer = IDNO) {
-    return Import(shpwriter::WriteModel(objects), debrisAnswer);
+  int Import(const std::vector<testsupport::shpwriter::Object>& objects, int debrisAnswer = IDNO) {
+    return Import(testsupport::shpwriter::WriteModel(objects), debrisAnswer);
   }
 
   std::vector<std::string> MeshNames() const {
@@ -96,4 +97,4 @@ class ImportTest : public ::testing::Test {
   }
 };
 
-}  // namespace importtest
+}  // namespace tests

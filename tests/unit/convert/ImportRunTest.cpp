@@ -9,22 +9,22 @@
 
 #include "ImportHarness.h"
 #include "testsupport/AllocationFailure.h"
-#include "tools/RefPackEncoder.h"
+#include "testsupport/RefPackEncoder.h"
 
 namespace {
 
-using importtest::BadFaceBlockSizeBox;
-using importtest::BadObjectDataBox;
-using importtest::Bytes;
-using importtest::DebrisQuestion;
-using importtest::OneFaceObject;
-using importtest::RecordedBox;
-using importtest::TooManyVerticesBox;
-using testing_support::ChunkBuilder;
+using tests::BadFaceBlockSizeBox;
+using tests::BadObjectDataBox;
+using tests::Bytes;
+using tests::DebrisQuestion;
+using tests::OneFaceObject;
+using tests::RecordedBox;
+using tests::TooManyVerticesBox;
+using testsupport::ChunkBuilder;
 
 // An object whose slot 0 faces need exactly `welded` distinct corners.
-shpwriter::Object ObjectNeedingVertices(int welded) {
-  shpwriter::Object object;
+testsupport::shpwriter::Object ObjectNeedingVertices(int welded) {
+  testsupport::shpwriter::Object object;
   object.name = "tower";
   object.textures = {"stone"};
   for (int i = 0; i < welded; ++i) {
@@ -32,14 +32,14 @@ shpwriter::Object ObjectNeedingVertices(int welded) {
   }
   const int whole = welded / 3;
   for (int i = 0; i < whole; ++i) {
-    object.faces.push_back(importtest::MakeFace(0, 3 * i, 3 * i + 1, 3 * i + 2));
+    object.faces.push_back(tests::MakeFace(0, 3 * i, 3 * i + 1, 3 * i + 2));
   }
-  if (welded % 3 == 1) object.faces.push_back(importtest::MakeFace(0, 0, 1, 3 * whole));
-  if (welded % 3 == 2) object.faces.push_back(importtest::MakeFace(0, 0, 3 * whole, 3 * whole + 1));
+  if (welded % 3 == 1) object.faces.push_back(tests::MakeFace(0, 0, 1, 3 * whole));
+  if (welded % 3 == 2) object.faces.push_back(tests::MakeFace(0, 0, 3 * whole, 3 * whole + 1));
   return object;
 }
 
-class ImportRun : public importtest::ImportTest {};
+class ImportRun : public tests::ImportTest {};
 
 TEST_F(ImportRun, NullModelShowsNeitherDialogNorBox) {
   prompts.chosenFiles.push_back(InputPath());
@@ -51,7 +51,7 @@ TEST_F(ImportRun, NullModelShowsNeitherDialogNorBox) {
 TEST_F(ImportRun, AsksForTheFileWithTheFixedRequestAndCancelChangesNothing) {
   EXPECT_EQ(convert::Run(model::ToHandle(host)), 0);
   ASSERT_EQ(prompts.dialogs.size(), 1u);
-  const testing_support::RecordedDialog& dialog = prompts.dialogs[0];
+  const testsupport::RecordedDialog& dialog = prompts.dialogs[0];
   EXPECT_EQ(dialog.structSize, 76u);
   EXPECT_FALSE(dialog.hasOwner);
   EXPECT_FALSE(dialog.hasInstance);
@@ -78,7 +78,7 @@ TEST_F(ImportRun, PathOfTheFullBufferIsLoaded) {
   const std::string name = std::string(255 - dir.path().string().size() - 1, 'n');
   const std::string path = (dir.path() / name).string();
   ASSERT_EQ(path.size(), 255u);
-  testing_support::WriteFileBytes(path, shpwriter::WriteModel({OneFaceObject("box")}));
+  testsupport::WriteFileBytes(path, testsupport::shpwriter::WriteModel({OneFaceObject("box")}));
   prompts.chosenFiles.push_back(path);
   EXPECT_EQ(convert::Run(model::ToHandle(host)), 0);
   EXPECT_EQ(host.meshes.size(), 1u);
@@ -99,24 +99,27 @@ Bytes EndMarkerOnly() {
 Bytes FaceRecordSize(std::uint32_t size) {
   ChunkBuilder file;
   file.ObjectTableOf({"box"}).ObjectStart().VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-  file.Chunk(testing_support::chunk_kind::kFaceList, size, 1, Bytes(size, 0));
+  file.Chunk(testsupport::chunk_kind::kFaceList, size, 1, Bytes(size, 0));
   return file.TextureList({"skin"}).EndMarker().bytes();
 }
 
 Bytes WithoutObjectTable() {
   ChunkBuilder file;
   file.ObjectStart().VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-  file.FaceList({importtest::MakeFace(0, 0, 1, 2)}).TextureList({"skin"});
+  file.FaceList({tests::MakeFace(0, 0, 1, 2)}).TextureList({"skin"});
   return file.EndMarker().bytes();
 }
 
 std::vector<RunCase> RunCases() {
   return {
-      {"ImportFinished", shpwriter::WriteModel({OneFaceObject("box")}), 0, {DebrisQuestion()}},
+      {"ImportFinished",
+       testsupport::shpwriter::WriteModel({OneFaceObject("box")}),
+       0,
+       {DebrisQuestion()}},
       {"EmptyChunkList", EndMarkerOnly(), -1, {}},
       {"BadFaceBlockSize", FaceRecordSize(76), -1, {DebrisQuestion(), BadFaceBlockSizeBox()}},
       {"TooManyVertices",
-       shpwriter::WriteModel({ObjectNeedingVertices(8192)}),
+       testsupport::shpwriter::WriteModel({ObjectNeedingVertices(8192)}),
        -1,
        {DebrisQuestion(), TooManyVerticesBox()}},
       {"BadObjectData", WithoutObjectTable(), -1, {DebrisQuestion(), BadObjectDataBox()}},
@@ -143,14 +146,14 @@ TEST_F(ImportRun, FileThatCannotBeOpenedEndsAfterTheLoadersBoxAlone) {
 }
 
 TEST_F(ImportRun, FailureInTheSecondObjectKeepsTheFirstObjectsMeshesAndAllMaterials) {
-  shpwriter::Object first = OneFaceObject("first", "paint");
-  first.faces.push_back(importtest::MakeFace(2, 0, 1, 2));
+  testsupport::shpwriter::Object first = OneFaceObject("first", "paint");
+  first.faces.push_back(tests::MakeFace(2, 0, 1, 2));
   first.textures = {"paint", "unused", "rust"};
-  shpwriter::Object second = ObjectNeedingVertices(8192);
+  testsupport::shpwriter::Object second = ObjectNeedingVertices(8192);
   // Slot 0 of the second object fails; its slot 1 is never built.
-  second.faces.push_back(importtest::MakeFace(1, 0, 1, 2));
+  second.faces.push_back(tests::MakeFace(1, 0, 1, 2));
   second.textures = {"stone", "moss"};
-  shpwriter::Object third = OneFaceObject("third", "glass");
+  testsupport::shpwriter::Object third = OneFaceObject("third", "glass");
 
   EXPECT_EQ(Import({first, second, third}), -1);
   EXPECT_EQ(MaterialNames(),
@@ -168,13 +171,13 @@ TEST_F(ImportRun, WeldLimitAdmitsMeshesOf8191Vertices) {
 }
 
 TEST_F(ImportRun, SecondRunStartsAfreshInTheSameModel) {
-  shpwriter::Object a = OneFaceObject("a", "shared");
+  testsupport::shpwriter::Object a = OneFaceObject("a", "shared");
   a.textures = {"shared", "only-first"};
-  a.faces.push_back(importtest::MakeFace(1, 0, 1, 2));
+  a.faces.push_back(tests::MakeFace(1, 0, 1, 2));
   ASSERT_EQ(Import({a}), 0);
-  shpwriter::Object b = OneFaceObject("b", "only-second");
+  testsupport::shpwriter::Object b = OneFaceObject("b", "only-second");
   b.textures = {"only-second", "shared"};
-  b.faces.push_back(importtest::MakeFace(1, 0, 1, 2));
+  b.faces.push_back(tests::MakeFace(1, 0, 1, 2));
   ASSERT_EQ(Import({b}), 0);
 
   EXPECT_EQ(MaterialNames(),
@@ -186,8 +189,8 @@ TEST_F(ImportRun, SecondRunStartsAfreshInTheSameModel) {
 }
 
 TEST_F(ImportRun, CompressedFileIsAnnouncedThenImportedAndLeavesNoTemporaryFile) {
-  const Bytes plain = shpwriter::WriteModel({OneFaceObject("box", "tin")});
-  testing_support::WriteFileBytes(InputPath(), refpack::Encode(plain));
+  const Bytes plain = testsupport::shpwriter::WriteModel({OneFaceObject("box", "tin")});
+  testsupport::WriteFileBytes(InputPath(), testsupport::refpack::Encode(plain));
   prompts.chosenFiles.push_back(InputPath());
   prompts.answers = {IDOK, IDNO};
   ASSERT_EQ(convert::Run(model::ToHandle(host)), 0);
@@ -207,7 +210,7 @@ class FailMemoryAfterDebrisQuestion : public platform::PromptHandler {
     previous_ = platform::SetPromptHandler(this);
   }
   ~FailMemoryAfterDebrisQuestion() override {
-    testing_support::ScopedAllocationFailure::Stop();
+    testsupport::ScopedAllocationFailure::Stop();
     platform::SetPromptHandler(previous_);
   }
   int MessageBox(const char* text, const char* caption, UINT style) override {
@@ -215,7 +218,7 @@ class FailMemoryAfterDebrisQuestion : public platform::PromptHandler {
       failure_.emplace();
       return IDNO;
     }
-    testing_support::ScopedAllocationFailure::Stop();
+    testsupport::ScopedAllocationFailure::Stop();
     boxes.push_back({text, caption, style});
     return IDOK;
   }
@@ -228,12 +231,13 @@ class FailMemoryAfterDebrisQuestion : public platform::PromptHandler {
 
  private:
   std::string path_;
-  std::optional<testing_support::ScopedAllocationFailure> failure_;
+  std::optional<testsupport::ScopedAllocationFailure> failure_;
   platform::PromptHandler* previous_ = nullptr;
 };
 
 TEST_F(ImportRun, MemoryThatCannotBeHadEndsTheRunAfterItsBox) {
-  testing_support::WriteFileBytes(InputPath(), shpwriter::WriteModel({OneFaceObject("box")}));
+  testsupport::WriteFileBytes(InputPath(),
+                              testsupport::shpwriter::WriteModel({OneFaceObject("box")}));
   FailMemoryAfterDebrisQuestion failing(InputPath());
   EXPECT_EQ(convert::Run(model::ToHandle(host)), -1);
   EXPECT_EQ(failing.boxes,

@@ -14,25 +14,25 @@
 
 namespace {
 
-using importtest::BadFaceBlockSizeBox;
-using importtest::BadObjectDataBox;
-using importtest::Bytes;
-using importtest::DebrisQuestion;
-using importtest::MakeFace;
-using importtest::OneFaceObject;
-using importtest::RecordedBox;
-using testing_support::ChunkBuilder;
-namespace chunk_kind = testing_support::chunk_kind;
+using tests::BadFaceBlockSizeBox;
+using tests::BadObjectDataBox;
+using tests::Bytes;
+using tests::DebrisQuestion;
+using tests::MakeFace;
+using tests::OneFaceObject;
+using tests::RecordedBox;
+using testsupport::ChunkBuilder;
+namespace chunk_kind = testsupport::chunk_kind;
 
 const std::vector<std::vector<float>> kThreeVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
 
 // The chunks of one object of three vertices and full-form faces.
-ChunkBuilder& PutObject(ChunkBuilder& file, const std::vector<shpwriter::Face>& faces,
+ChunkBuilder& PutObject(ChunkBuilder& file, const std::vector<testsupport::shpwriter::Face>& faces,
                         const std::vector<std::string>& textures) {
   return file.ObjectStart().VertexList(kThreeVertices).FaceList(faces).TextureList(textures);
 }
 
-class MeshPass : public importtest::ImportTest {
+class MeshPass : public tests::ImportTest {
  protected:
   const model::Vertex& CornerOf(std::size_t mesh, std::size_t triangle, int corner) const {
     const model::Mesh& m = host.meshes.at(mesh);
@@ -48,13 +48,13 @@ class MeshPass : public importtest::ImportTest {
 };
 
 TEST_F(MeshPass, NonEmptySlotsInAscendingOrderGiveConsecutivelyNumberedMeshes) {
-  shpwriter::Object first;
+  testsupport::shpwriter::Object first;
   first.name = "first";
   first.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}};
   first.faces = {MakeFace(2, 0, 1, 2), MakeFace(0, 0, 1, 2), MakeFace(20, 0, 1, 2),
                  MakeFace(2, 3, 1, 2), MakeFace(-1, 0, 1, 2)};
   first.textures = {"zero", "one", "two"};
-  shpwriter::Object second = OneFaceObject("second", "other");
+  testsupport::shpwriter::Object second = OneFaceObject("second", "other");
   second.faces[0].slot = 1;
   second.textures = {"unused", "other"};
   ASSERT_EQ(Import({first, second}), 0);
@@ -86,7 +86,7 @@ TEST_F(MeshPass, SlotsZeroToNineteenAreConvertedAndNoOthers) {
                              {std::numeric_limits<std::int32_t>::min(), false}}) {
     SCOPED_TRACE(c.slot);
     host = model::Model();
-    shpwriter::Object object = OneFaceObject("slotted");
+    testsupport::shpwriter::Object object = OneFaceObject("slotted");
     object.faces[0].slot = c.slot;
     object.textures = textures;
     ASSERT_EQ(Import({object}), 0);
@@ -104,7 +104,7 @@ TEST_F(MeshPass, EachCornerTakesTheVertexRecordItsIndexNames) {
   struct IndexCase {
     std::int32_t a, b, c;
   };
-  shpwriter::Object object;
+  testsupport::shpwriter::Object object;
   object.name = "many";
   object.textures = {"t"};
   // The most records a vertex list can state; record i lies at x = i.
@@ -123,13 +123,13 @@ TEST_F(MeshPass, EachCornerTakesTheVertexRecordItsIndexNames) {
 }
 
 TEST_F(MeshPass, CornersTakeTheOriginInSinglePrecisionAndAFlippedV) {
-  shpwriter::Object object;
+  testsupport::shpwriter::Object object;
   object.name = "moved";
   object.origin[0] = 10;
   object.origin[1] = 0.1f;
   object.origin[2] = -1e8f;
   object.vertices = {{1, 0.2f, 3}, {0, 0, 0}, {0, 0, 1}};
-  shpwriter::Face face = MakeFace(0, 0, 1, 2);
+  testsupport::shpwriter::Face face = MakeFace(0, 0, 1, 2);
   face.u[0] = 0.3f;
   face.v[0] = 0.25f;
   face.v[1] = 0.1f;
@@ -154,13 +154,13 @@ TEST_F(MeshPass, CornersTakeTheOriginInSinglePrecisionAndAFlippedV) {
 struct WeldCase {
   const char* name;
   std::vector<std::vector<float>> vertices;
-  std::vector<shpwriter::Face> faces;
+  std::vector<testsupport::shpwriter::Face> faces;
   std::size_t hostVertices;
   std::vector<int> corners;
 };
 
-shpwriter::Face FaceWithU(int a, int b, int c, float u0, float u1, float u2) {
-  shpwriter::Face face = MakeFace(0, a, b, c);
+testsupport::shpwriter::Face FaceWithU(int a, int b, int c, float u0, float u1, float u2) {
+  testsupport::shpwriter::Face face = MakeFace(0, a, b, c);
   face.u[0] = u0;
   face.u[1] = u1;
   face.u[2] = u2;
@@ -219,7 +219,7 @@ TEST_F(MeshPass, WeldsEqualCornersAsTheFullScanWould) {
   for (const WeldCase& c : WeldCases()) {
     SCOPED_TRACE(c.name);
     host = model::Model();
-    shpwriter::Object object;
+    testsupport::shpwriter::Object object;
     object.name = "welded";
     object.vertices = c.vertices;
     object.faces = c.faces;
@@ -237,11 +237,11 @@ struct ScanResult {
   std::vector<int> corners;
 };
 
-ScanResult ScanWeld(const shpwriter::Object& object) {
-  testing_support::FullScanWelder welder;
+ScanResult ScanWeld(const testsupport::shpwriter::Object& object) {
+  testsupport::FullScanWelder welder;
   welder.Reset(object.faces.size() * 3);
   ScanResult result;
-  for (const shpwriter::Face& face : object.faces) {
+  for (const testsupport::shpwriter::Face& face : object.faces) {
     convert::Corner corners[3];
     for (int c = 0; c < 3; ++c) {
       const std::vector<float>& p = object.vertices[face.vertex[c]];
@@ -278,14 +278,15 @@ TEST_F(MeshPass, WeldingMatchesTheFullScanOnRandomObjects) {
   std::uniform_int_distribution<int> value(0, 3);
   for (int round = 0; round < 30; ++round) {
     SCOPED_TRACE(round);
-    shpwriter::Object object;
+    testsupport::shpwriter::Object object;
     object.name = "random";
     object.origin[0] = round % 2 ? -0.0f : 0.0f;
     object.vertices = records;
     object.textures = {"t"};
     const int faces = 1 + round * 20;
     for (int f = 0; f < faces; ++f) {
-      shpwriter::Face face = MakeFace(0, record(random), record(random), record(random));
+      testsupport::shpwriter::Face face =
+          MakeFace(0, record(random), record(random), record(random));
       for (int c = 0; c < 3; ++c) {
         // Mostly plain values, so that most corners meet earlier ones.
         face.u[c] = us[value(random) == 3 ? value(random) : value(random) % 3];
@@ -312,7 +313,7 @@ TEST_F(MeshPass, WeldingMatchesTheFullScanOnRandomObjects) {
 }
 
 TEST_F(MeshPass, WeldedVertexKeepsTheValuesOfItsFirstCorner) {
-  shpwriter::Object object = OneFaceObject("signed");
+  testsupport::shpwriter::Object object = OneFaceObject("signed");
   object.faces = {FaceWithU(0, 1, 2, -0.0f, 0, 0), FaceWithU(0, 2, 1, 0.0f, 0, 0)};
   ASSERT_EQ(Import({object}), 0);
   ASSERT_EQ(host.meshes[0].vertices.size(), 3u);
@@ -320,7 +321,7 @@ TEST_F(MeshPass, WeldedVertexKeepsTheValuesOfItsFirstCorner) {
 }
 
 TEST_F(MeshPass, SlotsNeverShareVertices) {
-  shpwriter::Object object = OneFaceObject("split");
+  testsupport::shpwriter::Object object = OneFaceObject("split");
   object.faces = {MakeFace(0, 0, 1, 2), MakeFace(1, 0, 1, 2)};
   object.textures = {"a", "b"};
   ASSERT_EQ(Import({object}), 0);
@@ -343,7 +344,7 @@ TEST_F(MeshPass, FullFormFacesOfWinding3AreReversedAndShortFormFacesNever) {
                                                        {0x103, false}}) {
     SCOPED_TRACE(c.winding);
     host = model::Model();
-    shpwriter::Object object = OneFaceObject("wound");
+    testsupport::shpwriter::Object object = OneFaceObject("wound");
     object.faces[0].winding = c.winding;
     ASSERT_EQ(Import({object}), 0);
     const std::vector<int> expected =
@@ -354,7 +355,7 @@ TEST_F(MeshPass, FullFormFacesOfWinding3AreReversedAndShortFormFacesNever) {
   // In the short form, byte 72 of a face is the next face's slot: a slot of 3
   // there must not read as a winding.
   host = model::Model();
-  shpwriter::Object object = OneFaceObject("short");
+  testsupport::shpwriter::Object object = OneFaceObject("short");
   object.shortFaces = true;
   object.faces = {MakeFace(0, 0, 1, 2), MakeFace(3, 0, 1, 2)};
   object.faces[0].winding = 3;
@@ -387,9 +388,9 @@ TEST_F(MeshPass, DebrisNamesEndInDestWhateverTheirCase) {
   };
   for (const DebrisCase& c : cases) {
     SCOPED_TRACE(c.name);
-    shpwriter::Object candidate = OneFaceObject(c.name);
+    testsupport::shpwriter::Object candidate = OneFaceObject(c.name);
     // The next object's origin tells which record it took.
-    shpwriter::Object witness = OneFaceObject("witness");
+    testsupport::shpwriter::Object witness = OneFaceObject("witness");
     witness.origin[0] = 100;
     for (int answer : {IDYES, IDNO}) {
       host = model::Model();
@@ -404,7 +405,7 @@ TEST_F(MeshPass, DebrisNamesEndInDestWhateverTheirCase) {
 
 TEST_F(MeshPass, NameWithoutNulEndsAtItsRecordEnd) {
   // 68 bytes with no NUL, ending in "dest"; the origin follows at once.
-  shpwriter::Object object = OneFaceObject(std::string(64, 'n') + "dest");
+  testsupport::shpwriter::Object object = OneFaceObject(std::string(64, 'n') + "dest");
   object.origin[0] = 1;
   ASSERT_EQ(Import({object, OneFaceObject("kept")}, IDYES), 0);
   EXPECT_EQ(host.meshes.size(), 1u);
@@ -412,7 +413,7 @@ TEST_F(MeshPass, NameWithoutNulEndsAtItsRecordEnd) {
 
 TEST_F(MeshPass, ObjectsTakeTheNextRecordOnlyForTheirFirstVertexList) {
   ChunkBuilder file;
-  shpwriter::Object table[3];
+  testsupport::shpwriter::Object table[3];
   table[0].origin[0] = 10;
   table[1].origin[0] = 20;
   table[2].origin[0] = 30;
@@ -436,7 +437,7 @@ TEST_F(MeshPass, ObjectsTakeTheNextRecordOnlyForTheirFirstVertexList) {
 }
 
 TEST_F(MeshPass, UnusedSlotsNeedNoTextureRecord) {
-  shpwriter::Object object = OneFaceObject("sparse");
+  testsupport::shpwriter::Object object = OneFaceObject("sparse");
   object.faces.push_back(MakeFace(25, 0, 1, 2));
   object.faces.push_back(MakeFace(-7, 0, 1, 2));
   ASSERT_EQ(Import({object}), 0);
@@ -475,14 +476,14 @@ Bytes VertexListLast() {
   return Ended(file);
 }
 
-Bytes OneObject(ChunkBuilder file, const std::vector<shpwriter::Face>& faces,
+Bytes OneObject(ChunkBuilder file, const std::vector<testsupport::shpwriter::Face>& faces,
                 const std::vector<std::string>& textures = {"t"}) {
   return Ended(PutObject(file, faces, textures));
 }
 
 Bytes ShortTableRecord() {
   ChunkBuilder file;
-  Bytes records = importtest::ObjectTableRecords({"box"});
+  Bytes records = tests::ObjectTableRecords({"box"});
   records.resize(79);
   file.Chunk(chunk_kind::kObjectTable, 79, 1, records);
   return OneObject(file, {MakeFace(0, 0, 1, 2)});
@@ -491,7 +492,7 @@ Bytes ShortTableRecord() {
 Bytes NarrowVertexList() {
   // Stated as 12-byte records, vertex 1 would begin at byte 32 of 36.
   ChunkBuilder file = Table({"box"});
-  Bytes vertices = shpwriter::VertexRecords(kThreeVertices);
+  Bytes vertices = testsupport::shpwriter::VertexRecords(kThreeVertices);
   vertices.resize(36);
   file.ObjectStart().Chunk(chunk_kind::kVertexList, 12, 3, vertices);
   file.FaceList({MakeFace(0, 0, 1, 2)}).TextureList({"t"});

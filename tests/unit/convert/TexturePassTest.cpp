@@ -7,17 +7,17 @@
 
 namespace {
 
-using importtest::Bytes;
-using importtest::OneFaceObject;
-using testing_support::ChunkBuilder;
-namespace kind = testing_support::chunk_kind;
+using tests::Bytes;
+using tests::OneFaceObject;
+using testsupport::ChunkBuilder;
+namespace kind = testsupport::chunk_kind;
 
-class TexturePass : public importtest::ImportTest {};
+class TexturePass : public tests::ImportTest {};
 
 TEST_F(TexturePass, EachDistinctNameGivesOneWhiteMaterialWithItsBitmap) {
-  shpwriter::Object a = OneFaceObject("a");
+  testsupport::shpwriter::Object a = OneFaceObject("a");
   a.textures = {"Metal", "metal", "wood.bmp", ""};
-  shpwriter::Object b = OneFaceObject("b");
+  testsupport::shpwriter::Object b = OneFaceObject("b");
   b.textures = {"metal", "glass", "Metal"};
   ASSERT_EQ(Import({a, b}), 0);
 
@@ -40,7 +40,8 @@ TEST_F(TexturePass, OnlyTheFirstTextureListOfAnObjectCounts) {
   ChunkBuilder file;
   file.TextureList({"before-any-object"}).TextureList({"second-before"});
   file.ObjectStart().TextureList({"first", "list"});
-  file.Chunk(7, 64, 1, shpwriter::TextureRecords({"other-kind"})).TextureList({"second-list"});
+  file.Chunk(7, 64, 1, testsupport::shpwriter::TextureRecords({"other-kind"}))
+      .TextureList({"second-list"});
   file.ObjectStart();
   file.Chunk(kind::kTextureList, 0, 0);  // a list without records still counts as the first
   file.TextureList({"after-empty-list"});
@@ -52,22 +53,23 @@ TEST_F(TexturePass, OnlyTheFirstTextureListOfAnObjectCounts) {
 
 TEST_F(TexturePass, ReadsOnlyWholeRecordsAndEndsANameWithoutNulAtItsRecord) {
   const std::string full(64, 'x');
-  Bytes records = shpwriter::TextureRecords({full, "kept"});
+  Bytes records = testsupport::shpwriter::TextureRecords({full, "kept"});
   // Stated as 32-byte records: 96 bytes hold one whole 64-byte record and a
   // part of the next, which is not read.
   records.resize(96);
   ChunkBuilder file;
   file.ObjectStart().Chunk(kind::kTextureList, 32, 3, records).ObjectStart();
   // Stated count 1 of a chunk that holds two names: only one is read.
-  file.Chunk(kind::kTextureList, 128, 1, shpwriter::TextureRecords({"one", "not-counted"}));
+  file.Chunk(kind::kTextureList, 128, 1,
+             testsupport::shpwriter::TextureRecords({"one", "not-counted"}));
   file.EndMarker();
   ASSERT_EQ(Import(file), 0);
   EXPECT_EQ(MaterialNames(), (std::vector<std::string>{full, "one"}));
 }
 
 TEST_F(TexturePass, HoldsEveryDistinctNameOfALargeFile) {
-  shpwriter::Object a = OneFaceObject("a");
-  shpwriter::Object b = OneFaceObject("b");
+  testsupport::shpwriter::Object a = OneFaceObject("a");
+  testsupport::shpwriter::Object b = OneFaceObject("b");
   a.textures.clear();
   b.textures.clear();
   std::vector<std::string> expected;
@@ -82,8 +84,8 @@ TEST_F(TexturePass, HoldsEveryDistinctNameOfALargeFile) {
 }
 
 TEST_F(TexturePass, DebrisTexturesGetMaterialsAlsoWhenDebrisIsDropped) {
-  shpwriter::Object kept = OneFaceObject("hull", "steel");
-  shpwriter::Object debris = OneFaceObject("hull_dest", "scorch");
+  testsupport::shpwriter::Object kept = OneFaceObject("hull", "steel");
+  testsupport::shpwriter::Object debris = OneFaceObject("hull_dest", "scorch");
   ASSERT_EQ(Import({kept, debris}, IDYES), 0);
   EXPECT_EQ(MaterialNames(), (std::vector<std::string>{"steel", "scorch"}));
   EXPECT_EQ(MeshNames(), std::vector<std::string>{"Object 0"});
@@ -92,9 +94,9 @@ TEST_F(TexturePass, DebrisTexturesGetMaterialsAlsoWhenDebrisIsDropped) {
 TEST_F(TexturePass, FileWithoutTextureListsHasNoMaterialsAndItsMeshesFindNone) {
   ChunkBuilder file;
   file.ObjectTableOf({"bare"}).ObjectStart().VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-  file.FaceList({importtest::MakeFace(0, 0, 1, 2)});
+  file.FaceList({tests::MakeFace(0, 0, 1, 2)});
   // The mesh pass reads slot names from whichever chunk follows the faces.
-  file.Chunk(9, 64, 1, shpwriter::TextureRecords({"named-elsewhere"})).EndMarker();
+  file.Chunk(9, 64, 1, testsupport::shpwriter::TextureRecords({"named-elsewhere"})).EndMarker();
   ASSERT_EQ(Import(file), 0);
   EXPECT_TRUE(host.materials.empty());
   ASSERT_EQ(host.meshes.size(), 1u);

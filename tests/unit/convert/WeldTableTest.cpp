@@ -25,7 +25,7 @@ TEST(WeldTable, GivesTheIndicesOfTheFullScan) {
   for (int mesh = 0; mesh < 60; ++mesh) {
     SCOPED_TRACE(mesh);
     WeldTable table;
-    testing_support::FullScanWelder scan;
+    testsupport::FullScanWelder scan;
     const int faces = sizes(random);
     // A small hint on purpose for some meshes: the table must grow. Others
     // are sized as the mesh pass sizes them.

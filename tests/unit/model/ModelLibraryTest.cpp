@@ -185,7 +185,7 @@ TEST(ModelLibrary, CallsThatCannotHaveMemoryAddNothing) {
   host.meshes[1].vertices.resize(3);  // no records yet
   ASSERT_FALSE(host.outOfMemory);
   {
-    testing_support::ScopedAllocationFailure failing;
+    testsupport::ScopedAllocationFailure failing;
     EXPECT_EQ(zkMesh_AddVertex(mesh), -1);
     EXPECT_EQ(zkMesh_AddTriangle(mesh), -1);
     EXPECT_EQ(zkMesh_GetVertexAt(direct, 2), nullptr);
@@ -283,7 +283,7 @@ TEST(ModelLibrary, CallsThatRunOutOfMemoryMarkTheModel) {
     const std::size_t before = c.count(host);
     int added = 0, result = 0;
     {
-      testing_support::ScopedAllocationFailure failing;
+      testsupport::ScopedAllocationFailure failing;
       while (added < 10000 && (result = c.add(handle, mesh)) >= 0) ++added;
     }
     EXPECT_EQ(result, -1);
@@ -295,7 +295,7 @@ TEST(ModelLibrary, CallsThatRunOutOfMemoryMarkTheModel) {
   zkModel handle = model::ToHandle(host);
   zkMaterial material = zkModel_GetMaterialAt(handle, zkModel_AddMaterial(handle));
   {
-    testing_support::ScopedAllocationFailure failing;
+    testsupport::ScopedAllocationFailure failing;
     zkMaterial_SetName(material, "a name too long for any short-string buffer of a library");
   }
   EXPECT_TRUE(host.outOfMemory);

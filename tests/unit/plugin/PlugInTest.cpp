@@ -10,7 +10,7 @@
 #include "testsupport/AllocationFailure.h"
 #include "testsupport/PromptRecorder.h"
 #include "testsupport/ScopedWorkDir.h"
-#include "tools/ShpWriter.h"
+#include "testsupport/ShpWriter.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(PlugIn, ReportsKind1AndItsTitleAtTheSameAddressBeforeAndAfterRuns) {
   EXPECT_EQ(std::strlen(title), 17u);
   EXPECT_EQ(plugIn->Kind(), 1);
 
-  testing_support::PromptRecorder prompts;  // cancels every dialog
+  testsupport::PromptRecorder prompts;  // cancels every dialog
   model::Model host;
   EXPECT_EQ(plugIn->Run(model::ToHandle(host)), 0);
   EXPECT_EQ(plugIn->Run(nullptr), -1);
@@ -47,15 +47,15 @@ TEST(PlugIn, TwoObjectsHaveTitlesOfTheirOwn) {
 }
 
 TEST(PlugIn, RunImportsIntoTheHostModel) {
-  testing_support::ScopedWorkDir dir;
-  shpwriter::Object object;
+  testsupport::ScopedWorkDir dir;
+  testsupport::shpwriter::Object object;
   object.name = "box";
   object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   object.faces.resize(1);
   object.textures = {"paint"};
   const std::string path = (dir.path() / "box.shp").string();
-  testing_support::WriteFileBytes(path, shpwriter::WriteModel({object}));
-  testing_support::PromptRecorder prompts;
+  testsupport::WriteFileBytes(path, testsupport::shpwriter::WriteModel({object}));
+  testsupport::PromptRecorder prompts;
   prompts.chosenFiles.push_back(path);
 
   std::unique_ptr<PlugIn> plugIn = Create();
@@ -69,7 +69,7 @@ TEST(PlugIn, RunImportsIntoTheHostModel) {
 TEST(PlugIn, FactoryYieldsNullWhenItsMemoryCannotBeHad) {
   PlugIn* plugIn;
   {
-    testing_support::ScopedAllocationFailure failing;
+    testsupport::ScopedAllocationFailure failing;
     plugIn = CreatePlugIn();
   }
   EXPECT_EQ(plugIn, nullptr);

@@ -13,11 +13,11 @@
 
 namespace {
 
-using shptest::Bytes;
-using shptest::ChunkView;
-using shpwriter::PutChunk;
-using shpwriter::PutEndMarker;
-namespace kind = testing_support::chunk_kind;
+using tests::Bytes;
+using tests::ChunkView;
+using testsupport::shpwriter::PutChunk;
+using testsupport::shpwriter::PutEndMarker;
+namespace kind = testsupport::chunk_kind;
 
 struct StreamCloser {
   void operator()(std::FILE* stream) const { std::fclose(stream); }
@@ -35,11 +35,11 @@ Stream StreamOf(const Bytes& bytes) {
 
 // Loads `bytes` as the file "model.shp" of a fresh directory.
 struct LoadedFile {
-  testing_support::ScopedWorkDir dir;
-  testing_support::PromptRecorder prompts;
+  testsupport::ScopedWorkDir dir;
+  testsupport::PromptRecorder prompts;
   std::unique_ptr<ShpFile> file;
   explicit LoadedFile(const Bytes& bytes) {
-    testing_support::WriteFileBytes("model.shp", bytes);
+    testsupport::WriteFileBytes("model.shp", bytes);
     file = std::make_unique<ShpFile>("model.shp");
   }
 };
@@ -60,7 +60,7 @@ TEST(ChunkList, HeaderFieldsAreZeroExtendedAndRecordsFollowThem) {
   LoadedFile loaded(file);
   EXPECT_TRUE(loaded.prompts.boxes.empty());
   const std::vector<ChunkView> expected = {{4, 80, 2, vertices}, {0xFFFE, 0xFFFF, 0, {}}};
-  EXPECT_EQ(shptest::ChunksOf(*loaded.file), expected);
+  EXPECT_EQ(tests::ChunksOf(*loaded.file), expected);
   EXPECT_EQ(loaded.file->tail, loaded.file->next->next);
   EXPECT_EQ(loaded.file->objectTable, nullptr);
 }
@@ -80,7 +80,7 @@ TEST(ChunkList, EmptyChunksTakeOnlyTheirHeaderAndUnknownKindsStayInPlace) {
                                            {4, 32, 3, Pattern(96, 3)},
                                            {3, 2, 1, {0xAB, 0xCD}},
                                            {0xFB10, 0, 0, {}}};
-  EXPECT_EQ(shptest::ChunksOf(*loaded.file), expected);
+  EXPECT_EQ(tests::ChunksOf(*loaded.file), expected);
   EXPECT_EQ(loaded.file->next->records, nullptr);
   EXPECT_EQ(loaded.file->next->next->records, nullptr);
 }
@@ -98,22 +98,22 @@ TEST(ChunkList, ObjectTableLinkNamesTheLastObjectTable) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(loaded.file->objectTable, second);
   EXPECT_EQ(second->recordSize, 100);
-  EXPECT_EQ(shptest::ChunksOf(*loaded.file).size(), 4u);
+  EXPECT_EQ(tests::ChunksOf(*loaded.file).size(), 4u);
 }
 
 TEST(ChunkList, FirstEndMarkerEndsTheListAndNothingAfterItIsRead) {
   Bytes file;
   PutChunk(file, kind::kObjectStart, 0, 0);
-  shpwriter::PutU16(file, 0xFFFF);  // only the kind of a marker counts
-  shpwriter::PutU16(file, 0x1234);
-  shpwriter::PutU16(file, 0x5678);
+  testsupport::shpwriter::PutU16(file, 0xFFFF);  // only the kind of a marker counts
+  testsupport::shpwriter::PutU16(file, 0x1234);
+  testsupport::shpwriter::PutU16(file, 0x5678);
   PutChunk(file, kind::kVertexList, 0xFFFF, 0xFFFF);  // would be refused if it were read
   PutEndMarker(file);
 
   LoadedFile loaded(file);
   EXPECT_TRUE(loaded.prompts.boxes.empty());
   const std::vector<ChunkView> expected = {{2, 0, 0, {}}};
-  EXPECT_EQ(shptest::ChunksOf(*loaded.file), expected);
+  EXPECT_EQ(tests::ChunksOf(*loaded.file), expected);
 }
 
 TEST(ChunkList, ReadChunkLeavesTheStreamAtTheNextChunkOrTwoBytesIntoTheMarker) {
@@ -122,7 +122,7 @@ TEST(ChunkList, ReadChunkLeavesTheStreamAtTheNextChunkOrTwoBytesIntoTheMarker) {
   PutEndMarker(bytes);
   Stream stream = StreamOf(bytes);
   ASSERT_TRUE(stream);
-  testing_support::PromptRecorder prompts;
+  testsupport::PromptRecorder prompts;
   ShpFile head("");  // an open error, leaving the list empty
   std::uint64_t bytesLeft = bytes.size();
 
@@ -138,12 +138,12 @@ TEST(ChunkList, ReadChunkLeavesTheStreamAtTheNextChunkOrTwoBytesIntoTheMarker) {
 // A ReadChunk loop over every prefix of a model builds exactly the chunks
 // that lie wholly inside the prefix, then reports the break.
 TEST(ChunkList, EveryPrefixYieldsOnlyTheChunksItHoldsWhole) {
-  const Bytes model = shptest::SampleModel();
+  const Bytes model = tests::SampleModel();
   std::vector<std::size_t> chunkEnds;
   std::vector<ChunkView> whole;
   {
     LoadedFile loaded(model);
-    whole = shptest::ChunksOf(*loaded.file);
+    whole = tests::ChunksOf(*loaded.file);
     std::size_t end = 0;
     for (const ChunkView& chunk : whole) {
       end += 6 + chunk.records.size();
@@ -152,7 +152,7 @@ TEST(ChunkList, EveryPrefixYieldsOnlyTheChunksItHoldsWhole) {
   }
   ASSERT_EQ(whole.size(), 9u);
 
-  testing_support::PromptRecorder prompts;
+  testsupport::PromptRecorder prompts;
   for (std::size_t cut = 0; cut + 6 < model.size(); ++cut) {
     SCOPED_TRACE(cut);
     Stream stream = StreamOf(Bytes(model.begin(), model.begin() + cut));
@@ -166,7 +166,7 @@ TEST(ChunkList, EveryPrefixYieldsOnlyTheChunksItHoldsWhole) {
     EXPECT_EQ(result, kChunkBroken);
     std::size_t complete = 0;
     while (complete < chunkEnds.size() && chunkEnds[complete] <= cut) ++complete;
-    EXPECT_EQ(shptest::ChunksOf(head),
+    EXPECT_EQ(tests::ChunksOf(head),
               std::vector<ChunkView>(whole.begin(), whole.begin() + complete));
   }
 }
@@ -176,11 +176,11 @@ TEST(ChunkList, EveryPrefixYieldsOnlyTheChunksItHoldsWhole) {
 // chunks or inside the old end marker (whose first FF then pairs with the
 // new one), and is refused otherwise.
 TEST(ChunkList, TruncatedFilesAreRefusedWhole) {
-  const Bytes model = shptest::SampleModel();
+  const Bytes model = tests::SampleModel();
   std::vector<std::size_t> boundaries = {0};
   {
     LoadedFile loaded(model);
-    for (const ChunkView& chunk : shptest::ChunksOf(*loaded.file)) {
+    for (const ChunkView& chunk : tests::ChunksOf(*loaded.file)) {
       boundaries.push_back(boundaries.back() + 6 + chunk.records.size());
     }
   }
@@ -191,7 +191,7 @@ TEST(ChunkList, TruncatedFilesAreRefusedWhole) {
       LoadedFile loaded(prefix);
       EXPECT_EQ(loaded.file->next, nullptr);
       EXPECT_EQ(loaded.file->objectTable, nullptr);
-      EXPECT_EQ(loaded.prompts.boxes, std::vector<shptest::RecordedBox>{shptest::RefusalBox()});
+      EXPECT_EQ(loaded.prompts.boxes, std::vector<tests::RecordedBox>{tests::RefusalBox()});
     }
     Bytes remarked = prefix;
     PutEndMarker(remarked);
@@ -202,7 +202,7 @@ TEST(ChunkList, TruncatedFilesAreRefusedWhole) {
     } else {
       EXPECT_EQ(loaded.file->next, nullptr);
       EXPECT_EQ(loaded.file->tail, loaded.file.get());
-      EXPECT_EQ(loaded.prompts.boxes, std::vector<shptest::RecordedBox>{shptest::RefusalBox()});
+      EXPECT_EQ(loaded.prompts.boxes, std::vector<tests::RecordedBox>{tests::RefusalBox()});
     }
   }
 }
@@ -214,7 +214,7 @@ TEST(ChunkList, RecordsClaimedBeyondTheFileAreRefusedWithoutBuildingTheChunk) {
   PutEndMarker(file);
   LoadedFile loaded(file);
   EXPECT_EQ(loaded.file->next, nullptr);
-  EXPECT_EQ(loaded.prompts.boxes, std::vector<shptest::RecordedBox>{shptest::RefusalBox()});
+  EXPECT_EQ(loaded.prompts.boxes, std::vector<tests::RecordedBox>{tests::RefusalBox()});
 }
 
 // A list this long would overflow the stack if its chunks were freed by

@@ -9,12 +9,12 @@
 
 #include "ShpTestSupport.h"
 #include "testsupport/BaselineDecoder.h"
-#include "tools/RefPackEncoder.h"
+#include "testsupport/RefPackEncoder.h"
 
 namespace {
 
-using shptest::Bytes;
-using testing_support::BaselineDecodeBlock;
+using tests::Bytes;
+using testsupport::BaselineDecodeBlock;
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -34,7 +34,7 @@ Bytes LiteralRuns(std::size_t count, Bytes* literals) {
   for (std::size_t i = 0; i < count; ++i)
     literals->push_back(static_cast<std::uint8_t>(i * 131 + 7));
   const std::size_t left =
-      refpack::PutLiteralRuns(out, literals->data() + literals->size() - count, count);
+      testsupport::refpack::PutLiteralRuns(out, literals->data() + literals->size() - count, count);
   EXPECT_EQ(left, 0u);
   return out;
 }
@@ -265,11 +265,11 @@ TEST(DecodeBlock, EncodedDataRoundTripsThroughBothDecoders) {
       Sample(300, 1),
       Sample(5000, 2),
       Sample(400000, 3),
-      shptest::SampleModel(),
+      tests::SampleModel(),
   };
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     SCOPED_TRACE(i);
-    const Bytes stream = refpack::Encode(inputs[i]);
+    const Bytes stream = testsupport::refpack::Encode(inputs[i]);
     const Decoded fast = Decode(stream, inputs[i].size());
     EXPECT_TRUE(fast.complete);
     EXPECT_EQ(fast.bytes, inputs[i]);
@@ -287,7 +287,7 @@ TEST(DecodeBlock, EncodedDataRoundTripsThroughBothDecoders) {
 TEST(DecodeBlock, DamagedStreamsDecodeLikeTheBaseline) {
   std::mt19937 random(7);
   const Bytes original = Sample(20000, 4);
-  const Bytes stream = refpack::Encode(original);
+  const Bytes stream = testsupport::refpack::Encode(original);
   for (int round = 0; round < 300; ++round) {
     Bytes damaged = stream;
     for (int flips = 1 + random() % 4; flips > 0; --flips) {
@@ -309,7 +309,7 @@ TEST(DecodeBlock, DamagedStreamsDecodeLikeTheBaseline) {
 // stop command and its literals whole; then it decodes entirely.
 TEST(DecodeBlock, EveryTruncatedPrefixIsIncompleteUntilTheStopIsWhole) {
   const Bytes original = Sample(700, 5);
-  Bytes stream = refpack::Encode(original);
+  Bytes stream = testsupport::refpack::Encode(original);
   const std::size_t stopEnd = stream.size();
   stream.insert(stream.end(), {0x00, 0xE7, 0x13});  // ignored tail
   for (std::size_t cut = 0; cut <= stream.size(); ++cut) {

@@ -11,18 +11,18 @@
 
 #include "ShpTestSupport.h"
 #include "platform/TemporaryFile.h"
+#include "testsupport/RefPackEncoder.h"
 #include "testsupport/ScopedWorkDir.h"
-#include "tools/RefPackEncoder.h"
 
 namespace {
 
-using shptest::Bytes;
-using shptest::NoticeBox;
-using shptest::OpenErrorBox;
-using shptest::RecordedBox;
-using shptest::RefusalBox;
-using testing_support::ReadFileBytes;
-using testing_support::WriteFileBytes;
+using tests::Bytes;
+using tests::NoticeBox;
+using tests::OpenErrorBox;
+using tests::RecordedBox;
+using tests::RefusalBox;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 
 Bytes Text(const std::string& text) {
   return Bytes(text.begin(), text.end());
@@ -32,8 +32,8 @@ const Bytes kSentinel = Text("a zztemp of the user's");
 
 class Loader : public ::testing::Test {
  protected:
-  testing_support::ScopedWorkDir dir;
-  testing_support::PromptRecorder prompts;
+  testsupport::ScopedWorkDir dir;
+  testsupport::PromptRecorder prompts;
 
   static std::optional<Bytes> FileOrNothing(const std::string& path) {
     if (!std::filesystem::exists(path)) return std::nullopt;
@@ -61,35 +61,39 @@ Bytes WithoutLastByte(Bytes bytes) {
 // The sample model with one record byte of its first chunk missing: its
 // trailer still passes, its chunks no longer add up.
 Bytes BrokenSample() {
-  Bytes bytes = shptest::SampleModel();
+  Bytes bytes = tests::SampleModel();
   bytes.erase(bytes.begin() + 10);
   return bytes;
 }
 
 std::vector<OutcomeCase> OutcomeCases() {
-  const Bytes sample = shptest::SampleModel();
-  const Bytes packed = refpack::Encode(sample);
+  const Bytes sample = tests::SampleModel();
+  const Bytes packed = testsupport::refpack::Encode(sample);
   const Bytes notShp = Text("not a model at all");
-  const Bytes malformed = WithoutLastByte(refpack::Encode(notShp));  // no stop command
+  const Bytes malformed = WithoutLastByte(testsupport::refpack::Encode(notShp));  // no stop command
   return {
       {"Plain", sample, {}, true, kSentinel},
       {"CompressedPlain", packed, {NoticeBox()}, true, std::nullopt},
       {"CannotOpen", std::nullopt, {OpenErrorBox("input.shp")}, false, kSentinel},
       {"Neither", notShp, {RefusalBox()}, false, kSentinel},
       {"UnpackFails", malformed, {NoticeBox(), RefusalBox()}, false, kSentinel},
-      {"DecodesToNeither", refpack::Encode(notShp), {NoticeBox(), RefusalBox()}, false, notShp},
+      {"DecodesToNeither",
+       testsupport::refpack::Encode(notShp),
+       {NoticeBox(), RefusalBox()},
+       false,
+       notShp},
       {"DecodesToCompressed",
-       refpack::Encode(refpack::Encode(notShp)),
+       testsupport::refpack::Encode(testsupport::refpack::Encode(notShp)),
        {NoticeBox(), NoticeBox(), RefusalBox()},
        false,
        notShp},
       {"DecodesToCompressedThatFails",
-       refpack::Encode(malformed),
+       testsupport::refpack::Encode(malformed),
        {NoticeBox(), NoticeBox(), RefusalBox()},
        false,
        malformed},
       {"DecodesToBrokenPlain",
-       refpack::Encode(BrokenSample()),
+       testsupport::refpack::Encode(BrokenSample()),
        {NoticeBox(), RefusalBox()},
        false,
        BrokenSample()},
@@ -100,11 +104,11 @@ std::vector<OutcomeCase> OutcomeCases() {
 // a temporary path of this thread's own, which then alone is written and
 // deleted: the current directory's "zztemp" is never touched.
 TEST_F(Loader, EachOutcomeShowsItsBoxesInOrderAndLeavesTheTemporaryFileAsExpected) {
-  std::vector<shptest::ChunkView> sampleChunks;
+  std::vector<tests::ChunkView> sampleChunks;
   {
-    WriteFileBytes("sample.shp", shptest::SampleModel());
+    WriteFileBytes("sample.shp", tests::SampleModel());
     ShpFile sample("sample.shp");
-    sampleChunks = shptest::ChunksOf(sample);
+    sampleChunks = tests::ChunksOf(sample);
     ASSERT_FALSE(sampleChunks.empty());
   }
   std::filesystem::create_directory("own");
@@ -121,7 +125,7 @@ TEST_F(Loader, EachOutcomeShowsItsBoxesInOrderAndLeavesTheTemporaryFileAsExpecte
       ShpFile file("input.shp");
       EXPECT_EQ(prompts.boxes, row.boxes);
       if (row.loadsSample) {
-        EXPECT_EQ(shptest::ChunksOf(file), sampleChunks);
+        EXPECT_EQ(tests::ChunksOf(file), sampleChunks);
         EXPECT_EQ(file.objectTable, file.next);
       } else {
         EXPECT_EQ(file.next, nullptr);
@@ -137,15 +141,15 @@ TEST_F(Loader, EachOutcomeShowsItsBoxesInOrderAndLeavesTheTemporaryFileAsExpecte
 }
 
 TEST_F(Loader, TemporaryPathsAreKeptPerThread) {
-  const Bytes sample = shptest::SampleModel();
-  WriteFileBytes("packed.shp", refpack::Encode(sample));
+  const Bytes sample = tests::SampleModel();
+  WriteFileBytes("packed.shp", testsupport::refpack::Encode(sample));
   platform::ScopedTemporaryFilePath mainTemp("main-temp");
   std::vector<std::string> seen(2);
   std::vector<bool> loaded(2);
   std::vector<std::thread> threads;
   for (int i = 0; i < 2; ++i) {
     threads.emplace_back([&, i] {
-      testing_support::PromptRecorder threadPrompts;
+      testsupport::PromptRecorder threadPrompts;
       const std::string temp = "thread-" + std::to_string(i);
       platform::ScopedTemporaryFilePath scoped(temp.c_str());
       seen[i] = platform::TemporaryFilePath();
@@ -165,7 +169,7 @@ TEST_F(Loader, TemporaryPathsAreKeptPerThread) {
 // The path in use holds 299 characters; a temporary path that does not fit
 // it cannot be loaded after the unpack, so nothing is unpacked.
 TEST_F(Loader, ATemporaryPathBeyondThePathInUseRefusesCompressedFiles) {
-  WriteFileBytes("packed.shp", refpack::Encode(shptest::SampleModel()));
+  WriteFileBytes("packed.shp", testsupport::refpack::Encode(tests::SampleModel()));
   const std::string temp(ShpFile::kPathCapacity, 't');
   platform::ScopedTemporaryFilePath scoped(temp.c_str());
   ShpFile file("packed.shp");
@@ -178,7 +182,7 @@ TEST_F(Loader, SmallFilesAreClassifiedByTrailerThenSignature) {
     const char* name;
     Bytes file;
     std::vector<RecordedBox> boxes;
-    std::vector<shptest::ChunkView> chunks;
+    std::vector<tests::ChunkView> chunks;
   };
   const std::vector<Case> cases = {
       {"Empty", {}, {RefusalBox()}, {}},
@@ -204,7 +208,7 @@ TEST_F(Loader, SmallFilesAreClassifiedByTrailerThenSignature) {
     WriteFileBytes("input.shp", c.file);
     ShpFile file("input.shp");
     EXPECT_EQ(prompts.boxes, c.boxes);
-    EXPECT_EQ(shptest::ChunksOf(file), c.chunks);
+    EXPECT_EQ(tests::ChunksOf(file), c.chunks);
     EXPECT_FALSE(std::filesystem::exists("zztemp"));
   }
 }
@@ -213,7 +217,7 @@ TEST_F(Loader, SmallFilesAreClassifiedByTrailerThenSignature) {
 // file loaded by exactly that path is deleted, and one unpacked onto itself
 // is refused.
 TEST_F(Loader, PathThatIsExactlyTheTemporaryPathIsTreatedAsTheTemporaryFile) {
-  const Bytes sample = shptest::SampleModel();
+  const Bytes sample = tests::SampleModel();
   std::filesystem::create_directory("own");
   for (const std::string temp : {"zztemp", "own/temp"}) {
     SCOPED_TRACE(temp);
@@ -228,7 +232,7 @@ TEST_F(Loader, PathThatIsExactlyTheTemporaryPathIsTreatedAsTheTemporaryFile) {
     EXPECT_FALSE(std::filesystem::exists(temp));
 
     // Unpacked in place, then refused: the decoded file stays.
-    WriteFileBytes(temp, refpack::Encode(sample));
+    WriteFileBytes(temp, testsupport::refpack::Encode(sample));
     ShpFile packed(temp.c_str());
     EXPECT_EQ(packed.next, nullptr);
     EXPECT_EQ(prompts.boxes, (std::vector<RecordedBox>{NoticeBox(), RefusalBox()}));
@@ -245,7 +249,7 @@ TEST_F(Loader, PathThatIsExactlyTheTemporaryPathIsTreatedAsTheTemporaryFile) {
 }
 
 TEST_F(Loader, PathThatOnlyEndsInZztempIsAnOrdinaryFile) {
-  const Bytes sample = shptest::SampleModel();
+  const Bytes sample = tests::SampleModel();
   const std::string fullPath = (dir.path() / "zztemp").string();
   WriteFileBytes("zztemp", sample);
   std::filesystem::create_directory("sub");
@@ -267,7 +271,7 @@ TEST_F(Loader, PathsBeyond299CharactersAreNeverOpenedCutShort) {
   const std::string longest = folder + std::string(299 - folder.size(), 'c');
   ASSERT_EQ(longest.size(), 299u);
   std::filesystem::create_directories(folder);
-  WriteFileBytes(longest, shptest::SampleModel());
+  WriteFileBytes(longest, tests::SampleModel());
 
   ShpFile fits(longest.c_str());
   EXPECT_NE(fits.next, nullptr);

@@ -8,12 +8,12 @@
 
 #include "shp/ShpFile.h"
 #include "testsupport/PromptRecorder.h"
-#include "tools/ShpWriter.h"
+#include "testsupport/ShpWriter.h"
 
-namespace shptest {
+namespace tests {
 
 using Bytes = std::vector<std::uint8_t>;
-using testing_support::RecordedBox;
+using testsupport::RecordedBox;
 
 inline RecordedBox RefusalBox() {
   return {
@@ -57,13 +57,13 @@ inline std::vector<ChunkView> ChunksOf(const ShpChunk& head) {
 
 // A small well-formed model: two objects, full and short faces.
 inline Bytes SampleModel() {
-  shpwriter::Object crate;
+  testsupport::shpwriter::Object crate;
   crate.name = "crate";
   crate.origin[0] = 1.5f;
   crate.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   crate.faces.resize(1);
   crate.textures = {"wood"};
-  shpwriter::Object wheel;
+  testsupport::shpwriter::Object wheel;
   wheel.name = "wheel_dest";
   wheel.vertices = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
   wheel.faces.resize(2);
@@ -71,7 +71,7 @@ inline Bytes SampleModel() {
   wheel.faces[1].vertex[0] = 3;
   wheel.textures = {"rubber", "rim"};
   wheel.shortFaces = true;
-  return shpwriter::WriteModel({crate, wheel});
+  return testsupport::shpwriter::WriteModel({crate, wheel});
 }
 
-}  // namespace shptest
+}  // namespace tests

@@ -6,20 +6,20 @@
 #include <string>
 
 #include "ShpTestSupport.h"
+#include "testsupport/RefPackEncoder.h"
 #include "testsupport/ScopedWorkDir.h"
-#include "tools/RefPackEncoder.h"
 
 namespace {
 
-using shptest::Bytes;
-using testing_support::ReadFileBytes;
-using testing_support::WriteFileBytes;
+using tests::Bytes;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 
 const Bytes kSentinel = {'k', 'e', 'e', 'p'};
 
 class Unpack : public ::testing::Test {
  protected:
-  testing_support::ScopedWorkDir dir;
+  testsupport::ScopedWorkDir dir;
 
   // Unpacks `file` written as "packed"; "zztemp" starts as the sentinel.
   int UnpackBytes(const Bytes& file) {
@@ -34,14 +34,14 @@ TEST_F(Unpack, WritesExactlyTheDecodedBytes) {
   EXPECT_EQ(UnpackBytes({0x10, 0xFB, 0, 0, 0, 0xFC}), 1);
   EXPECT_TRUE(Zztemp().empty());
 
-  const Bytes model = shptest::SampleModel();
-  EXPECT_EQ(UnpackBytes(refpack::Encode(model)), 1);
+  const Bytes model = tests::SampleModel();
+  EXPECT_EQ(UnpackBytes(testsupport::refpack::Encode(model)), 1);
   EXPECT_EQ(Zztemp(), model);
 }
 
 TEST_F(Unpack, ZztempItselfIsReplacedByItsDecoding) {
-  const Bytes model = shptest::SampleModel();
-  WriteFileBytes("zztemp", refpack::Encode(model));
+  const Bytes model = tests::SampleModel();
+  WriteFileBytes("zztemp", testsupport::refpack::Encode(model));
   EXPECT_EQ(ShpFile::UnpackFile("zztemp"), 1);
   EXPECT_EQ(Zztemp(), model);
 }
@@ -57,7 +57,7 @@ TEST_F(Unpack, AFileThatCannotBeReadLeavesZztempAlone) {
 
 TEST_F(Unpack, AZztempThatCannotBeWrittenFails) {
   std::filesystem::create_directory("zztemp");
-  WriteFileBytes("packed", refpack::Encode(shptest::SampleModel()));
+  WriteFileBytes("packed", testsupport::refpack::Encode(tests::SampleModel()));
   EXPECT_EQ(ShpFile::UnpackFile("packed"), 0);
   EXPECT_TRUE(std::filesystem::is_directory("zztemp"));
 }
@@ -73,7 +73,7 @@ TEST_F(Unpack, AFinalWriteOfZztempThatFailsFails) {
   std::filesystem::create_symlink("/dev/full", "zztemp");
   const Bytes small = {0x10, 0xFB, 0, 0, 0, 0xFE, 'o', 'k'};
   Bytes large(ShpFile::kMaxDecodedBytes, 'x');
-  for (const Bytes& file : {small, refpack::Encode(large)}) {
+  for (const Bytes& file : {small, testsupport::refpack::Encode(large)}) {
     SCOPED_TRACE(file.size());
     WriteFileBytes("packed", file);
     EXPECT_EQ(ShpFile::UnpackFile("packed"), 0);
@@ -96,18 +96,18 @@ TEST_F(Unpack, CompressedFilesUpToOneMillionBytesAreAccepted) {
 TEST_F(Unpack, DecodedDataUpToThreeMillionBytesIsAccepted) {
   Bytes data(ShpFile::kMaxDecodedBytes, 0);
   for (std::size_t i = 0; i < data.size(); i += 997) data[i] = static_cast<std::uint8_t>(i);
-  EXPECT_EQ(UnpackBytes(refpack::Encode(data)), 1);
+  EXPECT_EQ(UnpackBytes(testsupport::refpack::Encode(data)), 1);
   EXPECT_EQ(Zztemp(), data);
 
   data.push_back(1);
-  EXPECT_EQ(UnpackBytes(refpack::Encode(data)), 0);
+  EXPECT_EQ(UnpackBytes(testsupport::refpack::Encode(data)), 0);
   EXPECT_EQ(Zztemp(), kSentinel);
 }
 
 // Cut anywhere before the end of its stop command, a file is refused and
 // "zztemp" keeps its old contents.
 TEST_F(Unpack, EveryTruncatedFileIsRefusedUntouched) {
-  const Bytes stream = refpack::Encode(shptest::SampleModel());
+  const Bytes stream = testsupport::refpack::Encode(tests::SampleModel());
   for (std::size_t cut = 0; cut < stream.size(); ++cut) {
     SCOPED_TRACE(cut);
     EXPECT_EQ(UnpackBytes(Bytes(stream.begin(), stream.begin() + cut)), 0);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "standalone/SystemText.h"
+#include "fileimport/SystemText.h"
 
 namespace shpconv::os {
 
@@ -24,10 +24,10 @@ void Startup();
 // system's own), and back: messages show paths in the encoding the user
 // typed them in.
 inline std::filesystem::path PathFromText(const std::string& text) {
-  return standalone::PathFromSystemText(text);
+  return fileimport::PathFromSystemText(text);
 }
 inline std::string TextOfPath(const std::filesystem::path& path) {
-  return standalone::SystemTextOfPath(path);
+  return fileimport::SystemTextOfPath(path);
 }
 
 bool IsTerminal(std::FILE* stream);

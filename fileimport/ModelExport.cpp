@@ -1,0 +1,90 @@
+#include "fileimport/ModelExport.h"
+
+#include "fileimport/TextureExport.h"
+#include "writers/GltfGlb.h"
+#include "writers/GltfWriter.h"
+#include "writers/ObjWriter.h"
+
+namespace fileimport {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path WithExtension(fs::path path, const char* extension) {
+  return path.replace_extension(extension);
+}
+
+// `file` as the MTL in `mtlDir` names it: relative, with forward slashes,
+// which OBJ readers take on every system. The directories are resolved
+// first, so that ".." steps out of the real directory when a link leads into
+// it; the file's own name stays as found. Absolute when no relative path
+// leads there (another drive).
+std::string PathFromMtl(const fs::path& file, const fs::path& mtlDir) {
+  std::error_code code;
+  fs::path from = fs::weakly_canonical(mtlDir, code);
+  if (code) from = mtlDir;
+  fs::path to = fs::weakly_canonical(file.parent_path(), code);
+  to = (code ? file.parent_path() : to) / file.filename();
+  const fs::path relative = to.lexically_relative(from);
+  return (relative.empty() ? to : relative).generic_string();
+}
+
+}  // namespace
+
+std::vector<fs::path> FixedOutputPaths(OutputFormat format, const fs::path& output) {
+  switch (format) {
+    case OutputFormat::Obj:
+      return {output, WithExtension(output, ".mtl")};
+    case OutputFormat::Gltf:
+      return {output, WithExtension(output, ".bin")};
+    case OutputFormat::Glb:
+      return {output};
+  }
+  return {output};
+}
+
+ExportResult ExportModel(const model::Model& model, OutputFormat format, const fs::path& output,
+                         const fs::path& textureDir) {
+  ExportResult result;
+  const bool gltf = format != OutputFormat::Obj;
+  TextureSet textures = CollectTextures(model, textureDir, gltf, output.stem().string());
+  result.texturesWanted = textures.wanted;
+  result.texturesFound = textures.found;
+  result.warnings = std::move(textures.warnings);
+
+  if (format == OutputFormat::Obj) {
+    const fs::path mtl = WithExtension(output, ".mtl");
+    result.files.push_back({output, BytesOf(writers::ObjText(model, mtl.filename().string()))});
+    std::vector<std::string> texturePaths;
+    for (const fs::path& file : textures.files) {
+      texturePaths.push_back(file.empty() ? std::string() : PathFromMtl(file, mtl.parent_path()));
+    }
+    result.files.push_back({mtl, BytesOf(writers::MtlText(model, texturePaths))});
+    return result;
+  }
+
+  const fs::path bin = WithExtension(output, ".bin");
+  const writers::GltfLayout layout =
+      format == OutputFormat::Glb ? writers::GltfLayout::Binary : writers::GltfLayout::Separate;
+  writers::GltfDocument document =
+      writers::BuildGltf(model, textures.textures, layout, bin.filename().string());
+  if (!document.error.empty()) {
+    result.error = "glTF cannot hold this model: " + document.error;
+    return result;
+  }
+  if (format == OutputFormat::Glb) {
+    result.files.push_back({output, writers::GlbBytes(document)});
+    return result;
+  }
+  result.files.push_back({output, BytesOf(document.json)});
+  if (!document.buffer.empty()) result.files.push_back({bin, std::move(document.buffer)});
+  for (writers::GltfTexture& texture : textures.textures) {
+    if (!texture.png.empty()) {
+      result.files.push_back({output.parent_path() / texture.uri, std::move(texture.png)});
+    }
+  }
+  return result;
+}
+
+}  // namespace fileimport

@@ -1,0 +1,92 @@
+#include "fileimport/TextureExport.h"
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "fileimport/BitmapLookup.h"
+#include "fileimport/SystemText.h"
+#include "shp/AsciiCase.h"
+#include "writers/TextureImage.h"
+
+namespace fileimport {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file name made of characters every system and URI takes as they are.
+std::string SafeFileStem(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_' || c == '.';
+    out += plain ? c : '_';
+  }
+  return out.empty() ? "texture" : out;
+}
+
+// A PNG name not yet taken in this output, whatever the letter case.
+std::string UniquePngName(const std::string& stem, std::set<std::string>& taken) {
+  std::string name = stem + ".png";
+  for (int n = 2; !taken.insert(shp::LowerAscii(name)).second; ++n) {
+    name = stem + "-" + std::to_string(n) + ".png";
+  }
+  return name;
+}
+
+bool ReadWhole(const fs::path& path, std::vector<std::uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace
+
+TextureSet CollectTextures(const model::Model& model, const fs::path& directory, bool convert,
+                           const std::string& pngStem) {
+  TextureSet set;
+  set.textures.resize(model.materials.size());
+  set.files.resize(model.materials.size());
+  std::set<std::string> takenNames;
+  for (std::size_t m = 0; m < model.materials.size(); ++m) {
+    const model::Material& material = model.materials[m];
+    if (material.diffuseTexture.empty()) continue;
+    ++set.wanted;
+    const std::string keeps =
+        convert ? " (material \"" + material.name + "\" keeps its colour only)" : "";
+
+    const fs::path file = FindTextureFile(directory, material.diffuseTexture);
+    if (file.empty()) {
+      set.warnings.push_back(
+          "texture not found: " + SystemTextOfPath(directory / material.diffuseTexture) + keeps);
+      continue;
+    }
+    set.files[m] = file;
+    if (!convert) {
+      ++set.found;
+      continue;
+    }
+    std::vector<std::uint8_t> bytes;
+    writers::PngImage image;
+    if (!ReadWhole(file, bytes)) {
+      image.error = "the file cannot be read";
+    } else {
+      image = writers::ConvertToPng(bytes);
+    }
+    if (!image.error.empty()) {
+      set.warnings.push_back("texture cannot be read: " + SystemTextOfPath(file) + ": " +
+                             image.error + keeps);
+      continue;
+    }
+    ++set.found;
+    const std::string stem = fs::path(material.diffuseTexture).stem().string();
+    // The output's own name is the user's; the texture's comes from the file
+    // and is made safe for any file system.
+    set.textures[m].uri = UniquePngName(pngStem + "_" + SafeFileStem(stem), takenNames);
+    set.textures[m].png = std::move(image.png);
+  }
+  return set;
+}
+
+}  // namespace fileimport

@@ -4,18 +4,15 @@ Everything that can go wrong with the geometry is found while it is
 prepared, before the first datablock is made; what is made is recorded in a
 Created, so that a failure later on can take it all away again.
 
-Preparation works on whole arrays (slices, map and itertools over the
-library's arrays), never with a Python loop per vertex or corner: the
-large models have hundreds of thousands of corners.
 """
 
 import array
-import itertools
 import os
 import re
-from operator import add, ne, neg
 
 import bpy
+
+from . import geometry
 
 # Names of the file are 8-bit text of the game's own code page.
 NAME_ENCODING = "latin-1"
@@ -49,74 +46,11 @@ def display_path(text):
     return text.encode("utf-8", "replace").decode("utf-8")
 
 
-class PreparedMesh:
-    """One mesh of the import in Blender's frame, degenerate triangles left out."""
-
-    __slots__ = ("name", "material", "positions", "corners", "corner_uvs", "dropped")
-
-    def __init__(self, name, material, positions, corners, corner_uvs, dropped):
-        self.name = name
-        self.material = material  # index into the import's materials, or -1
-        self.positions = positions  # array('f'), x y z per vertex, Z up
-        self.corners = corners  # array('i'), three vertex indices per triangle
-        self.corner_uvs = corner_uvs  # array('f'), u v per corner
-        self.dropped = dropped
-
-    @property
-    def vertex_count(self):
-        return len(self.positions) // 3
-
-    @property
-    def triangle_count(self):
-        return len(self.corners) // 3
-
-
-def y_up_to_z_up(positions):
-    """(x, y, z) -> (x, -z, y), the placement Blender's glTF importer gives."""
-    turned = array.array("f", positions)
-    turned[1::3] = array.array("f", map(neg, positions[2::3]))
-    turned[2::3] = positions[1::3]
-    return turned
-
-
-def kept_corners(triangles):
-    """The corners of the triangles whose three vertices differ, and how many
-    were left out: a triangle whose corners welded into fewer than three
-    vertices has no face in Blender."""
-    first, second, third = triangles[0::3], triangles[1::3], triangles[2::3]
-    if all(map(ne, first, second)) and all(map(ne, second, third)) and all(map(ne, third, first)):
-        return array.array("i", triangles), 0
-    keep = list(map(all, zip(map(ne, first, second), map(ne, second, third),
-                             map(ne, third, first))))
-    corners = array.array(
-        "i", itertools.chain.from_iterable(itertools.compress(zip(first, second, third), keep)))
-    return corners, len(keep) - len(corners) // 3
-
-
-def corner_uvs(uvs, corners):
-    """The (u, v) of each corner's vertex: each pair is moved as one 64-bit
-    item, so the gather is one pass in C."""
-    pairs = memoryview(uvs).cast("B").cast("Q")
-    gathered = array.array("Q", map(pairs.__getitem__, corners))
-    result = array.array("f")
-    result.frombytes(gathered.tobytes())
-    return result
-
-
 def prepare_mesh(mesh, material_count):
-    """A PreparedMesh, or raises ValueError when the mesh cannot be built."""
-    vertex_count = mesh.vertex_count
-    name = decode_name(mesh.name)
-    if len(mesh.positions) != 3 * vertex_count or len(mesh.uvs) != 2 * vertex_count or \
-            len(mesh.triangles) % 3:
-        raise ValueError("mesh %s has inconsistent arrays" % name)
-    if mesh.triangles and max(mesh.triangles) >= vertex_count:
-        raise ValueError("mesh %s refers to a vertex it does not have" % name)
-    if mesh.material >= material_count or mesh.material < -1:
-        raise ValueError("mesh %s refers to a material the import does not have" % name)
-    corners, dropped = kept_corners(mesh.triangles)
-    return PreparedMesh(name, mesh.material, y_up_to_z_up(mesh.positions), corners,
-                        corner_uvs(mesh.uvs, corners), dropped)
+    """A geometry.PreparedMesh of one of the library's meshes, or raises
+    ValueError when it cannot be built."""
+    return geometry.prepare_mesh(decode_name(mesh.name), mesh.positions, mesh.uvs, mesh.triangles,
+                                 mesh.material, material_count)
 
 
 class Created:
@@ -221,8 +155,13 @@ class MaterialBuilder:
         return blender_material
 
 
-def _offset(corners, by):
-    return corners if by == 0 else array.array("i", map(add, corners, itertools.repeat(by)))
+def _indices(values, owner, name):
+    """`values` (int32, none negative) as foreach_set takes them at once:
+    as unsigned when the property is, which it reads without a conversion
+    per item."""
+    if owner.bl_rna.properties[name].subtype == "UNSIGNED":
+        return geometry.as_unsigned(values)
+    return values
 
 
 def build_mesh(name, parts, materials, created):
@@ -233,25 +172,21 @@ def build_mesh(name, parts, materials, created):
     created.meshes.append(mesh)
     vertex_count = sum(part.vertex_count for part in parts)
     triangle_count = sum(part.triangle_count for part in parts)
-    if len(parts) == 1:
-        positions, corners, uvs = parts[0].positions, parts[0].corners, parts[0].corner_uvs
-    else:
-        positions, corners, uvs = array.array("f"), array.array("i"), array.array("f")
-        for part in parts:
-            corners.extend(_offset(part.corners, len(positions) // 3))
-            positions.extend(part.positions)
-            uvs.extend(part.corner_uvs)
+    positions, corners, uvs = geometry.join(parts)
 
     mesh.vertices.add(vertex_count)
     mesh.vertices.foreach_set("co", positions)
     mesh.loops.add(3 * triangle_count)
-    mesh.loops.foreach_set("vertex_index", corners)
+    mesh.loops.foreach_set("vertex_index", _indices(corners, bpy.types.MeshLoop, "vertex_index"))
     mesh.polygons.add(triangle_count)
-    mesh.polygons.foreach_set("loop_start", array.array("i", range(0, 3 * triangle_count, 3)))
+    mesh.polygons.foreach_set("loop_start", _indices(
+        geometry.face_starts(triangle_count), bpy.types.MeshPolygon, "loop_start"))
     if bpy.app.version < (3, 6, 0):
         # From 3.6 on a face's size follows from the next face's start.
-        mesh.polygons.foreach_set("loop_total", array.array("i", [3]) * triangle_count)
-    uv_layer = mesh.uv_layers.new(name=UV_MAP_NAME)
+        mesh.polygons.foreach_set("loop_total", _indices(
+            geometry.face_sizes(triangle_count), bpy.types.MeshPolygon, "loop_total"))
+    # Every corner's UV is set next: nothing to initialise.
+    uv_layer = mesh.uv_layers.new(name=UV_MAP_NAME, do_init=False)
     uv_layer.data.foreach_set("uv", uvs)
 
     slots = []

@@ -2,8 +2,8 @@
 
 Everything that can go wrong with the geometry is found while it is
 prepared, before the first datablock is made; what is made is recorded in a
-Created, so that a failure later on can take it all away again.
-
+Created, so that a failure later on can take it all away again. The
+geometry itself is prepared in geometry.py.
 """
 
 import array

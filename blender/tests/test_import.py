@@ -11,7 +11,23 @@ CHECK is one or more of:
                          letter cases or missing
   --welded               the same for a fixture with triangles that weld away
   --refused              files the import refuses leave the scene unchanged
+  --selection FILE       what an import makes is selected and one of it active,
+                         after select all and delete, and after another import
+  --non-utf8-folder FILE the same for a copy of FILE in a folder whose name has
+                         a Latin-1 byte
+  --unreadable-bitmaps FILE  a copy of the cottage FILE beside a text file
+                         stone.bmp, an empty planks.bmp and no roof_tiles.bmp
+  --blend-relative FILE  a copy of FILE imported as //plain/... beside a saved
+                         .blend, also with an upper-case extension
+  --two-files FILE FILE  both chosen at once; a refused one beside a good one
+  --global-scale FILE    global_scale=2.0 doubles the model
+  --failure-rolls-back FILE  a failure after objects were made leaves the
+                         scene, its data and its selection as they were
+  --no-objects           a file that adds no object is a warning
   --render FILE PNG      render FILE's import with Cycles on the CPU to PNG
+
+--without-numpy runs the checks with the add-on's way for a Python without
+NumPy. Every import's reports must read "SHP import: ...".
 
 --in-window runs the checks once Blender's window is up (Blender started
 without -b, under a virtual X display), where the import shows progress.

@@ -1,7 +1,7 @@
-# Checks that libshpimport.so needs no C++ runtime of the system and that the
-# newest glibc symbol version it takes is the oldest glibc it is stated to
-# run on (the shpimport target's SHPIMPORT_GLIBC_MIN), as objdump -T shows
-# its symbol table.
+# Checks that libshpimport.so needs no C++ runtime of the system and that no
+# glibc symbol version it takes is newer than the oldest glibc it is stated
+# to run on (the shpimport target's SHPIMPORT_GLIBC_MIN), as objdump -T -p
+# shows its symbol table and version needs.
 #   cmake -DOBJDUMP=... -DLIBRARY=... -DGLIBC_MIN=... -P CheckGlibcVersions.cmake
 foreach(var OBJDUMP LIBRARY GLIBC_MIN)
   if(NOT ${var})
@@ -38,7 +38,6 @@ if(newest VERSION_GREATER GLIBC_MIN)
   message(FATAL_ERROR "${LIBRARY} needs glibc ${newest} (${newest_symbols}), "
                       "newer than the ${GLIBC_MIN} stated")
 endif()
-if(newest VERSION_LESS GLIBC_MIN)
-  message(FATAL_ERROR "${LIBRARY} runs on glibc ${newest}: state that, not ${GLIBC_MIN}")
-endif()
-message(STATUS "needs glibc ${GLIBC_MIN} (${newest_symbols}) and no C++ runtime of the system")
+# A build on an older system may need less than the release build states.
+message(STATUS "needs glibc ${newest} (${newest_symbols}), ${GLIBC_MIN} stated, "
+               "and no C++ runtime of the system")

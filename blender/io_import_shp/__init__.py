@@ -54,7 +54,8 @@ class _Progress:
 class _FileImport:
     """What one file gave: its objects and materials, and the triangles left out."""
 
-    def __init__(self):
+    def __init__(self, path):
+        self.path = path
         self.objects = []
         self.materials = 0
         self.dropped = 0
@@ -118,12 +119,14 @@ class ImportShp(bpy.types.Operator, ImportHelper):
 
     def execute(self, context):
         progress = _Progress(context)
-        created = builder.Created(context.view_layer)
+        created = None
         try:
+            created = builder.Created(context.view_layer)
             return self._import(context, progress, created)
         except Exception as error:  # nothing may escape into Blender
             try:
-                created.discard()
+                if created is not None:
+                    created.discard()
             except Exception as cleanup_error:
                 self._report("ERROR", "could not remove what was made: %s" % cleanup_error)
             self._report("ERROR", "the import failed unexpectedly: %s: %s" %
@@ -147,7 +150,7 @@ class ImportShp(bpy.types.Operator, ImportHelper):
         if not objects:
             return {"CANCELLED"}
         builder.select_objects(context.view_layer, objects)
-        source = builder.display_path(paths[0]) if len(paths) == 1 else "%d files" % len(done)
+        source = builder.display_path(done[0].path) if len(done) == 1 else "%d files" % len(done)
         self._report("INFO", "imported %d object(s), %d material(s) from %s in %.2f s" %
                      (len(objects), sum(imported.materials for imported in done), source,
                       time.perf_counter() - started))
@@ -183,7 +186,7 @@ class ImportShp(bpy.types.Operator, ImportHelper):
                           " but debris" if self.drop_debris else ""))
             return None
 
-        imported = _FileImport()
+        imported = _FileImport(path)
         directory = os.path.dirname(os.path.abspath(path))
         materials = builder.MaterialBuilder(
             directory, created, lambda text: self._report("WARNING", label + text))

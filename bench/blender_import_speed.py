@@ -61,9 +61,11 @@ def main():
     for name, seconds in times.items():
         print("bench: %-22s median %.4f s (min %.4f, max %.4f, %d rounds)" %
               (name, statistics.median(seconds), min(seconds), max(seconds), len(seconds)))
-    ratio = statistics.median(times["add-on (.shp)"]) / statistics.median(
-        times["glTF importer (.glb)"])
-    print("bench: add-on / glTF importer = %.2f" % ratio)
+    shp, gltf = times["add-on (.shp)"], times["glTF importer (.glb)"]
+    # The medians' ratio is the figure; the minima's shows it with less of
+    # the other load on the machine.
+    print("bench: add-on / glTF importer = %.2f (medians), %.2f (minima)" %
+          (statistics.median(shp) / statistics.median(gltf), min(shp) / min(gltf)))
     sys.stdout.flush()
 
 

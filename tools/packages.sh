@@ -10,9 +10,11 @@ shp_converter_packages=(cmake g++ make libcli11-dev nlohmann-json3-dev libstb-de
 # of the weld benchmarks (shp_bench alone links it).
 # shellcheck disable=SC2034
 shp_bench_packages=(libbenchmark-dev libmeshoptimizer-dev)
-# Headless Blender for the tests of the Blender add-on.
+# Headless Blender for the tests of the Blender add-on, with NumPy for its
+# Python (the add-on prepares meshes with it, and Blender's glTF importer,
+# which bench/blender-import-speed.sh times against it, cannot do without).
 # shellcheck disable=SC2034
-shp_blender_packages=(blender)
+shp_blender_packages=(blender python3-numpy)
 # What the 64-bit Windows shpimport.dll and its test under wine64 need
 # (with the Xvfb and wine of the 32-bit build's tests).
 # shellcheck disable=SC2034

@@ -12,18 +12,18 @@ bl_info = {
     "category": "Import-Export",
 }
 
+import os
 import time
 
 import bpy
-from bpy.props import BoolProperty, StringProperty
+from bpy.props import BoolProperty, CollectionProperty, FloatProperty, StringProperty
+import bpy_extras.io_utils
 from bpy_extras.io_utils import ImportHelper
 
 from . import builder
 from . import shpimport
 
-
-def _box_text(message):
-    return "%s: %s" % (builder.decode_text(message.caption), builder.decode_text(message.text))
+REPORT_PREFIX = "SHP import: "
 
 
 class _Progress:
@@ -51,19 +51,42 @@ class _Progress:
             self._wm = None
 
 
+class _FileImport:
+    """What one file gave: its objects and materials, and the triangles left out."""
+
+    def __init__(self, path):
+        self.path = path
+        self.objects = []
+        self.materials = 0
+        self.dropped = 0
+
+
 class ImportShp(bpy.types.Operator, ImportHelper):
     """Import a Quivermoth SHP model file"""
 
     bl_idname = "import_scene.shp"
     bl_label = "Import SHP"
-    bl_options = {"REGISTER", "UNDO"}
+    bl_options = {"REGISTER", "UNDO", "PRESET"}
 
     filename_ext = ".shp"
     filter_glob: StringProperty(default="*.shp", options={"HIDDEN"})
+    # Several files chosen at once, or dropped on the viewport.
+    files: CollectionProperty(type=bpy.types.OperatorFileListElement,
+                              options={"HIDDEN", "SKIP_SAVE"})
+    directory: StringProperty(subtype="DIR_PATH", options={"HIDDEN", "SKIP_SAVE"})
     drop_debris: BoolProperty(
         name="Discard debris",
         description="Leave out debris objects (those whose names end in \"dest\")",
         default=False,
+    )
+    global_scale: FloatProperty(
+        name="Scale",
+        description="Scale the imported objects by this factor",
+        default=1.0,
+        min=0.0001,
+        max=10000.0,
+        soft_min=0.001,
+        soft_max=1000.0,
     )
 
     def draw(self, context):
@@ -71,57 +94,125 @@ class ImportShp(bpy.types.Operator, ImportHelper):
         layout.use_property_split = True
         layout.use_property_decorate = False
         layout.prop(self, "drop_debris")
+        layout.prop(self, "global_scale")
+
+    def invoke(self, context, event):
+        # Dropped files come with their directory: ask for the options alone.
+        if self.directory and len(self.files) > 0:
+            if hasattr(self, "invoke_popup"):
+                return self.invoke_popup(context)
+            return context.window_manager.invoke_props_dialog(self)
+        return ImportHelper.invoke(self, context, event)
+
+    def _report(self, level, text):
+        self.report({level}, builder.display_path(REPORT_PREFIX + text))
+
+    def paths(self):
+        """The files to import, as Blender handed them over; blend-relative
+        ones made absolute."""
+        names = [entry.name for entry in self.files if entry.name]
+        if self.directory and names:
+            chosen = [os.path.join(self.directory, name) for name in names]
+        else:
+            chosen = [self.filepath]
+        return [bpy.path.abspath(path) for path in chosen]
 
     def execute(self, context):
         progress = _Progress(context)
+        created = None
         try:
-            return self._import(context, progress)
+            created = builder.Created(context.view_layer)
+            return self._import(context, progress, created)
+        except Exception as error:  # nothing may escape into Blender
+            try:
+                if created is not None:
+                    created.discard()
+            except Exception as cleanup_error:
+                self._report("ERROR", "could not remove what was made: %s" % cleanup_error)
+            self._report("ERROR", "the import failed unexpectedly: %s: %s" %
+                         (type(error).__name__, error))
+            return {"CANCELLED"}
         finally:
             progress.end()
 
-    def _import(self, context, progress):
+    def _import(self, context, progress, created):
         started = time.perf_counter()
-        try:
-            result = shpimport.import_file(self.filepath, self.drop_debris)
-        except (shpimport.ShpImportError, MemoryError) as error:
-            self.report({"ERROR"}, "SHP import: %s" % error)
+        paths = self.paths()
+        done = []
+        for index, path in enumerate(paths):
+            label = "" if len(paths) == 1 else "%s: " % os.path.basename(path)
+            imported = self._import_file(context, path, label, created,
+                                         lambda fraction: progress.update(
+                                             int(1000 * (index + fraction)), 1000 * len(paths)))
+            if imported is not None:
+                done.append(imported)
+        objects = [obj for imported in done for obj in imported.objects]
+        if not objects:
             return {"CANCELLED"}
-        if not result.ok:
-            self._report_refusal(result)
-            return {"CANCELLED"}
+        builder.select_objects(context.view_layer, objects)
+        source = builder.display_path(done[0].path) if len(done) == 1 else "%d files" % len(done)
+        self._report("INFO", "imported %d object(s), %d material(s) from %s in %.2f s" %
+                     (len(objects), sum(imported.materials for imported in done), source,
+                      time.perf_counter() - started))
+        return {"FINISHED"}
 
-        # The import is one step, preparing and making each mesh one each,
-        # and each material one.
+    def _import_file(self, context, path, label, created, step):
+        """Imports one file into the scene; None when it added nothing."""
+        try:
+            result = shpimport.import_file(path, self.drop_debris)
+        except (shpimport.ShpImportError, MemoryError) as error:
+            self._report("ERROR", "%s%s" % (label, error))
+            return None
+        if not result.ok:
+            self._report_refusal(result, label)
+            return None
+        # Each mesh is prepared and made; each material made.
         total = 1 + 2 * len(result.meshes) + len(result.materials)
-        progress.update(1, total)
+        step(1 / total)
         prepared = []
         try:
             for mesh in result.meshes:
                 prepared.append(builder.prepare_mesh(mesh, len(result.materials)))
-                progress.update(1 + len(prepared), total)
+                step((1 + len(prepared)) / total)
         except ValueError as error:
-            self.report({"ERROR"}, "SHP import: %s" % error)
-            return {"CANCELLED"}
+            self._report("ERROR", "%s%s" % (label, error))
+            return None
 
         for message in result.messages:
-            self.report({"INFO"}, _box_text(message))
-        warnings = []
-        objects = self._create(context, result, prepared, warnings,
-                               lambda done: progress.update(1 + len(prepared) + done, total))
-        for warning in warnings:
-            self.report({"WARNING"}, warning)
+            self._report("INFO", label + builder.decode_text(message.text))
+        if not prepared:
+            self._report("WARNING", "%s%s holds no object to import%s" %
+                         (label, builder.display_path(path),
+                          " but debris" if self.drop_debris else ""))
+            return None
 
-        dropped = sum(mesh.dropped for mesh in prepared)
-        if dropped:
-            self.report({"WARNING"},
-                        "%d triangle(s) left out: their corners welded into fewer than three "
-                        "vertices" % dropped)
-        self.report({"INFO"}, "Imported %d object(s), %d material(s) from %s in %.2f s" %
-                    (len(objects), len(result.materials), self.filepath,
-                     time.perf_counter() - started))
-        return {"FINISHED"}
+        imported = _FileImport(path)
+        directory = os.path.dirname(os.path.abspath(path))
+        materials = builder.MaterialBuilder(
+            directory, created, lambda text: self._report("WARNING", label + text))
+        blender_materials = []
+        for material in result.materials:
+            blender_materials.append(materials.create(material))
+            step((1 + len(prepared) + len(blender_materials)) / total)
+        used = set()
+        for mesh in prepared:
+            imported.objects.append(builder.build_object(
+                mesh.name, [mesh], blender_materials, context.collection, self.global_scale,
+                created))
+            used.add(mesh.material)
+            step((1 + len(prepared) + len(blender_materials) + len(imported.objects)) / total)
+        # A material no mesh uses would be lost on saving.
+        for index, material in enumerate(blender_materials):
+            if index not in used:
+                material.use_fake_user = True
+        imported.materials = len(blender_materials)
+        imported.dropped = sum(mesh.dropped for mesh in prepared)
+        if imported.dropped:
+            self._report("WARNING", "%s%d triangle(s) left out: their corners welded into fewer "
+                         "than three vertices" % (label, imported.dropped))
+        return imported
 
-    def _report_refusal(self, result):
+    def _report_refusal(self, result, label):
         # The import gives up after the box that says why, so only the last
         # box (or the failure no box gives) is the error; a box before it,
         # such as the compressed-file notice, is news.
@@ -129,62 +220,58 @@ class ImportShp(bpy.types.Operator, ImportHelper):
         boxes = result.messages
         news = boxes if failure else boxes[:-1]
         for message in news:
-            self.report({"INFO"}, _box_text(message))
+            self._report("INFO", label + builder.decode_text(message.text))
         if failure:
-            self.report({"ERROR"}, "SHP import: %s" % failure)
+            self._report("ERROR", label + failure)
         elif boxes:
-            self.report({"ERROR"}, _box_text(boxes[-1]))
+            self._report("ERROR", label + builder.decode_text(boxes[-1].text))
         else:
-            self.report({"ERROR"}, "SHP import: the file was refused")
+            self._report("ERROR", label + "the file was refused")
 
-    def _create(self, context, result, prepared, warnings, step):
-        materials = []
-        for material in result.materials:
-            materials.append(builder.create_material(material, warnings))
-            step(len(materials))
-        used = set()
-        objects = []
-        collection = context.collection
-        for mesh_data in prepared:
-            mesh = builder.create_mesh(mesh_data)
-            if mesh_data.material >= 0:
-                mesh.materials.append(materials[mesh_data.material])
-                used.add(mesh_data.material)
-            obj = bpy.data.objects.new(mesh_data.name, mesh)
-            collection.objects.link(obj)
-            objects.append(obj)
-            step(len(materials) + len(objects))
-        # A material no mesh uses would be lost on saving.
-        for index, material in enumerate(materials):
-            if index not in used:
-                material.use_fake_user = True
-        self._select(context, objects)
-        return objects
 
-    @staticmethod
-    def _select(context, objects):
-        view_layer = context.view_layer
-        if view_layer is None:
-            return
-        for obj in view_layer.objects:
-            obj.select_set(False)
-        # An object in a collection the view layer excludes cannot be selected.
-        visible = [obj for obj in objects if view_layer.objects.get(obj.name) is obj]
-        for obj in visible:
-            obj.select_set(True)
-        if visible:
-            view_layer.objects.active = visible[0]
+def file_handler_class(base):
+    """The handler that lets .shp files be dropped on the 3D viewport, as a
+    subclass of `base` (bpy.types.FileHandler, Blender 4.1 and later)."""
+
+    class IO_FH_shp(base):
+        bl_idname = "IO_FH_shp"
+        bl_label = "Quivermoth SHP"
+        bl_import_operator = ImportShp.bl_idname
+        bl_file_extensions = ".shp"
+
+        @classmethod
+        def poll_drop(cls, context):
+            poll = getattr(bpy_extras.io_utils, "poll_file_object_drop", None)
+            if poll is not None:
+                return poll(context)
+            area = getattr(context, "area", None)
+            return area is not None and area.type == "VIEW_3D"
+
+    return IO_FH_shp
 
 
 def menu_func_import(self, context):
     self.layout.operator(ImportShp.bl_idname, text="Quivermoth SHP (.shp)")
 
 
+def _classes():
+    classes = [ImportShp]
+    if hasattr(bpy.types, "FileHandler"):
+        classes.append(file_handler_class(bpy.types.FileHandler))
+    return classes
+
+
+_registered = []
+
+
 def register():
-    bpy.utils.register_class(ImportShp)
+    for cls in _classes():
+        bpy.utils.register_class(cls)
+        _registered.append(cls)
     bpy.types.TOPBAR_MT_file_import.append(menu_func_import)
 
 
 def unregister():
     bpy.types.TOPBAR_MT_file_import.remove(menu_func_import)
-    bpy.utils.unregister_class(ImportShp)
+    while _registered:
+        bpy.utils.unregister_class(_registered.pop())

@@ -1,17 +1,24 @@
 """Turns an import's materials and meshes into Blender data.
 
-Everything that can go wrong is found while the geometry is prepared, before
-the first datablock is made, so that a bad result leaves the file as it was.
+Everything that can go wrong with the geometry is found while it is
+prepared, before the first datablock is made; what is made is recorded in a
+Created, so that a failure later on can take it all away again. The
+geometry itself is prepared in geometry.py.
 """
 
 import array
-import itertools
+import os
+import re
 
 import bpy
+
+from . import geometry
 
 # Names of the file are 8-bit text of the game's own code page.
 NAME_ENCODING = "latin-1"
 UV_MAP_NAME = "UVMap"
+# The size of the stand-in an image gets while its file is missing.
+PLACEHOLDER_SIZE = 8
 
 
 def decode_name(raw):
@@ -27,98 +34,205 @@ def decode_text(raw):
         return raw.decode(NAME_ENCODING)
 
 
-class PreparedMesh:
-    """One mesh of the import in Blender's frame, degenerate triangles left out."""
-
-    __slots__ = ("name", "material", "positions", "corners", "corner_uvs", "dropped")
-
-    def __init__(self, name, material, positions, corners, corner_uvs, dropped):
-        self.name = name
-        self.material = material
-        self.positions = positions
-        self.corners = corners
-        self.corner_uvs = corner_uvs
-        self.dropped = dropped
-
-    @property
-    def triangle_count(self):
-        return len(self.corners) // 3
+_ESCAPED_BYTE = re.compile("[\udc80-\udcff]")
 
 
-def y_up_to_z_up(positions):
-    """(x, y, z) -> (x, -z, y), the placement Blender's glTF importer gives."""
-    turned = array.array("f", positions)
-    turned[1::3] = array.array("f", [-z for z in positions[2::3]])
-    turned[2::3] = positions[1::3]
-    return turned
+def display_path(text):
+    """A path, or a text quoting one, as reports and names can hold it:
+    Blender hands over a file name that is not UTF-8 with each such byte as
+    a surrogate, which no report may hold. The byte is shown as the Latin-1
+    letter it most likely is."""
+    text = _ESCAPED_BYTE.sub(lambda match: chr(ord(match.group()) - 0xDC00), text)
+    return text.encode("utf-8", "replace").decode("utf-8")
 
 
 def prepare_mesh(mesh, material_count):
-    """A PreparedMesh, or raises ValueError when the mesh cannot be built."""
-    vertex_count = mesh.vertex_count
-    if len(mesh.uvs) != 2 * vertex_count or len(mesh.triangles) % 3:
-        raise ValueError("mesh %s has inconsistent arrays" % decode_name(mesh.name))
-    triangles = mesh.triangles
-    if triangles and max(triangles) >= vertex_count:
-        raise ValueError("mesh %s refers to a vertex it does not have" % decode_name(mesh.name))
-    if mesh.material >= material_count or mesh.material < -1:
-        raise ValueError("mesh %s refers to a material the import does not have" %
-                         decode_name(mesh.name))
+    """A geometry.PreparedMesh of one of the library's meshes, or raises
+    ValueError when it cannot be built."""
+    return geometry.prepare_mesh(decode_name(mesh.name), mesh.positions, mesh.uvs, mesh.triangles,
+                                 mesh.material, material_count)
 
-    # A triangle whose corners welded into fewer than three vertices has no
-    # face in Blender.
-    corners = array.array("i")
-    dropped = 0
-    for a, b, c in zip(triangles[0::3], triangles[1::3], triangles[2::3]):
-        if a != b and b != c and a != c:
-            corners.extend((a, b, c))
+
+class Created:
+    """The datablocks one import made, and the selection it found, so that
+    a failure can leave the file as it was."""
+
+    def __init__(self, view_layer):
+        self.objects = []
+        self.meshes = []
+        self.materials = []
+        self.images = []
+        self._view_layer = view_layer
+        self._selected = list(view_layer.objects.selected) if view_layer else []
+        self._active = view_layer.objects.active if view_layer else None
+
+    def discard(self):
+        for collection, blocks in ((bpy.data.objects, self.objects),
+                                   (bpy.data.meshes, self.meshes),
+                                   (bpy.data.materials, self.materials),
+                                   (bpy.data.images, self.images)):
+            for block in reversed(blocks):
+                collection.remove(block, do_unlink=True)
+            blocks.clear()
+        if self._view_layer is not None:
+            for obj in self._view_layer.objects:
+                obj.select_set(obj in self._selected)
+            self._view_layer.objects.active = self._active
+
+
+def _bitmap_file_name(bitmap):
+    """The bitmap's name as a file beside the model: its last path part, so
+    that an expected path never leads out of the model's folder."""
+    name = decode_name(bitmap).replace("\\", "/").rsplit("/", 1)[-1]
+    return name if name not in ("", ".", "..") else None
+
+
+class MaterialBuilder:
+    """Makes the import's materials, each image loaded once per import.
+
+    A bitmap that was not found still gets its Image Texture node, with an
+    image at the path where it was expected, so that Find Missing Files can
+    mend it; Blender's OBJ importer does the same."""
+
+    def __init__(self, directory, created, warn):
+        self._directory = directory
+        self._created = created
+        self._warn = warn
+        self._images = {}
+
+    def _load(self, path):
+        count = len(bpy.data.images)
+        image = bpy.data.images.load(path, check_existing=True)
+        if len(bpy.data.images) > count:
+            self._created.images.append(image)
+            image.name = display_path(os.path.basename(path))
+        return image
+
+    def _placeholder(self, name, path):
+        image = bpy.data.images.new(name, PLACEHOLDER_SIZE, PLACEHOLDER_SIZE)
+        self._created.images.append(image)
+        if path is not None:
+            image.source = "FILE"
+            image.filepath = path
+        return image
+
+    def _image(self, material):
+        key = material.bitmap_path if material.bitmap_path is not None else material.bitmap
+        if key in self._images:
+            return self._images[key]
+        shown = decode_name(material.bitmap)
+        if material.bitmap_path is not None:
+            path = material.bitmap_path
+            try:
+                image = self._load(path)
+            except RuntimeError:
+                image = self._placeholder(display_path(os.path.basename(path)), path)
+            if not image.has_data and tuple(image.size) == (0, 0):
+                self._warn("bitmap %s cannot be read: %s" % (shown, display_path(path)))
         else:
-            dropped += 1
-    uvs = mesh.uvs
-    corner_uvs = array.array(
-        "f", itertools.chain.from_iterable((uvs[2 * v], uvs[2 * v + 1]) for v in corners))
-    return PreparedMesh(decode_name(mesh.name), mesh.material, y_up_to_z_up(mesh.positions),
-                        corners, corner_uvs, dropped)
+            file_name = _bitmap_file_name(material.bitmap)
+            path = os.path.join(self._directory, file_name) if file_name else None
+            image = self._placeholder(file_name or shown, path)
+            self._warn("bitmap %s not found beside the file%s" %
+                       (shown, "; its image waits at %s" % display_path(path) if path else ""))
+        self._images[key] = image
+        return image
 
-
-def create_material(material, warnings):
-    """A material with a Principled BSDF fed by the bitmap, when it was found."""
-    name = decode_name(material.name)
-    blender_material = bpy.data.materials.new(name)
-    blender_material.use_nodes = True
-    if material.bitmap_path is None:
-        warnings.append("bitmap not found beside the input: %s" % decode_name(material.bitmap))
+    def create(self, material):
+        """A material with a Principled BSDF fed by an Image Texture of the
+        material's bitmap."""
+        blender_material = bpy.data.materials.new(decode_name(material.name))
+        self._created.materials.append(blender_material)
+        blender_material.use_nodes = True
+        nodes = blender_material.node_tree.nodes
+        shader = next((node for node in nodes if node.type == "BSDF_PRINCIPLED"), None)
+        if shader is None:
+            shader = nodes.new("ShaderNodeBsdfPrincipled")
+        texture = nodes.new("ShaderNodeTexImage")
+        texture.image = self._image(material)
+        texture.location = (shader.location.x - 300.0, shader.location.y)
+        blender_material.node_tree.links.new(texture.outputs["Color"], shader.inputs["Base Color"])
         return blender_material
-    try:
-        image = bpy.data.images.load(material.bitmap_path, check_existing=True)
-    except RuntimeError as error:
-        warnings.append("bitmap %s cannot be read: %s" % (material.bitmap_path, error))
-        return blender_material
-    nodes = blender_material.node_tree.nodes
-    shader = next((node for node in nodes if node.type == "BSDF_PRINCIPLED"), None)
-    if shader is None:
-        shader = nodes.new("ShaderNodeBsdfPrincipled")
-    texture = nodes.new("ShaderNodeTexImage")
-    texture.image = image
-    texture.location = (shader.location.x - 300.0, shader.location.y)
-    blender_material.node_tree.links.new(texture.outputs["Color"], shader.inputs["Base Color"])
-    return blender_material
 
 
-def create_mesh(prepared):
-    mesh = bpy.data.meshes.new(prepared.name)
-    vertex_count = len(prepared.positions) // 3
-    triangle_count = prepared.triangle_count
+def _indices(values, owner, name):
+    """`values` (int32, none negative) as foreach_set takes them at once:
+    as unsigned when the property is, which it reads without a conversion
+    per item."""
+    if owner.bl_rna.properties[name].subtype == "UNSIGNED":
+        return geometry.as_unsigned(values)
+    return values
+
+
+def build_mesh(name, parts, materials, created):
+    """One mesh of `parts` (PreparedMeshes), each part's faces with its
+    material's slot; a part without a material gets an empty slot when
+    another part has one."""
+    mesh = bpy.data.meshes.new(name)
+    created.meshes.append(mesh)
+    vertex_count = sum(part.vertex_count for part in parts)
+    triangle_count = sum(part.triangle_count for part in parts)
+    positions, corners, uvs = geometry.join(parts)
+
     mesh.vertices.add(vertex_count)
-    mesh.vertices.foreach_set("co", prepared.positions)
-    mesh.loops.add(len(prepared.corners))
-    mesh.loops.foreach_set("vertex_index", prepared.corners)
+    mesh.vertices.foreach_set("co", positions)
+    mesh.loops.add(3 * triangle_count)
+    mesh.loops.foreach_set("vertex_index", _indices(corners, bpy.types.MeshLoop, "vertex_index"))
     mesh.polygons.add(triangle_count)
-    mesh.polygons.foreach_set("loop_start", array.array("i", range(0, 3 * triangle_count, 3)))
+    mesh.polygons.foreach_set("loop_start", _indices(
+        geometry.face_starts(triangle_count), bpy.types.MeshPolygon, "loop_start"))
     if bpy.app.version < (3, 6, 0):
         # From 3.6 on a face's size follows from the next face's start.
-        mesh.polygons.foreach_set("loop_total", array.array("i", [3]) * triangle_count)
-    uv_layer = mesh.uv_layers.new(name=UV_MAP_NAME)
-    uv_layer.data.foreach_set("uv", prepared.corner_uvs)
+        mesh.polygons.foreach_set("loop_total", _indices(
+            geometry.face_sizes(triangle_count), bpy.types.MeshPolygon, "loop_total"))
+    # Every corner's UV is set next: nothing to initialise.
+    uv_layer = mesh.uv_layers.new(name=UV_MAP_NAME, do_init=False)
+    uv_layer.data.foreach_set("uv", uvs)
+
+    slots = []
+    if any(part.material >= 0 for part in parts):
+        for part in parts:
+            if part.material not in slots:
+                slots.append(part.material)
+        for index in slots:
+            mesh.materials.append(materials[index] if index >= 0 else None)
+    if len(slots) > 1:
+        face_slots = array.array("i")
+        for part in parts:
+            face_slots.extend(array.array("i", [slots.index(part.material)]) * part.triangle_count)
+        mesh.polygons.foreach_set("material_index", face_slots)
     mesh.update(calc_edges=True)
     return mesh
+
+
+def build_object(name, parts, materials, collection, scale, created):
+    """One object in `collection` whose mesh holds `parts`, with one
+    material slot per material they use, scaled by `scale`."""
+    mesh = build_mesh(name, parts, materials, created)
+    obj = bpy.data.objects.new(name, mesh)
+    created.objects.append(obj)
+    collection.objects.link(obj)
+    if scale != 1.0:
+        obj.scale = (scale, scale, scale)
+    return obj
+
+
+def select_objects(view_layer, objects):
+    """Selects `objects` alone and makes the first active, as Blender's
+    importers do. select_set looks the object up in a view layer brought up
+    to date; view_layer.objects may not hold the new objects yet."""
+    if view_layer is None:
+        return
+    for obj in view_layer.objects.selected:
+        obj.select_set(False)
+    active = None
+    for obj in objects:
+        try:
+            obj.select_set(True, view_layer=view_layer)
+        except RuntimeError:
+            # In a collection the view layer excludes: it cannot be selected.
+            continue
+        if active is None:
+            active = obj
+    if active is not None:
+        view_layer.objects.active = active

@@ -3,7 +3,9 @@
 //   corner repeated, and two vertices at one place with one uv), with a
 //   Latin-1 texture name, a texture no face uses and a debris object;
 // - too-many-vertices.shp: a good object, then one with more corners of
-//   their own than a mesh may weld, which the import refuses.
+//   their own than a mesh may weld, which the import refuses;
+// - debris-only.shp: one textured debris object, so that leaving debris out
+//   leaves textures and no object.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -63,7 +65,8 @@ int main(int argc, char** argv) {
   }
   return Write(dir + "/weld-fixture.shp", testsupport::shpwriter::WriteModel({crate, debris})) &&
                  Write(dir + "/too-many-vertices.shp",
-                       testsupport::shpwriter::WriteModel({crate, overflowing}))
+                       testsupport::shpwriter::WriteModel({crate, overflowing})) &&
+                 Write(dir + "/debris-only.shp", testsupport::shpwriter::WriteModel({debris}))
              ? 0
              : 1;
 }

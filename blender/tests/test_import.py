@@ -11,7 +11,24 @@ CHECK is one or more of:
                          letter cases or missing
   --welded               the same for a fixture with triangles that weld away
   --refused              files the import refuses leave the scene unchanged
+  --selection FILE       what an import makes is selected and one of it active,
+                         after select all and delete, and after another import
+  --non-utf8-folder FILE the same for a copy of FILE in a folder whose name has
+                         a Latin-1 byte
+  --unreadable-bitmaps FILE  a copy of the cottage FILE beside a text file
+                         stone.bmp, an empty planks.bmp and no roof_tiles.bmp
+  --blend-relative FILE  a copy of FILE imported as //plain/... beside a saved
+                         .blend, also with an upper-case extension
+  --two-files FILE FILE  both chosen at once; a refused one beside a good one
+  --global-scale FILE    global_scale=2.0 doubles the model
+  --failure-rolls-back FILE  a failure after objects were made leaves the
+                         scene, its data and its selection as they were
+  --no-objects           a file that adds no object is a warning
+  --joined-parts FILE    one object of all FILE's meshes, a slot per material
   --render FILE PNG      render FILE's import with Cycles on the CPU to PNG
+
+--without-numpy runs the checks with the add-on's way for a Python without
+NumPy. Every import's reports must read "SHP import: ...".
 
 --in-window runs the checks once Blender's window is up (Blender started
 without -b, under a virtual X display), where the import shows progress.
@@ -28,6 +45,7 @@ import json
 import math
 import os
 import platform
+import re
 import shutil
 import subprocess
 import sys
@@ -63,6 +81,16 @@ def parse_args():
     parser.add_argument("--welded", action="store_true")
     parser.add_argument("--refused", action="store_true")
     parser.add_argument("--render", nargs=2, metavar=("FILE", "PNG"))
+    parser.add_argument("--selection")
+    parser.add_argument("--non-utf8-folder")
+    parser.add_argument("--unreadable-bitmaps")
+    parser.add_argument("--blend-relative")
+    parser.add_argument("--two-files", nargs=2)
+    parser.add_argument("--global-scale")
+    parser.add_argument("--failure-rolls-back")
+    parser.add_argument("--no-objects", action="store_true")
+    parser.add_argument("--joined-parts")
+    parser.add_argument("--without-numpy", action="store_true")
     parser.add_argument("--in-window", action="store_true")
     return parser.parse_args(argv)
 
@@ -136,9 +164,34 @@ def check_addon(module, version):
           "the operator has filepath and drop_debris, off by default")
     check(operator.filename_ext == ".shp" and properties["filter_glob"].default == "*.shp",
           "the file browser shows *.shp files")
+    check({"REGISTER", "UNDO", "PRESET"} <= operator.bl_options,
+          "bl_options has REGISTER, UNDO and PRESET: %s" % operator.bl_options)
+    check(properties["global_scale"].default == 1.0, "global_scale is 1.0 by default")
+    check("files" in properties and "directory" in properties and
+          properties["files"].is_skip_save and properties["directory"].is_skip_save,
+          "the operator takes files and directory, which presets and the next run skip")
     panel = RecordingLayout()
     operator.draw(type("OperatorStub", (), {"layout": panel})(), bpy.context)
-    check(("prop", "drop_debris") in panel.items, "the side panel shows drop_debris")
+    check(("prop", "drop_debris") in panel.items and ("prop", "global_scale") in panel.items,
+          "the side panel shows drop_debris and global_scale: %s" % panel.items)
+    # A preset holds the options, never the files.
+    preset = {name for name, prop in properties.items()
+              if not (prop.is_hidden or prop.is_skip_save) and name != "rna_type"}
+    check({"drop_debris", "global_scale"} <= preset and not {"files", "directory"} & preset,
+          "a preset keeps the options alone: %s" % sorted(preset))
+
+    # Dropping files on the viewport: a FileHandler where Blender has them
+    # (4.1 and later); this Blender may not, and registered the add-on all the same.
+    class StandInFileHandler:
+        pass
+    handler = module.file_handler_class(StandInFileHandler)
+    check(handler.bl_import_operator == "import_scene.shp" and
+          handler.bl_file_extensions == ".shp" and handler.bl_idname,
+          "the file handler hands .shp files to import_scene.shp")
+    registered = hasattr(bpy.types, handler.bl_idname)
+    check(registered == hasattr(bpy.types, "FileHandler"),
+          "the file handler is registered exactly where Blender has FileHandler "
+          "(Blender %s: %s)" % (bpy.app.version_string, registered))
 
 
 def reference(dump, path, drop_debris):
@@ -194,14 +247,37 @@ def remove_added(before):
             collection.remove(block)
 
 
-def run_import(path, drop_debris):
+# The lines Blender prints for an operator's reports in background mode.
+REPORT_LINE = re.compile(r"^(Info|Warning|Error): (.*)$", re.MULTILINE)
+# The captions of the import's boxes: no report may repeat one.
+BOX_CAPTIONS = ("Error", "Error!", "Something went wrong...", "Compressed SHP file?",
+                "Debris information")
+
+
+def check_report_form(label, reports):
+    """Every report reads "SHP import: ..." once, with no box caption after
+    it, and no surrogate or traceback got into one."""
+    for level, text in REPORT_LINE.findall(reports):
+        check(text.startswith("SHP import: ") and not text.startswith("SHP import: SHP import"),
+              "%s: the %s report %r starts with \"SHP import: \"" % (label, level, text))
+        rest = text[len("SHP import: "):]
+        check(not any(rest.startswith(caption + ":") for caption in BOX_CAPTIONS),
+              "%s: the report %r repeats a box caption" % (label, text))
+    check("Traceback" not in reports and "surrogates not allowed" not in reports,
+          "%s: no traceback in the reports" % label)
+
+
+def run_import(path=None, drop_debris=False, **options):
     """The operator's result, its printed reports, and any error it raised."""
+    if path is not None:
+        options["filepath"] = path
     error = None
     with CapturedOutput() as output:
         try:
-            result = bpy.ops.import_scene.shp(filepath=path, drop_debris=drop_debris)
+            result = bpy.ops.import_scene.shp(drop_debris=drop_debris, **options)
         except RuntimeError as raised:
             result, error = {"CANCELLED"}, str(raised)
+    check_report_form(os.path.basename(options.get("filepath", "")) or "import", output.text)
     return result, output.text, error
 
 
@@ -265,51 +341,64 @@ def check_mesh(label, obj, ref_mesh, ref_materials, materials_by_index):
     return dropped
 
 
-def check_material(label, material, ref_material):
+def expected_image_path(shp_path, ref_material):
+    """Where a material's image must point: the bitmap found, or, when none
+    was, the bitmap's name beside the SHP file."""
+    if ref_material["bitmap_path"] is not None:
+        return ref_material["bitmap_path"]
+    return os.path.join(os.path.dirname(os.path.abspath(shp_path)), ref_material["bitmap"])
+
+
+def check_material(label, material, ref_material, shp_path, readable=True):
     nodes = material.node_tree.nodes if material.use_nodes and material.node_tree else []
     shaders = [node for node in nodes if node.type == "BSDF_PRINCIPLED"]
     check(len(shaders) == 1, "%s: %s has a Principled BSDF" % (label, material.name))
     images = [node for node in nodes if node.type == "TEX_IMAGE"]
-    path = ref_material["bitmap_path"]
-    if path is None:
-        check(not images, "%s: %s has no image node (bitmap not found)" % (label, material.name))
-        return
     if not check(len(images) == 1 and images[0].image is not None,
                  "%s: %s has an image node" % (label, material.name)):
         return
     image = images[0].image
-    check(os.path.realpath(bpy.path.abspath(image.filepath)) == os.path.realpath(path),
-          "%s: %s image is %s, not %s" % (label, material.name, image.filepath, path))
-    check(image.size[0] > 0 and image.size[1] > 0,
-          "%s: %s image %s can be read" % (label, material.name, path))
+    path = expected_image_path(shp_path, ref_material)
+    check(image.source == "FILE" and
+          os.path.realpath(bpy.path.abspath(image.filepath)) == os.path.realpath(path),
+          "%s: %s image is %r, not %r" % (label, material.name, image.filepath, path))
     links = [link for link in images[0].outputs["Color"].links]
     check(shaders and any(link.to_node == shaders[0] and link.to_socket.name == "Base Color"
                           for link in links),
           "%s: %s image feeds the base colour" % (label, material.name))
+    if ref_material["bitmap_path"] is not None:
+        check(not readable or image.size[0] > 0 and image.size[1] > 0,
+              "%s: %s image %r can be read" % (label, material.name, path))
+        # Named after the file found, in whatever letter case it has.
+        found_name = os.path.basename(path).encode("utf-8", "surrogateescape")
+        check(image.name == found_name.decode("utf-8", "replace") or
+              image.name == found_name.decode("latin-1"),
+              "%s: %s image is named %r, after %r" % (label, material.name, image.name, path))
 
 
-def check_import(path, drop_debris):
-    """Imports `path` and compares the scene with the library's model; then
-    removes what the import added. Returns (triangles left out, seconds,
-    reports)."""
+def check_import(path, drop_debris, as_given=None):
+    """Imports `path` (handed to the operator as `as_given`, when given) and
+    compares the scene with the library's model; then removes what the
+    import added. Returns (triangles left out, seconds, reports)."""
     label = "%s%s" % (os.path.basename(path), " (drop debris)" if drop_debris else "")
     ref = reference(ARGS.dump, path, drop_debris)
     check(ref["ok"], "%s: the library imports it" % label)
     before = datablocks()
     started = time.perf_counter()
-    result, reports, error = run_import(path, drop_debris)
+    result, reports, error = run_import(as_given or path, drop_debris)
     seconds = time.perf_counter() - started
     check(result == {"FINISHED"} and error is None,
           "%s: the operator finished (%s, %s)" % (label, result, error))
     added = added_since(before)
 
     for message in ref["messages"]:
-        check("Info: " + box_text(message) in reports,
+        check("Info: SHP import: %s\n" % message["text"] in reports,
               "%s: the box \"%s\" is reported as information" % (label, box_text(message)))
     for material in ref["materials"]:
         if material["bitmap_path"] is None:
-            check("Warning:" in reports and material["bitmap"] in reports,
-                  "%s: a warning names the missing bitmap %s" % (label, material["bitmap"]))
+            warning = "Warning: SHP import: bitmap %s not found" % material["bitmap"]
+            check(reports.count(warning) == 1,
+                  "%s: one warning names the missing bitmap %s" % (label, material["bitmap"]))
 
     ref_materials = ref["materials"]
     names = sorted(material.name for material in added["materials"])
@@ -319,10 +408,11 @@ def check_import(path, drop_debris):
     materials_by_index = [by_name.get(material["name"]) for material in ref_materials]
     for material, ref_material in zip(materials_by_index, ref_materials):
         if material is not None:
-            check_material(label, material, ref_material)
-    found_paths = {m["bitmap_path"] for m in ref_materials if m["bitmap_path"] is not None}
-    check(len(added["images"]) == len(found_paths),
-          "%s: %d images loaded, not %d" % (label, len(added["images"]), len(found_paths)))
+            check_material(label, material, ref_material, path)
+    # One image per bitmap, however many materials name it.
+    image_paths = {expected_image_path(path, m) for m in ref_materials}
+    check(len(added["images"]) == len(image_paths),
+          "%s: %d images, not %d" % (label, len(added["images"]), len(image_paths)))
 
     used = {mesh["material"] for mesh in ref["meshes"]}
     for index, material in enumerate(materials_by_index):
@@ -426,17 +516,314 @@ def check_refused():
             if ref["failure"]:
                 reason, news = ref["failure"], messages
             else:
-                reason, news = (box_text(messages[-1]) if messages else ""), messages[:-1]
-            check(error is not None and reason and reason in error,
-                  "%s: the error is \"%s\", got %r" % (label, reason, error))
+                reason, news = (messages[-1]["text"] if messages else ""), messages[:-1]
+            check(error is not None and reason and "Error: SHP import: %s\n" % reason in error,
+                  "%s: the error is \"SHP import: %s\", got %r" % (label, reason, error))
             for message in news:
-                check("Info: " + box_text(message) in reports,
+                check("Info: SHP import: %s\n" % message["text"] in reports,
                       "%s: \"%s\" is information" % (label, box_text(message)))
             added = added_since(before)
             check(all(not blocks for blocks in added.values()),
                   "%s: nothing was added (%s)" % (label, {k: len(v) for k, v in added.items()}))
             check(len(bpy.context.scene.objects) == scene_objects,
                   "%s: the scene keeps its objects" % label)
+
+
+def scene_state():
+    """What an import that fails must leave as it was."""
+    view_layer = bpy.context.view_layer
+    return ({name: sorted(block.as_pointer() for block in getattr(bpy.data, name))
+             for name in ID_COLLECTIONS},
+            sorted(obj.name for obj in bpy.context.scene.objects),
+            sorted(obj.name for obj in view_layer.objects if obj.select_get()),
+            view_layer.objects.active.name if view_layer.objects.active else None)
+
+
+def new_object(name):
+    mesh = bpy.data.meshes.new(name)
+    obj = bpy.data.objects.new(name, mesh)
+    bpy.context.collection.objects.link(obj)
+    return obj
+
+
+def check_selection(path):
+    """Every object an import makes is selected and one is active, whatever
+    was selected before: in an emptied scene, and with the objects of an
+    earlier import selected."""
+    bpy.ops.object.select_all(action="SELECT")
+    bpy.ops.object.delete()
+    count = len(reference(ARGS.dump, path, False)["meshes"])
+    earlier = []
+    for run in ("after select all and delete", "after an earlier import"):
+        before = datablocks()
+        result, _, error = run_import(path)
+        objects = added_since(before)["objects"]
+        view_layer = bpy.context.view_layer
+        check(result == {"FINISHED"} and len(objects) == count,
+              "%s: the import made %d objects (%s)" % (run, len(objects), error))
+        check(objects and all(obj.select_get() for obj in objects),
+              "%s: every new object is selected" % run)
+        check(view_layer.objects.active in objects, "%s: a new object is active" % run)
+        check(not any(obj.select_get() for obj in earlier),
+              "%s: the earlier objects are no longer selected" % run)
+        check(sorted(obj.name for obj in view_layer.objects.selected) ==
+              sorted(obj.name for obj in objects), "%s: nothing else is selected" % run)
+        earlier = objects
+
+
+def copy_model(path, folder, bitmaps=True):
+    """A copy of the SHP file at `path` (with its bitmaps) in `folder`, a
+    str or bytes path; returns the copy's path as Blender would hand it
+    over (a str, bytes that are not UTF-8 as surrogates)."""
+    os.makedirs(folder, exist_ok=True)
+    source_dir = os.path.dirname(os.path.abspath(path))
+    name = os.path.basename(path)
+    shutil.copyfile(path, os.path.join(folder, os.fsencode(name) if isinstance(folder, bytes)
+                                       else name))
+    if bitmaps:
+        for material in reference(ARGS.dump, path, False)["materials"]:
+            bitmap = material["bitmap"]
+            target = os.fsencode(bitmap) if isinstance(folder, bytes) else bitmap
+            shutil.copyfile(os.path.join(source_dir, bitmap), os.path.join(folder, target))
+    return os.fsdecode(os.path.join(os.fsdecode(folder), name))
+
+
+def check_non_utf8_folder(path):
+    """A folder whose name has a Latin-1 byte, as Blender hands it over:
+    the import is the library's, and the reports show the name."""
+    folder = os.path.join(os.fsencode(ARGS.work), b"caf\xe9")
+    copy = copy_model(path, folder)
+    check("\udce9" in copy, "the copy's path holds the byte as a surrogate: %r" % copy)
+    _, _, reports = check_import(copy, False)
+    check("caf\u00e9" in reports, "the report shows the folder as caf\u00e9")
+
+
+def check_unreadable_bitmaps(path):
+    """stone.bmp a text file, planks.bmp empty, roof_tiles.bmp missing: a
+    warning names each; the missing one's image waits at its expected path,
+    where Find Missing Files mends it."""
+    folder = os.path.join(ARGS.work, "unreadable")
+    copy = copy_model(path, folder, bitmaps=False)
+    bitmaps = sorted(m["bitmap"] for m in reference(ARGS.dump, copy, False)["materials"])
+    if not check(bitmaps == ["planks.bmp", "roof_tiles.bmp", "stone.bmp"],
+                 "the cottage names planks, roof_tiles and stone: %s" % bitmaps):
+        return
+    with open(os.path.join(folder, "stone.bmp"), "w") as text:
+        text.write("not a bitmap\n")
+    open(os.path.join(folder, "planks.bmp"), "wb").close()
+    ref = reference(ARGS.dump, copy, False)
+
+    before = datablocks()
+    result, reports, error = run_import(copy)
+    check(result == {"FINISHED"} and error is None,
+          "unreadable bitmaps: the import finishes (%s, %s)" % (result, error))
+    for bitmap, problem in (("stone.bmp", "cannot be read"), ("planks.bmp", "cannot be read"),
+                            ("roof_tiles.bmp", "not found")):
+        warning = "Warning: SHP import: bitmap %s %s" % (bitmap, problem)
+        check(reports.count(warning) == 1, "one warning says: %s" % warning)
+    added = added_since(before)
+    by_name = {material.name: material for material in added["materials"]}
+    images = {}
+    for ref_material in ref["materials"]:
+        material = by_name.get(ref_material["name"])
+        if check(material is not None, "the material %s is made" % ref_material["name"]):
+            check_material("unreadable bitmaps", material, ref_material, copy, readable=False)
+            nodes = [node for node in material.node_tree.nodes if node.type == "TEX_IMAGE"]
+            if nodes and nodes[0].image is not None:
+                images[ref_material["bitmap"]] = nodes[0].image
+    roof = images.get("roof_tiles.bmp")
+    if check(roof is not None, "roof_tiles.bmp has an image"):
+        check(os.path.realpath(bpy.path.abspath(roof.filepath)) ==
+              os.path.realpath(os.path.join(folder, "roof_tiles.bmp")),
+              "the missing bitmap's image is at its expected path: %r" % roof.filepath)
+        bpy.ops.file.find_missing_files(directory=ARGS.examples_dir)
+        check(os.path.realpath(bpy.path.abspath(roof.filepath)) ==
+              os.path.realpath(os.path.join(ARGS.examples_dir, "roof_tiles.bmp")) and
+              roof.size[0] > 0,
+              "Find Missing Files mends it: %r, %s" % (roof.filepath, tuple(roof.size)))
+    remove_added(before)
+
+
+def check_blend_relative(path):
+    """//plain/cottage.shp beside a saved .blend."""
+    folder = os.path.join(ARGS.work, "relative")
+    copy = copy_model(path, os.path.join(folder, "plain"))
+    bpy.ops.wm.save_as_mainfile(filepath=os.path.join(folder, "scene.blend"))
+    check_import(copy, False, as_given="//plain/" + os.path.basename(copy))
+    # A path that differs from the file's by its extension's letter case.
+    upper = os.path.join(folder, "plain", "COTTAGE.SHP")
+    shutil.copyfile(copy, upper)
+    check_import(upper, False, as_given="//plain/COTTAGE.SHP")
+
+
+def check_two_files(first, second):
+    """Two files chosen at once both import, with one closing report; a
+    refused one beside a good one refuses alone."""
+    directory = os.path.dirname(os.path.abspath(first))
+    count = sum(len(reference(ARGS.dump, path, False)["meshes"]) for path in (first, second))
+    before = datablocks()
+    result, reports, error = run_import(
+        directory=directory,
+        files=[{"name": os.path.basename(first)}, {"name": os.path.basename(second)}])
+    objects = added_since(before)["objects"]
+    check(result == {"FINISHED"} and error is None and len(objects) == count,
+          "two files: %d objects, not %d (%s)" % (len(objects), count, error))
+    check(all(obj.select_get() for obj in objects), "two files: every new object is selected")
+    summaries = [line for line in reports.splitlines() if "SHP import: imported" in line]
+    check(len(summaries) == 1 and "from 2 files" in summaries[0],
+          "two files: one closing report: %s" % summaries)
+    remove_added(before)
+
+    refused = os.path.join(ARGS.work, "refused-beside.shp")
+    with open(refused, "wb") as fixture:
+        fixture.write(b"not a model")
+    good = copy_model(first, ARGS.work)
+    result, reports, error = run_import(
+        directory=ARGS.work,
+        files=[{"name": os.path.basename(good)}, {"name": os.path.basename(refused)}])
+    objects = added_since(before)["objects"]
+    check(len(objects) == len(reference(ARGS.dump, first, False)["meshes"]),
+          "a refused file beside a good one: the good one imports (%d objects)" % len(objects))
+    check(error is not None and "SHP import: refused-beside.shp: " in error,
+          "a refused file beside a good one: the error names it: %r" % error)
+    remove_added(before)
+
+
+def world_corners(objects):
+    """Each object's bounding box corners in world space, by name."""
+    from mathutils import Vector
+    bpy.context.view_layer.update()
+    return {obj.name: [tuple(obj.matrix_world @ Vector(corner)) for corner in obj.bound_box]
+            for obj in objects}
+
+
+def check_global_scale(path):
+    """global_scale=2.0 doubles the model, around the world origin."""
+    sizes = {}
+    for scale in (1.0, 2.0):
+        before = datablocks()
+        result, _, error = run_import(path, global_scale=scale)
+        check(result == {"FINISHED"}, "scale %g: the import finished (%s)" % (scale, error))
+        objects = added_since(before)["objects"]
+        # Names repeat across the two imports only with a suffix: key by the mesh's order.
+        sizes[scale] = [corners for _, corners in sorted(world_corners(objects).items())]
+        remove_added(before)
+    doubled = [[tuple(2 * c for c in corner) for corner in box] for box in sizes[1.0]]
+    check(len(sizes[2.0]) == len(doubled) and all(
+        math.isclose(a, b, rel_tol=1e-6, abs_tol=1e-6)
+        for box, wanted in zip(sizes[2.0], doubled) for corner, want in zip(box, wanted)
+        for a, b in zip(corner, want)), "global_scale=2.0 doubles every object")
+
+
+def check_failure_rolls_back(path):
+    """A failure after objects were made takes them away again: the scene,
+    its data and its selection are as they were, and the operator reports
+    the failure instead of raising it into Blender."""
+    builder = sys.modules[ADDON + ".builder"]
+    keeper = new_object("Kept")
+    bpy.context.view_layer.objects.active = keeper
+    keeper.select_set(True)
+
+    def fail_on_third(original):
+        calls = []
+
+        def build_object(*args, **kwargs):
+            calls.append(1)
+            if len(calls) == 3:
+                raise RuntimeError("the third object cannot be made")
+            return original(*args, **kwargs)
+        return build_object
+
+    def fail(original):
+        def select_objects(*args, **kwargs):
+            raise ValueError("selection failed")
+        return select_objects
+
+    for name, wrap in (("build_object", fail_on_third), ("select_objects", fail)):
+        state = scene_state()
+        original = getattr(builder, name)
+        setattr(builder, name, wrap(original))
+        try:
+            result, reports, error = run_import(path)
+        finally:
+            setattr(builder, name, original)
+        check(result == {"CANCELLED"} and error is not None and
+              "SHP import: the import failed unexpectedly" in error,
+              "%s failing: the operator reports the failure (%s, %r)" % (name, result, error))
+        check(scene_state() == state, "%s failing: the scene is as it was" % name)
+
+
+def check_joined_parts(path):
+    """One object from several meshes, one material slot for each material
+    they use (an empty one for a mesh without), as an SHP object of several
+    textures needs: the builder joins the parts' vertices, corners and UVs,
+    and gives each face its part's slot. Discarding takes it all away."""
+    builder = sys.modules[ADDON + ".builder"]
+    library = sys.modules[ADDON + ".shpimport"]
+    ref = reference(ARGS.dump, path, False)
+    result = library.import_file(path, False)
+    parts = [builder.prepare_mesh(mesh, len(result.materials)) for mesh in result.meshes]
+    ref_meshes = list(ref["meshes"])
+    # The last part as one without a material.
+    parts[-1].material = -1
+    ref_meshes[-1] = dict(ref_meshes[-1], material=-1)
+    materials = [bpy.data.materials.new("joined %d" % i) for i in range(len(result.materials))]
+    before = datablocks()
+    created = builder.Created(bpy.context.view_layer)
+    obj = builder.build_object("Joined", parts, materials, bpy.context.collection, 1.0, created)
+    mesh = obj.data
+
+    positions, corners, uvs, slots_used = array.array("f"), [], array.array("f"), []
+    for ref_mesh in ref_meshes:
+        tris = ref_mesh["triangles"]
+        offset = len(positions) // 3
+        kept = [c for i in range(0, len(tris), 3) if len(set(tris[i:i + 3])) == 3
+                for c in tris[i:i + 3]]
+        corners += [offset + c for c in kept]
+        uvs.extend(ref_mesh["uvs"][2 * c + k] for c in kept for k in (0, 1))
+        positions.extend(turned(array.array("f", ref_mesh["positions"])))
+        if ref_mesh["material"] not in slots_used:
+            slots_used.append(ref_mesh["material"])
+    check(list(mesh.materials) == [materials[i] if i >= 0 else None for i in slots_used],
+          "joined: one slot per material used, in order: %s" % list(mesh.materials))
+    co = array.array("f", [0.0]) * (3 * len(mesh.vertices))
+    mesh.vertices.foreach_get("co", co)
+    check(co == positions, "joined: the parts' vertices one after another")
+    loops = array.array("i", [0]) * len(mesh.loops)
+    mesh.loops.foreach_get("vertex_index", loops)
+    check(list(loops) == corners, "joined: each part's corners moved past the vertices before it")
+    got_uvs = array.array("f", [0.0]) * (2 * len(mesh.loops))
+    mesh.uv_layers[0].data.foreach_get("uv", got_uvs)
+    check(got_uvs == uvs, "joined: the parts' corner UVs")
+    face_slots = array.array("i", [0]) * len(mesh.polygons)
+    mesh.polygons.foreach_get("material_index", face_slots)
+    wanted = [slots_used.index(ref_mesh["material"]) for ref_mesh in ref_meshes
+              for i in range(0, len(ref_mesh["triangles"]), 3)
+              if len(set(ref_mesh["triangles"][i:i + 3])) == 3]
+    check(list(face_slots) == wanted, "joined: each face has its part's material slot")
+    check(mesh.validate(verbose=True) is False, "joined: Blender finds nothing to mend")
+    created.discard()
+    check(all(not blocks for blocks in added_since(before).values()),
+          "joined: discarding removes the object and its mesh")
+    for material in materials:
+        bpy.data.materials.remove(material)
+
+
+def check_no_objects():
+    """A file that adds no object is a warning and adds nothing."""
+    path = os.path.join(ARGS.fixtures_dir, "debris-only.shp")
+    ref = reference(ARGS.dump, path, True)
+    check(ref["ok"] and not ref["meshes"] and ref["materials"],
+          "the fixture has materials and, without debris, no mesh")
+    state = scene_state()
+    result, reports, error = run_import(path, True)
+    check(result == {"CANCELLED"} and error is None,
+          "no objects: the operator cancels without an error (%s, %r)" % (result, error))
+    check(re.search(r"^Warning: SHP import: .*debris-only\.shp holds no object", reports,
+                    re.MULTILINE) is not None, "no objects: a warning says so")
+    check("imported" not in reports, "no objects: no report of success")
+    check(scene_state() == state, "no objects: the scene is as it was")
+    check_import(path, False)
 
 
 def frame_camera(objects):
@@ -528,6 +915,12 @@ def run_checks():
     os.makedirs(ARGS.fixtures_dir)
     subprocess.run([ARGS.fixtures, ARGS.fixtures_dir], check=True)
     check_addon(install_addon(ARGS.zip), ARGS.version)
+    geometry = sys.modules[ADDON + ".geometry"]
+    if ARGS.without_numpy:
+        # The add-on's way for a Blender whose Python has no NumPy.
+        geometry.numpy = None
+    else:
+        check(geometry.numpy is not None, "Blender's Python has NumPy")
     if ARGS.in_window:
         check(not bpy.app.background and len(bpy.context.window_manager.windows) > 0,
               "Blender runs with a window")
@@ -538,6 +931,24 @@ def run_checks():
         check_welded()
     if ARGS.refused:
         check_refused()
+    if ARGS.selection:
+        check_selection(ARGS.selection)
+    if ARGS.non_utf8_folder:
+        check_non_utf8_folder(ARGS.non_utf8_folder)
+    if ARGS.unreadable_bitmaps:
+        check_unreadable_bitmaps(ARGS.unreadable_bitmaps)
+    if ARGS.blend_relative:
+        check_blend_relative(ARGS.blend_relative)
+    if ARGS.two_files:
+        check_two_files(*ARGS.two_files)
+    if ARGS.global_scale:
+        check_global_scale(ARGS.global_scale)
+    if ARGS.failure_rolls_back:
+        check_failure_rolls_back(ARGS.failure_rolls_back)
+    if ARGS.no_objects:
+        check_no_objects()
+    if ARGS.joined_parts:
+        check_joined_parts(ARGS.joined_parts)
     if ARGS.render:
         check_render(*ARGS.render)
     if failures:

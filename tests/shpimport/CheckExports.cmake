@@ -1,5 +1,6 @@
 # Checks that libshpimport.so exports exactly the functions its header
-# declares, as nm -D shows them.
+# declares, as nm -D shows them, besides the C++ allocation functions of the
+# runtime linked in (left open to a program's replacement of them).
 #   cmake -DNM=... -DLIBRARY=... -DHEADER=... -P CheckExports.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/DeclaredFunctions.cmake)
 
@@ -13,7 +14,7 @@ set(exports "")
 foreach(line IN LISTS lines)
   string(REGEX REPLACE "^[0-9a-f]+ [A-Za-z] " "" name "${line}")
   # The version node the version script gives the library.
-  if(NOT name MATCHES "^\\(")
+  if(NOT name MATCHES "^\\(" AND NOT name MATCHES "^_Z(nw|na|dl|da)")
     list(APPEND exports "${name}")
   endif()
 endforeach()

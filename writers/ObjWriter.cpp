@@ -26,14 +26,43 @@ void AppendLine(std::string& out, const char* keyword, const float* values, int 
   out += '\n';
 }
 
+bool IsControl(char c) {
+  return (c >= 0 && c < ' ') || c == '\x7f';
+}
+
 // OBJ readers end a name at its first blank (and some then merge the objects
-// whose names start alike), and a line break would end the line: blanks
-// become "_". Only the OBJ's names change; the model keeps its own.
+// whose names start alike), and a line break would end the line, letting the
+// file's text write lines of its own: blanks and control characters become
+// "_". Only the OBJ's names change; the model keeps its own.
 std::string ObjName(std::string name) {
   for (char& c : name) {
-    if (c == ' ' || (c >= '\t' && c <= '\r')) c = '_';
+    if (c == ' ' || IsControl(c)) c = '_';
   }
   return name;
+}
+
+// A path on a map_Kd line, which takes the rest of the line: blanks stay,
+// control characters (line breaks among them) become "_".
+std::string MapKdPath(std::string path) {
+  for (char& c : path) {
+    if (IsControl(c)) c = '_';
+  }
+  return path;
+}
+
+// A texture that was not found, named as a file beside the MTL: whatever
+// the file's text holds, map_Kd never leads a reader elsewhere. Its last
+// part only (after "/" or "\\"), without a drive, and no ".." in it.
+std::string BareFileName(const std::string& texture) {
+  std::string name = texture.substr(texture.find_last_of("/\\") + 1);
+  const bool drive = name.size() >= 2 && name[1] == ':' &&
+                     ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  if (drive) name.erase(0, 2);
+  for (std::size_t i = 1; i < name.size(); ++i) {
+    if (name[i] == '.' && name[i - 1] == '.') name[i] = '_';
+  }
+  if (name.empty() || name == ".") name = "_";
+  return MapKdPath(name);
 }
 
 bool NamesMaterial(const model::Model& model, int index) {
@@ -85,7 +114,8 @@ std::string MtlText(const model::Model& model, const std::vector<std::string>& t
     AppendLine(out, "d", &material.diffuse[3], 1);
     if (material.diffuseTexture.empty()) continue;
     const bool found = m < texturePaths.size() && !texturePaths[m].empty();
-    out += "map_Kd " + (found ? texturePaths[m] : material.diffuseTexture) + "\n";
+    out += "map_Kd " +
+           (found ? MapKdPath(texturePaths[m]) : BareFileName(material.diffuseTexture)) + "\n";
   }
   return out;
 }

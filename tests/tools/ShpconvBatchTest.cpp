@@ -1,7 +1,14 @@
 // shpconv convert with several inputs: one summary line each, a broken file
 // that does not stop the others, the progress line on a terminal, and -j N
 // giving what -j 1 gives.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include "ShpconvFixture.h"
 #include "testsupport/ExternalChecks.h"
@@ -133,6 +140,68 @@ TEST_F(ShpconvBatch, SeveralAtOnceGiveTheSameLinesAndBytesAsOneAfterTheOther) {
     EXPECT_FALSE(outputs[0].empty());
     EXPECT_TRUE(outputs[1] == outputs[0]) << "the output files differ";
   }
+}
+
+// How many of `leased` a reader has opened (or is waiting to open): a
+// write lease that a reader breaks is on its way down to a read lease.
+std::size_t OpenedLeases(const std::vector<int>& leased) {
+  std::size_t opened = 0;
+  for (int descriptor : leased) {
+    if (fcntl(descriptor, F_GETLEASE) != F_WRLCK) ++opened;
+  }
+  return opened;
+}
+
+// -j N loads N files at once. While this process holds a write lease on
+// every input, the loader's open of one waits (for the lease to be given
+// up): the inputs opened then are those being loaded at once, each on a
+// thread of its own. The lease breaks' signal is ignored here.
+TEST_F(ShpconvBatch, JobsIsHowManyFilesAreLoadedAtOnce) {
+  const auto previousHandler = std::signal(SIGIO, SIG_IGN);
+  const fs::path tmp = dir() / "jobs-tmp";
+  fs::create_directory(tmp);
+  const std::string tmpVariable = "TMPDIR=" + tmp.string();
+  for (const char* jobs : {"1", "2", "3"}) {
+    SCOPED_TRACE(jobs);
+    std::vector<std::string> args = {
+        SHPCONV_PATH, "convert", "-q", "-j", jobs, "-d", std::string("out") + jobs};
+    std::vector<int> leased;
+    for (int i = 0; i < 5; ++i) {
+      const std::string input = "crate-" + std::string(jobs) + "-" + std::to_string(i) + ".shp";
+      WriteBytes(input, CrateShp());
+      leased.push_back(open(input.c_str(), O_WRONLY | O_CLOEXEC));
+      ASSERT_GE(leased.back(), 0);
+      ASSERT_EQ(fcntl(leased.back(), F_SETLEASE, F_WRLCK), 0) << std::strerror(errno);
+      args.push_back(input);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, 2);
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      char* envp[] = {const_cast<char*>(tmpVariable.c_str()), nullptr};
+      execve(argv[0], argv.data(), envp);
+      _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    const std::size_t wanted = std::stoul(jobs);
+    for (int waited = 0; OpenedLeases(leased) < wanted && waited < 10000; ++waited) usleep(1000);
+    // Time for any load beyond N to begin, were there one.
+    usleep(300000);
+    EXPECT_EQ(OpenedLeases(leased), wanted);
+    for (int descriptor : leased) {
+      fcntl(descriptor, F_SETLEASE, F_UNLCK);
+      close(descriptor);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Contents(std::string("out") + jobs).size(), 5u);
+  }
+  EXPECT_TRUE(fs::is_empty(tmp));
+  std::signal(SIGIO, previousHandler);
 }
 
 TEST_F(ShpconvBatch, ProgressLineOnATerminalOnly) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <map>
 
 #include "ShpconvFixture.h"
 
@@ -70,6 +71,17 @@ TEST_F(ShpconvConvert, FailedRunsExitOneWithOneLineAndWriteNothing) {
   WriteBytes("truncated.shp", TruncatedShp());
   WriteBytes("end-marker.shp", {0xFF, 0xFF, 0, 0, 0, 0});
   WriteBytes("end-marker-packed.shp", Packed({0xFF, 0xFF, 0, 0, 0, 0}));
+  testsupport::shpwriter::Object tower;  // more corners than a mesh may hold
+  tower.name = "tower";
+  tower.textures = {"stone"};
+  constexpr int kCorners = 8192;
+  for (int i = 0; i < kCorners; ++i) tower.vertices.push_back({static_cast<float>(i), 0, 0});
+  for (int i = 0; i < kCorners; i += 3) {
+    testsupport::shpwriter::Face face;
+    for (int c = 0; c < 3; ++c) face.vertex[c] = (i + c) % kCorners;
+    tower.faces.push_back(face);
+  }
+  WriteBytes("too-many-vertices.shp", testsupport::shpwriter::WriteModel({tower}));
   const std::string refusal =
       "Something went wrong...: The file you attempted to load doesn't appear to be a compressed "
       "or uncompressed SHP file!";
@@ -80,6 +92,8 @@ TEST_F(ShpconvConvert, FailedRunsExitOneWithOneLineAndWriteNothing) {
       {"bad-faces.shp",
        "Error: Non-standard face block size found, i'm bailing out to avoid problems!"},
       {"bad-index.shp", "Error: Damaged object data found, i'm bailing out to avoid problems!"},
+      // -q leaves out the compressed-file notice only, never a box like this.
+      {"too-many-vertices.shp", "Error!: Too many vertices!"},
       {"garbage.shp", refusal},
       {"truncated.shp", refusal},
       {"end-marker.shp", "shpconv: end-marker.shp: no chunks to import"},
@@ -183,6 +197,187 @@ TEST_F(ShpconvConvert, ExistingOutputIsReplacedOnlyWithForce) {
   EXPECT_EQ(ReadText("cottage.glb").substr(0, 4), "glTF");
   EXPECT_EQ(Shpconv({"convert", "cottage.shp", "-o", "model.obj", "--force", "-q"}).exitCode, 0);
   EXPECT_EQ(ReadText("model.mtl").substr(0, 7), "newmtl ");
+}
+
+// The files in `folder` with their bytes ("<directory>" for a directory).
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files[entry.path().filename().string()] =
+        entry.is_directory() ? "<directory>" : ReadText(entry.path());
+  }
+  return files;
+}
+
+TEST_F(ShpconvConvert, ForceNeverReplacesAnInputThroughAnyFileOfTheSet) {
+  WriteCottage(dir());
+  const std::string cottage = ReadText("cottage.shp");
+  for (const char* copy : {"y.bin", "z.mtl", "x_stone.png", "h.shp"}) {
+    WriteBytes(copy, std::vector<std::uint8_t>(cottage.begin(), cottage.end()));
+  }
+  fs::create_hard_link("h.shp", "h.bin");  // the input under another name
+  const struct {
+    const char* input;
+    const char* output;
+    std::string line;
+  } cases[] = {
+      {"y.bin", "y.gltf", "shpconv: y.bin: the output y.bin would replace the input"},
+      {"z.mtl", "z.obj", "shpconv: z.mtl: the output z.mtl would replace the input"},
+      {"h.shp", "h.gltf", "shpconv: h.shp: the output h.bin would replace the input"},
+      {"x_stone.png", "x.gltf",
+       "shpconv: x_stone.png: the output " + Absolute("x_stone.png") + " would replace the input"},
+  };
+  const std::map<std::string, std::string> before = Snapshot(dir());
+  for (const auto& c : cases) {
+    const ProcessResult result = Shpconv({"convert", c.input, "-o", c.output, "--force", "-q"});
+    EXPECT_EQ(result.exitCode, 1) << c.input;
+    EXPECT_EQ(Lines(result.err), std::vector<std::string>{c.line}) << c.input;
+    EXPECT_EQ(Snapshot(dir()), before) << c.input << ": the folder changed";
+  }
+
+  // In a batch, an earlier file's set may not replace a later input either;
+  // that input is converted as usual.
+  WriteBytes("cottage_stone.png", std::vector<std::uint8_t>(cottage.begin(), cottage.end()));
+  const ProcessResult batch = Shpconv(
+      {"convert", "cottage.shp", "cottage_stone.png", "-d", ".", "-f", "gltf", "--force", "-q"});
+  EXPECT_EQ(batch.exitCode, 1);
+  EXPECT_EQ(Lines(batch.err),
+            (std::vector<std::string>{"shpconv: cottage.shp: the output " +
+                                          Absolute("cottage_stone.png") +
+                                          " would replace the input cottage_stone.png",
+                                      "shpconv: 1 of 2 files failed"}));
+  EXPECT_EQ(ReadText("cottage_stone.png"), cottage);
+  EXPECT_FALSE(fs::exists("cottage.gltf"));
+  EXPECT_TRUE(fs::exists("cottage_stone.gltf"));
+}
+
+struct WholeSetCase {
+  const char* name;
+  bool olderSet;              // a set of older bytes is there before
+  const char* lostTemporary;  // the file whose move fails, if any
+  const char* stonePng;       // what is at x_stone.png: "directory", "file" or nothing
+  bool force;
+  std::string line;  // the one line said, "@" standing for the folder
+};
+
+TEST_F(ShpconvConvert, ASetIsWrittenWholeOrNotAtAll) {
+  const std::vector<WholeSetCase> cases = {
+      {"blocked-png", false, nullptr, "directory", true,
+       "shpconv: @/x_stone.png is not a regular file"},
+      {"first-move", false, "x.gltf", nullptr, true,
+       "shpconv: cannot write @/x.gltf: No such file or directory"},
+      {"last-move", false, "x_roof_tiles.png", nullptr, true,
+       "shpconv: cannot write @/x_roof_tiles.png: No such file or directory"},
+      {"last-move-new", false, "x_roof_tiles.png", nullptr, false,
+       "shpconv: cannot write @/x_roof_tiles.png: No such file or directory"},
+      {"older-bin", true, "x.bin", nullptr, true,
+       "shpconv: cannot write @/x.bin: No such file or directory"},
+      {"older-last-png", true, "x_roof_tiles.png", nullptr, true,
+       "shpconv: cannot write @/x_roof_tiles.png: No such file or directory"},
+      // Without --force one PNG there already refuses the whole set.
+      {"older-png", false, nullptr, "file", false,
+       "shpconv: @/x_stone.png already exists (use --force to replace it)"},
+  };
+  for (const WholeSetCase& c : cases) {
+    const fs::path folder = dir() / c.name;
+    fs::create_directory(folder);
+    WriteCottage(folder);
+    const std::string input = (folder / "cottage.shp").string();
+    const std::string output = (folder / "x.gltf").string();
+    if (c.olderSet) {
+      ASSERT_EQ(Shpconv({"convert", input, "-o", output, "-q"}).exitCode, 0) << c.name;
+      for (const char* file :
+           {"x.gltf", "x.bin", "x_stone.png", "x_planks.png", "x_roof_tiles.png"}) {
+        WriteBytes(folder / file, {'o', 'l', 'd'});
+      }
+    }
+    const std::string stonePng = c.stonePng ? c.stonePng : "";
+    if (stonePng == "directory") fs::create_directory(folder / "x_stone.png");
+    if (stonePng == "file") WriteBytes(folder / "x_stone.png", {'m', 'i', 'n', 'e'});
+    const std::map<std::string, std::string> before = Snapshot(folder);
+
+    std::vector<std::string> args = {"convert", input, "-o", output, "-q"};
+    if (c.force) args.push_back("--force");
+    std::map<std::string, std::string> environment;
+    if (c.lostTemporary) environment["SHPCONV_TEST_LOSE_TEMPORARY"] = c.lostTemporary;
+    const ProcessResult result = Shpconv(args, environment);
+    std::string line = c.line;
+    line.replace(line.find('@'), 1, folder.string());
+    EXPECT_EQ(result.exitCode, 1) << c.name;
+    EXPECT_EQ(Lines(result.err), std::vector<std::string>{line}) << c.name;
+    EXPECT_EQ(Snapshot(folder), before) << c.name << ": the folder is not as it was";
+
+    if (c.olderSet) {
+      // Replaced whole, the older files leave no second name behind.
+      ASSERT_EQ(Shpconv({"convert", input, "-o", output, "-q", "--force"}).exitCode, 0);
+      const std::map<std::string, std::string> after = Snapshot(folder);
+      ASSERT_EQ(after.size(), before.size()) << c.name;
+      for (const auto& [name, bytes] : before) {
+        if (name.rfind("x", 0) == 0) {
+          EXPECT_NE(after.at(name), bytes) << c.name << " " << name;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ShpconvConvert, OutputsFollowTheUmask) {
+  WriteCottage(dir());
+  for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{002}, mode_t{077}}) {
+    const std::string stem = "m" + std::to_string(mask);
+    const mode_t previous = umask(mask);
+    const ProcessResult gltf = Shpconv({"convert", "cottage.shp", "-o", stem + ".gltf", "-q"});
+    const ProcessResult unpacked = Shpconv({"unpack", "cottage-packed.shp", stem + ".shp"});
+    umask(previous);
+    ASSERT_EQ(gltf.exitCode, 0) << gltf.err;
+    ASSERT_EQ(unpacked.exitCode, 0) << unpacked.err;
+    for (const std::string& file :
+         {stem + ".gltf", stem + ".bin", stem + "_stone.png", stem + ".shp"}) {
+      EXPECT_EQ(fs::status(file).permissions(), static_cast<fs::perms>(0666 & ~mask)) << file;
+    }
+  }
+}
+
+TEST_F(ShpconvConvert, TextureNamesNeverWriteMtlLinesOrLeadOutOfItsFolder) {
+  testsupport::shpwriter::Object object;
+  object.name = "sign";
+  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const struct {
+    std::string texture;
+    std::string mapKd;  // what the .mtl names, none of them found
+  } cases[] = {
+      {"a\nmap_Kd /etc/passwd\nnewmtl b", "passwd_newmtl b.bmp"},
+      {"../../../../etc/passwd", "passwd.bmp"},
+      {"/etc/passwd", "passwd.bmp"},
+      {"C:\\Windows\\win", "win.bmp"},
+      {"D:drive", "drive.bmp"},
+      {"..", "._.bmp"},
+      {"a\x01\x7f"
+       "b",
+       "a__b.bmp"},
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    testsupport::shpwriter::Face face;
+    face.slot = static_cast<int>(object.textures.size());
+    object.faces.push_back(face);
+    object.textures.push_back(c.texture);
+    expected.push_back(c.mapKd);
+  }
+  WriteBytes("sign.shp", testsupport::shpwriter::WriteModel({object}));
+  const ProcessResult result = Shpconv({"convert", "sign.shp", "-o", "sign.obj", "-q"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string mtl = ReadText("sign.mtl");
+  EXPECT_EQ(TextureLines(mtl), expected);
+  for (const std::string& line : Lines(mtl)) {
+    const std::string keyword = line.substr(0, line.find(' '));
+    EXPECT_TRUE(keyword == "newmtl" || keyword == "Ka" || keyword == "Kd" || keyword == "Ks" ||
+                keyword == "d" || keyword == "map_Kd")
+        << line;
+  }
+  for (const std::string& line : Lines(ReadText("sign.obj"))) {
+    for (const char c : line) EXPECT_FALSE(c >= 0 && c < ' ') << line;
+  }
 }
 
 TEST_F(ShpconvConvert, DefaultOutputIsBesideTheInputAsGlb) {

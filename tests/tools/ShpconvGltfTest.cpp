@@ -115,6 +115,39 @@ TEST_F(ShpconvGltf, OutputNamesThatAreNoPlainUris) {
   EXPECT_TRUE(fs::exists("my house #1 \xC3\xA9t\xC3\xA9_stone.png"));
 }
 
+TEST_F(ShpconvGltf, PngNamesMakeTheTextureNamesSafeFileNames) {
+  // The output's own name is the user's; the texture's part comes from the
+  // file, with anything but letters, digits, "-", "_" and "." as "_".
+  testsupport::shpwriter::Object object;
+  object.name = "sign";
+  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const struct {
+    std::string texture;
+    std::string png;
+  } cases[] = {
+      {"old stone", "x_old_stone.png"},
+      {"tab\tand#hash%", "x_tab_and_hash_.png"},
+      {"caf\xE9", "x_caf_.png"},
+  };
+  const auto bmp = examples::ExampleTextureBmp("stone");
+  for (const auto& c : cases) {
+    testsupport::shpwriter::Face face;
+    face.slot = static_cast<int>(object.textures.size());
+    object.faces.push_back(face);
+    object.textures.push_back(c.texture);
+    WriteBytes(c.texture + ".bmp", std::vector<std::uint8_t>(bmp.begin(), bmp.end()));
+  }
+  WriteBytes("sign.shp", testsupport::shpwriter::WriteModel({object}));
+  const ProcessResult result = Shpconv({"convert", "sign.shp", "-o", "x.gltf", "-q"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const json gltf = json::parse(ReadText("x.gltf"));
+  ASSERT_EQ(gltf["images"].size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(gltf["images"][i]["uri"], cases[i].png);
+    EXPECT_TRUE(fs::is_regular_file(cases[i].png)) << cases[i].png;
+  }
+}
+
 TEST_F(ShpconvGltf, MissingOrUnreadableTexturesWarnOnceAndKeepTheColour) {
   WriteCottage(dir());
   fs::rename("stone.bmp", "STONE.BMP");  // another letter case: still found

@@ -77,17 +77,48 @@ TEST_F(ShpconvInfo, JsonNamesTheLastObjectTableOrNull) {
 
 TEST_F(ShpconvInfo, TextListsIndexKindNameSizesAndTheObjectTable) {
   WriteBytes("crate.shp", CrateShp());
-  const ProcessResult result = Shpconv({"info", "crate.shp"});
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out,
-            "crate.shp: 5 chunks\n"
-            "index  kind              record size  record count\n"
-            "    0  1 (ObjectTable)            80             1\n"
-            "    1  2 (ObjectStart)             0             0\n"
-            "    2  4 (VertexList)             32             4\n"
-            "    3  5                          80             3\n"
-            "    4  6 (TextureList)            64             2\n"
-            "objectTable: chunk 0\n");
+  testsupport::shpwriter::Bytes noTable;
+  testsupport::shpwriter::PutChunk(noTable, testsupport::chunk_kind::kObjectStart, 0, 0);
+  testsupport::shpwriter::PutEndMarker(noTable);
+  WriteBytes("no-table.shp", noTable);
+  const struct {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"crate.shp",
+       "crate.shp: 5 chunks\n"
+       "index  kind              record size  record count\n"
+       "    0  1 (ObjectTable)            80             1\n"
+       "    1  2 (ObjectStart)             0             0\n"
+       "    2  4 (VertexList)             32             4\n"
+       "    3  5                          80             3\n"
+       "    4  6 (TextureList)            64             2\n"
+       "objectTable: chunk 0\n"},
+      {"no-table.shp",
+       "no-table.shp: 1 chunk\n"
+       "index  kind              record size  record count\n"
+       "    0  2 (ObjectStart)             0             0\n"
+       "objectTable: none\n"},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult result = Shpconv({"info", c.name});
+    EXPECT_EQ(result.exitCode, 0) << c.name;
+    EXPECT_EQ(result.out, c.text);
+  }
+}
+
+TEST_F(ShpconvInfo, AListingThatCannotBeWrittenExitsOneAndSaysWhy) {
+  WriteBytes("crate.shp", CrateShp());
+  for (const char* json : {"", "--json "}) {
+    // stdout on a device that is always full.
+    const ProcessResult result = testsupport::RunProgram(
+        {"/bin/sh", "-c", std::string("exec \"$0\" info ") + json + "crate.shp > /dev/full",
+         SHPCONV_PATH});
+    EXPECT_EQ(result.exitCode, 1) << json;
+    EXPECT_EQ(result.err,
+              "shpconv: cannot write the listing of crate.shp: No space left on device\n")
+        << json;
+  }
 }
 
 TEST_F(ShpconvInfo, RefusedFilesExitOneWithTheLoadersBoxesAndNoListing) {

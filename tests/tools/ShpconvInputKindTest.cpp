@@ -2,7 +2,13 @@
 // opening them, so a named pipe without a writer cannot hold a run up and a
 // directory is not taken for a bad SHP file. Links to regular files are
 // read as the files they point to.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "ShpconvFixture.h"
 
@@ -39,6 +45,67 @@ TEST_F(ShpconvInputKind, AnythingButARegularFileIsRefusedAtOnce) {
     }
     for (const char* file : {"out.shp", "out.glb", "out.obj", "out.mtl"}) {
       EXPECT_FALSE(fs::exists(file)) << input << " left " << file;
+    }
+  }
+}
+
+// A named pipe, a directory, a socket, a device node (made here, where
+// the system lets us make one) and a link to a directory, at a name a
+// command would write to: never replaced, even with --force.
+std::vector<std::string> OutputsThatAreNoRegularFiles(const std::string& stem) {
+  std::vector<std::string> kinds = {"pipe", "folder", "socket", "link"};
+  if (mknod((stem + "-device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+    kinds.push_back("device");
+  }
+  EXPECT_EQ(mkfifo((stem + "-pipe").c_str(), 0600), 0);
+  fs::create_directory(stem + "-folder");
+  fs::create_directory_symlink(stem + "-folder", stem + "-link");
+  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  const std::string socketName = stem + "-socket";
+  std::memcpy(address.sun_path, socketName.c_str(), socketName.size() + 1);
+  EXPECT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(listening);
+  return kinds;
+}
+
+TEST_F(ShpconvInputKind, AnOutputThatIsNoRegularFileIsNeverReplaced) {
+  WriteCottage(dir());
+  WriteBytes("crate-packed.shp", Packed(CrateShp()));
+  for (const std::string& kind : OutputsThatAreNoRegularFiles("x")) {
+    const fs::path node = "x-" + kind;
+    const fs::file_type type = fs::symlink_status(node).type();
+    // The node as the output itself, as the .mtl or .bin beside it, and as
+    // a texture's PNG (known only once the model is imported).
+    fs::rename(node, "x.out");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"unpack", "crate-packed.shp", "x.out"}, "x.out"},
+        {{"convert", "crate-packed.shp", "-o", "x.out.glb"}, "x.out.glb"},
+        {{"convert", "cottage.shp", "-o", "x.out.obj"}, "x.out.mtl"},
+        {{"convert", "cottage.shp", "-o", "x.out.gltf"}, "x.out.bin"},
+        {{"convert", "cottage.shp", "-o", "x.gltf"}, "x_stone.png"},
+    };
+    for (const auto& [command, name] : cases) {
+      fs::rename("x.out", name);
+      for (const bool force : {false, true}) {
+        std::vector<std::string> args = command;
+        if (command[0] == "convert") args.push_back("-q");
+        if (force) args.push_back("--force");
+        const ProcessResult result = Shpconv(args, kTimeLimit);
+        const std::string shown =
+            name == "x_stone.png" ? (fs::current_path() / name).string() : name;
+        EXPECT_EQ(result.exitCode, 1) << kind << " " << ::testing::PrintToString(args);
+        EXPECT_EQ(result.err, "shpconv: " + shown + " is not a regular file\n")
+            << kind << " " << ::testing::PrintToString(args);
+        EXPECT_EQ(fs::symlink_status(name).type(), type) << kind << " " << name;
+      }
+      fs::rename(name, "x.out");
+    }
+    fs::rename("x.out", node);
+    // Nothing of a refused set was written.
+    for (const char* file : {"x.out.glb", "x.out.obj", "x.out.gltf", "x.gltf", "x.bin"}) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << kind << " left " << file;
     }
   }
 }

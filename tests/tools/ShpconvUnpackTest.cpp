@@ -138,6 +138,42 @@ TEST_F(ShpconvUnpack, DecodesOrRefusesAsTheLoadersUnpackDoes) {
   EXPECT_EQ(fs::file_size("out-limit.shp.out"), 3000000u);
 }
 
+TEST_F(ShpconvUnpack, NeverReplacesItsInputAndAnExistingOutOnlyWithForce) {
+  const Bytes plain = CrateShp();
+  const Bytes packed = Packed(plain);
+  WriteBytes("p.shp", packed);
+  fs::create_directory("sub");
+  fs::create_symlink("p.shp", "link.shp");
+  fs::create_hard_link("p.shp", "hard.shp");
+  const std::string packedText(packed.begin(), packed.end());
+  // Every name that leads to the input, with and without --force.
+  for (const std::string& out :
+       {std::string("p.shp"), std::string("./p.shp"), std::string("sub/../p.shp"),
+        (fs::current_path() / "p.shp").string(), std::string("link.shp"),
+        std::string("hard.shp")}) {
+    for (const bool force : {false, true}) {
+      std::vector<std::string> args = {"unpack", "p.shp", out};
+      if (force) args.push_back("--force");
+      const ProcessResult result = Shpconv(args);
+      EXPECT_EQ(result.exitCode, 1) << out << " " << force;
+      EXPECT_EQ(result.err, "shpconv: p.shp: the output " + out + " would replace the input\n")
+          << force;
+      EXPECT_EQ(ReadText("p.shp"), packedText) << out << " " << force;
+    }
+  }
+  EXPECT_TRUE(fs::is_symlink("link.shp"));
+
+  WriteBytes("out.shp", {'k', 'e', 'e', 'p'});
+  const ProcessResult refused = Shpconv({"unpack", "p.shp", "out.shp"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "shpconv: out.shp already exists (use --force to replace it)\n");
+  EXPECT_EQ(ReadText("out.shp"), "keep");
+  const ProcessResult forced = Shpconv({"unpack", "p.shp", "out.shp", "--force"});
+  EXPECT_EQ(forced.exitCode, 0) << forced.err;
+  EXPECT_EQ(ReadText("out.shp"), std::string(plain.begin(), plain.end()));
+  EXPECT_EQ(ReadText("p.shp"), packedText);
+}
+
 TEST_F(ShpconvUnpack, MissingInputAndUsageErrors) {
   const ProcessResult missing = Shpconv({"unpack", "missing.shp", "out.shp"});
   EXPECT_EQ(missing.exitCode, 1);

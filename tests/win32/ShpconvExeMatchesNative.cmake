@@ -35,15 +35,27 @@ foreach(side "${native}" "${exe}")
   file(COPY ${examples} "${large}" DESTINATION "${side}")
   file(COPY ${examples} DESTINATION "${side}/my models")
   file(WRITE "${side}/broken.shp" "nope")
+  # What no output may replace: an input under an output's name, and a
+  # directory where a set's file goes.
+  file(COPY_FILE "${EXAMPLES_DIR}/cottage.shp" "${side}/y.bin")
+  file(MAKE_DIRECTORY "${side}/folder.glb" "${side}/blocked_stone.png")
 endforeach()
 
 string(REPLACE "/" "\\" windowsExe "Z:${exe}")
 
 # Runs `shpconv ARGN` in both folders and compares how it ended and what it said.
+# With `runEnvironment` set (VAR=value...), both run with it; with
+# `systemReasons` set, stderr holds the system's own words, which differ, and
+# is not compared.
 function(run_both)
-  execute_process(COMMAND "${SHPCONV}" ${ARGN} WORKING_DIRECTORY "${native}"
+  set(environment "")
+  if(runEnvironment)
+    set(environment ${CMAKE_COMMAND} -E env ${runEnvironment})
+  endif()
+  execute_process(COMMAND ${environment} "${SHPCONV}" ${ARGN} WORKING_DIRECTORY "${native}"
                   RESULT_VARIABLE nativeStatus OUTPUT_VARIABLE nativeOut ERROR_VARIABLE nativeErr)
-  execute_process(COMMAND ${emulator} "${SHPCONV_EXE}" ${ARGN} WORKING_DIRECTORY "${exe}"
+  execute_process(COMMAND ${environment} ${emulator} "${SHPCONV_EXE}" ${ARGN}
+                  WORKING_DIRECTORY "${exe}"
                   RESULT_VARIABLE exeStatus OUTPUT_VARIABLE exeOut ERROR_VARIABLE exeErr)
   string(REPLACE "\r\n" "\n" exeOut "${exeOut}")
   string(REPLACE "\r\n" "\n" exeErr "${exeErr}")
@@ -60,7 +72,7 @@ function(run_both)
   if(NOT nativeOut STREQUAL exeOut)
     string(APPEND failures "${what}: stdout\n${exeOut}\nnative:\n${nativeOut}\n")
   endif()
-  if(NOT nativeErr STREQUAL exeErr)
+  if(NOT nativeErr STREQUAL exeErr AND NOT systemReasons)
     string(APPEND failures "${what}: stderr\n${exeErr}\nnative:\n${nativeErr}\n")
   endif()
   message(STATUS "${what}: exit ${exeStatus}")
@@ -76,6 +88,21 @@ endforeach()
 run_both(info cottage-packed.shp)
 run_both(convert cottage.shp cottage-packed.shp -o one.glb)
 run_both(unpack cottage-packed.shp unpacked.shp)
+run_both(unpack cottage-packed.shp unpacked.shp)
+run_both(unpack cottage-packed.shp unpacked.shp --force)
+run_both(unpack cottage-packed.shp ./cottage-packed.shp --force)
+run_both(convert y.bin -o y.gltf --force -q)
+run_both(convert cottage.shp -o folder.glb --force -q)
+run_both(convert cottage.shp -o blocked.gltf --force -q)
+# A set whose last move fails: the older set stays as it was, with no
+# temporary or second name beside it (the file lists are compared below).
+run_both(convert cottage.shp -o older.gltf -q)
+set(runEnvironment SHPCONV_TEST_LOSE_TEMPORARY=older_roof_tiles.png)
+set(systemReasons TRUE)
+run_both(convert cottage.shp -o older.gltf --force -q)
+run_both(convert cottage-packed.shp -o older.gltf --force -q)
+unset(runEnvironment)
+unset(systemReasons)
 run_both(convert cottage.shp -f obj)
 run_both(info broken.shp)
 run_both(convert broken.shp cottage.shp -f gltf --force)

@@ -86,43 +86,33 @@ struct Converted {
 class BatchConverter {
  public:
   BatchConverter(const ConvertOptions& options, Console& console)
-      : options_(options), console_(console) {}
+      : options_(options), console_(console) {
+    for (const std::string& input : options.inputs) inputs_.Add(input);
+  }
 
   // Why `input` may not be converted to `target` now, given what this run
   // wrote so far; empty when it may.
   std::string Refusal(const std::string& input, const Target& target) const {
-    std::string kindError;
-    if (!CheckRegularFile(input, kindError)) return kindError;
-    if (SameFile(os::PathFromText(input), target.output)) {
-      return input + ": the output " + os::TextOfPath(target.output) + " would replace the input";
-    }
-    for (const fs::path& path : FixedOutputPaths(target.format, target.output)) {
+    std::string refusal = RefusalOfInput(input, target);
+    if (!refusal.empty()) return refusal;
+    const std::vector<fs::path> paths = FixedOutputPaths(target.format, target.output);
+    for (const fs::path& path : paths) {
       auto earlier = claimed_.find(Absolute(path));
       if (earlier != claimed_.end()) {
         return input + ": " + os::TextOfPath(path) + " is already written by this run for " +
                earlier->second;
       }
-      std::error_code code;
-      if (!options_.force && fs::exists(fs::symlink_status(path, code))) {
-        return os::TextOfPath(path) + " already exists (use --force to replace it)";
-      }
     }
-    return {};
+    return RefusalToWrite(paths, RulesFor(input));
   }
 
   // True when Refusal is bound to refuse `input` whatever the earlier inputs
-  // write (outputs are only ever added), so it need not be imported ahead
-  // (and no worker opens an input that is no regular file).
+  // write (outputs are only ever added, never over an input or anything
+  // but a regular file), so it need not be imported ahead (and no worker
+  // opens an input that is no regular file).
   bool RefusedAnyway(const std::string& input, const Target& target) const {
-    std::string kindError;
-    if (!CheckRegularFile(input, kindError)) return true;
-    if (SameFile(os::PathFromText(input), target.output)) return true;
-    if (options_.force) return false;
-    for (const fs::path& path : FixedOutputPaths(target.format, target.output)) {
-      std::error_code code;
-      if (fs::exists(fs::symlink_status(path, code))) return true;
-    }
-    return false;
+    return !RefusalOfInput(input, target).empty() ||
+           !RefusalToWrite(FixedOutputPaths(target.format, target.output), RulesFor(input)).empty();
   }
 
   // Imports `input` and encodes its output set, printing and writing
@@ -181,6 +171,19 @@ class BatchConverter {
   }
 
  private:
+  WriteRules RulesFor(const std::string& input) const {
+    return WriteRules{options_.force, input, &inputs_};
+  }
+
+  std::string RefusalOfInput(const std::string& input, const Target& target) const {
+    std::string kindError;
+    if (!CheckRegularFile(input, kindError)) return kindError;
+    if (SameFile(os::PathFromText(input), target.output)) {
+      return input + ": the output " + os::TextOfPath(target.output) + " would replace the input";
+    }
+    return {};
+  }
+
   bool FinishOrThrow(const std::string& input, const Target& target, const Converted& converted) {
     for (const std::string& line : converted.lines) console_.Line(line);
     if (!converted.error.empty()) return Fail(converted.error);
@@ -196,7 +199,7 @@ class BatchConverter {
     if (fs::create_directories(directory, code), code) {
       return Fail("cannot create " + os::TextOfPath(directory) + ": " + code.message());
     }
-    if (!WriteOutputFiles(exported.files, options_.force, error)) return Fail(error);
+    if (!WriteOutputFiles(exported.files, RulesFor(input), error)) return Fail(error);
     for (const OutputFile& file : exported.files) claimed_[file.path] = input;
     if (!options_.quiet) console_.Line(converted.summary);
     return true;
@@ -205,6 +208,7 @@ class BatchConverter {
   const ConvertOptions& options_;
   Console& console_;
   std::map<fs::path, std::string> claimed_;  // outputs of this run, by the input they came from
+  InputFiles inputs_;                        // every input of the run, none of them replaced
 };
 
 std::string ProgressText(std::size_t count, std::size_t total, const std::string& input) {

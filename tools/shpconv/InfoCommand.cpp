@@ -1,6 +1,8 @@
 #include "InfoCommand.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -92,12 +94,20 @@ int RunInfo(const InfoOptions& options) {
     if (!failure.empty()) console.Line("shpconv: " + failure);
     return 1;
   }
+  // The listing is the whole answer: one that did not reach stdout (a full
+  // disk, a closed pipe) is a failure.
+  errno = 0;
   if (options.json) {
     PrintJson(listing);
   } else {
     PrintTable(options.input, listing);
   }
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const int failure = errno;
+    console.Line("shpconv: cannot write the listing of " + options.input + ": " +
+                 (failure != 0 ? std::strerror(failure) : "write error"));
+    return 1;
+  }
   return 0;
 }
 

@@ -34,6 +34,7 @@ int Main(int argc, char** argv) {
       app.add_subcommand("unpack", "Decode the compressed SHP file IN and write the bytes to OUT");
   unpackCommand->add_option("IN", unpack.input, "The compressed SHP file")->required();
   unpackCommand->add_option("OUT", unpack.output, "Where the decoded bytes go")->required();
+  unpackCommand->add_flag("--force", unpack.force, "Replace OUT if it exists");
 
   shpconv::ConvertOptions convert;
   CLI::App* convertCommand = app.add_subcommand(

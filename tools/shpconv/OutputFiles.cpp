@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "TestInterrupt.h"
-#include "os/Os.h"
+#include "TestMoveFailure.h"
 
 namespace shpconv {
 namespace {
@@ -14,64 +14,126 @@ std::string ExistsMessage(const fs::path& path) {
   return os::TextOfPath(path) + " already exists (use --force to replace it)";
 }
 
-void RemoveAll(const std::vector<fs::path>& paths) {
-  for (const fs::path& path : paths) {
+std::string CannotWrite(const fs::path& path, const std::string& reason) {
+  return "cannot write " + os::TextOfPath(path) + ": " + reason;
+}
+
+// One file of a set on its way into place.
+struct Placement {
+  fs::path temporary;  // until moved
+  bool moved = false;
+  fs::path kept;  // the file it replaces, under a second name; empty when new
+  bool keptRenamed = false;
+};
+
+// Takes back the files of `placements` moved so far and puts back the ones
+// they replaced, last first; removes the temporaries. What cannot be put
+// back is added to `error`, with where it stays.
+void Undo(const std::vector<OutputFile>& files, std::vector<Placement>& placements,
+          std::string& error) {
+  for (std::size_t i = placements.size(); i-- > 0;) {
+    const fs::path& path = files[i].path;
+    Placement& placement = placements[i];
     std::error_code ignored;
-    fs::remove(path, ignored);
+    if (!placement.moved) fs::remove(placement.temporary, ignored);
+    if (placement.kept.empty()) {
+      if (placement.moved) fs::remove(path, ignored);
+      continue;
+    }
+    if (!placement.moved && !placement.keptRenamed) {
+      fs::remove(placement.kept, ignored);  // a second name only: `path` is still the old file
+      continue;
+    }
+    std::string reason;
+    if (os::MoveIntoPlace(placement.kept, path, true, reason) != os::MoveResult::Moved) {
+      error += "; the older " + os::TextOfPath(path) + " cannot be put back (" + reason +
+               ") and stays as " + os::TextOfPath(placement.kept);
+    }
   }
 }
 
 bool WriteAndMove(const std::vector<OutputFile>& files, bool replace, std::string& error) {
-  std::vector<fs::path> temporaries;
+  std::vector<Placement> placements;
+  placements.reserve(files.size());
   for (const OutputFile& file : files) {
-    fs::path temporary;
-    if (!os::WriteNewFile(file.path, file.bytes, file.path, temporary, error)) {
-      RemoveAll(temporaries);
+    Placement placement;
+    if (!os::WriteNewFile(file.path, file.bytes, file.path, placement.temporary, error)) {
+      Undo(files, placements, error);
       return false;
     }
-    temporaries.push_back(std::move(temporary));
+    placements.push_back(std::move(placement));
     InterruptHereForTest("temporary-written");
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
+    const fs::path& path = files[i].path;
+    Placement& placement = placements[i];
     std::string reason;
-    const os::MoveResult moved = os::MoveIntoPlace(temporaries[i], files[i].path, replace, reason);
-    if (moved != os::MoveResult::Moved) {
-      error = moved == os::MoveResult::TargetExists
-                  ? ExistsMessage(files[i].path)
-                  : "cannot write " + os::TextOfPath(files[i].path) + ": " + reason;
-      RemoveAll({temporaries.begin() + static_cast<std::ptrdiff_t>(i), temporaries.end()});
-      // Files moved before were new (nothing is replaced without `replace`),
-      // so taking them away again leaves the directory as it was.
-      if (!replace) {
-        for (std::size_t k = 0; k < i; ++k) {
-          std::error_code ignored;
-          fs::remove(files[k].path, ignored);
-        }
-      }
+    std::error_code code;
+    if (replace && fs::exists(fs::symlink_status(path, code)) &&
+        !os::KeepOldFile(path, placement.kept, placement.keptRenamed, reason)) {
+      error = CannotWrite(path, reason);
+      Undo(files, placements, error);
       return false;
     }
+    LoseTemporaryForTest(path, placement.temporary);
+    const os::MoveResult moved = os::MoveIntoPlace(placement.temporary, path, replace, reason);
+    if (moved != os::MoveResult::Moved) {
+      error =
+          moved == os::MoveResult::TargetExists ? ExistsMessage(path) : CannotWrite(path, reason);
+      Undo(files, placements, error);
+      return false;
+    }
+    placement.moved = true;
     InterruptHereForTest("file-moved");
+  }
+  for (const Placement& placement : placements) {
+    std::error_code ignored;
+    if (!placement.kept.empty()) fs::remove(placement.kept, ignored);
   }
   return true;
 }
 
 }  // namespace
 
-bool WriteOutputFiles(const std::vector<OutputFile>& files, bool replace, std::string& error) {
-  if (!replace) {
-    for (const OutputFile& file : files) {
-      std::error_code code;
-      if (fs::exists(fs::symlink_status(file.path, code))) {
-        error = ExistsMessage(file.path);
-        return false;
-      }
+void InputFiles::Add(const std::string& input) {
+  os::FileId id;
+  if (os::IdOfFile(os::PathFromText(input), id)) inputs_.emplace(id, input);
+}
+
+const std::string* InputFiles::Find(const fs::path& path) const {
+  os::FileId id;
+  if (inputs_.empty() || !os::IdOfFile(path, id)) return nullptr;
+  const auto found = inputs_.find(id);
+  return found == inputs_.end() ? nullptr : &found->second;
+}
+
+std::string RefusalToWrite(const std::vector<fs::path>& paths, const WriteRules& rules) {
+  for (const fs::path& path : paths) {
+    if (const std::string* input = rules.inputs ? rules.inputs->Find(path) : nullptr) {
+      return rules.input + ": the output " + os::TextOfPath(path) + " would replace the input" +
+             (*input == rules.input ? "" : " " + *input);
     }
+    std::error_code code;
+    const fs::file_status status = fs::status(path, code);  // follows links
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+      return os::TextOfPath(path) + " is not a regular file";
+    }
+    if (!rules.replace && fs::exists(fs::symlink_status(path, code))) return ExistsMessage(path);
   }
+  return {};
+}
+
+bool WriteOutputFiles(const std::vector<OutputFile>& files, const WriteRules& rules,
+                      std::string& error) {
+  std::vector<fs::path> paths;
+  for (const OutputFile& file : files) paths.push_back(file.path);
+  error = RefusalToWrite(paths, rules);
+  if (!error.empty()) return false;
   // An interrupt waits until the set is written and in place, or cleaned
   // away after a failure: the folder never holds temporaries or part of a
   // set. Interrupted, the process ends right after this section.
   os::InterruptsDeferred deferred;
-  return WriteAndMove(files, replace, error);
+  return WriteAndMove(files, rules.replace, error);
 }
 
 }  // namespace shpconv

@@ -50,12 +50,18 @@ int RunUnpack(const UnpackOptions& options) {
   try {
     std::string kindError;
     if (!CheckRegularFile(options.input, kindError)) return Fail(kindError);
+    InputFiles inputs;
+    inputs.Add(options.input);
+    const WriteRules rules{options.force, options.input, &inputs};
+    const std::filesystem::path output = os::PathFromText(options.output);
+    // Refused before the decoding, and checked again when written.
+    const std::string refusal = RefusalToWrite({output}, rules);
+    if (!refusal.empty()) return Fail(refusal);
     const shp::UnpackResult result = shp::DecodeCompressedFile(options.input.c_str());
     if (result.status != shp::UnpackStatus::Decoded) return Fail(Reason(options.input, result));
     std::vector<std::uint8_t> bytes(result.bytes.get(), result.bytes.get() + result.size);
     std::string error;
-    if (!WriteOutputFiles({{os::PathFromText(options.output), std::move(bytes)}}, true, error))
-      return Fail(error);
+    if (!WriteOutputFiles({{output, std::move(bytes)}}, rules, error)) return Fail(error);
     return 0;
   } catch (const std::bad_alloc&) {
     return Fail("not enough memory to unpack " + options.input);

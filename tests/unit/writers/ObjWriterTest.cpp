@@ -113,13 +113,53 @@ TEST(ObjWriter, MapKdNamesTheTexturePathGivenOrTheMaterialsOwnFile) {
   EXPECT_EQ(mtl.find("ignored"), std::string::npos) << "a material without texture has none";
 }
 
-TEST(ObjWriter, BlanksInNamesBecomeUnderscores) {
+TEST(ObjWriter, MapKdNeverStartsALineOrLeadsOutOfTheMtlsFolder) {
+  // Texture names not found are named as bare files beside the MTL; a path
+  // found keeps its folders, never its control characters.
+  const struct {
+    std::string texture;
+    std::string found;
+    std::string mapKd;
+  } cases[] = {
+      {"a\nmap_Kd /etc/passwd\nnewmtl b.bmp", "", "passwd_newmtl b.bmp"},
+      {"../../../../etc/passwd.bmp", "", "passwd.bmp"},
+      {"/etc/passwd.bmp", "", "passwd.bmp"},
+      {"\\\\server\\share\\x.bmp", "", "x.bmp"},
+      {"C:\\Windows\\win.bmp", "", "win.bmp"},
+      {"c:drive.bmp", "", "drive.bmp"},
+      {"..", "", "._"},
+      {"...bmp", "", "._.bmp"},
+      {"dir/", "", "_"},
+      {"tab\there\r.bmp", "", "tab_here_.bmp"},
+      {"old stone.bmp", "", "old stone.bmp"},
+      {"x.bmp", "../models/a\nb.BMP", "../models/a_b.BMP"},
+      {"x.bmp", "../models/old stone.bmp", "../models/old stone.bmp"},
+  };
+  model::Model model;
+  std::vector<std::string> found;
+  for (const auto& c : cases) {
+    model.materials.push_back(MakeMaterial("m", c.texture));
+    found.push_back(c.found);
+  }
+  std::vector<std::string> mapKd;
+  std::istringstream text(writers::MtlText(model, found));
+  for (std::string line; std::getline(text, line);) {
+    if (line.rfind("map_Kd ", 0) == 0) mapKd.push_back(line.substr(7));
+  }
+  ASSERT_EQ(mapKd.size(), std::size(cases));
+  for (std::size_t i = 0; i < mapKd.size(); ++i) {
+    EXPECT_EQ(mapKd[i], cases[i].mapKd) << ::testing::PrintToString(cases[i].texture);
+  }
+}
+
+TEST(ObjWriter, BlanksAndControlCharactersInNamesBecomeUnderscores) {
   // OBJ readers end a name at its first blank, and some then merge the
   // objects whose names start alike.
   model::Model model;
   model.materials.push_back(MakeMaterial("roof tiles", ""));
   model.meshes.push_back(MakeMesh("Object 0", 0, {{0, 0, 0, 0, 0}}, {}));
   model.meshes.push_back(MakeMesh(" two\tblanks  \r\n", 0, {{0, 0, 0, 0, 0}}, {}));
+  model.meshes.push_back(MakeMesh("ctrl\x01\x1f\x7f\xE9", 0, {{0, 0, 0, 0, 0}}, {}));
   EXPECT_EQ(writers::ObjText(model, "m.mtl"),
             "mtllib m.mtl\n"
             "o Object_0\n"
@@ -127,6 +167,10 @@ TEST(ObjWriter, BlanksInNamesBecomeUnderscores) {
             "v 0 0 0\n"
             "vt 0 0\n"
             "o _two_blanks____\n"
+            "usemtl roof_tiles\n"
+            "v 0 0 0\n"
+            "vt 0 0\n"
+            "o ctrl___\xE9\n"
             "usemtl roof_tiles\n"
             "v 0 0 0\n"
             "vt 0 0\n");

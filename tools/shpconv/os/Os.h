@@ -47,6 +47,26 @@ enum class MoveResult { Moved, TargetExists, Failed };
 MoveResult MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to,
                          bool replace, std::string& reason);
 
+// Which file `path` is, following links: the same for every name and link
+// of one file (device and file number; on Windows volume and file index).
+// False when there is no such file.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  friend bool operator<(const FileId& a, const FileId& b) {
+    return a.device != b.device ? a.device < b.device : a.file < b.file;
+  }
+};
+bool IdOfFile(const std::filesystem::path& path, FileId& id);
+
+// Gives the existing `path` a second name `kept` beside it, new and unique
+// (`path` + ".shpconv-" + a suffix), so that what was at `path` can be put
+// back after `path` is replaced. A hard link, so that `path` stays in place
+// meanwhile; where the file system has none, `path` is renamed to `kept`
+// (`renamed`). `reason` says why it failed.
+bool KeepOldFile(const std::filesystem::path& path, std::filesystem::path& kept, bool& renamed,
+                 std::string& reason);
+
 // Interrupts: Ctrl-C, SIGTERM and SIGHUP; on Windows Ctrl-C, Ctrl-Break and
 // the console window being closed.
 //

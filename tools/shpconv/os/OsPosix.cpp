@@ -143,6 +143,54 @@ MoveResult MoveIntoPlace(const fs::path& from, const fs::path& to, bool replace,
   return MoveResult::Failed;
 }
 
+bool IdOfFile(const fs::path& path, FileId& id) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return false;
+  id.device = static_cast<std::uint64_t>(status.st_dev);
+  id.file = static_cast<std::uint64_t>(status.st_ino);
+  return true;
+}
+
+bool KeepOldFile(const fs::path& path, fs::path& kept, bool& renamed, std::string& reason) {
+  constexpr int kNameAttempts = 100;
+  const std::string pattern = path.string() + ".shpconv-XXXXXX";
+  int failure = 0;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    // mkstemp finds a free name; the link takes it over at once, and a
+    // name someone else took meanwhile is given up for the next one.
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int descriptor = mkstemp(name.data());
+    if (descriptor < 0) {
+      failure = errno;
+      break;
+    }
+    close(descriptor);
+    unlink(name.data());
+    // No AT_SYMLINK_FOLLOW: a link at `path` is kept as the link it is.
+    if (linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.data(), 0) == 0) {
+      kept = fs::path(name.data());
+      renamed = false;
+      return true;
+    }
+    failure = errno;
+    if (failure == EEXIST) continue;
+    if (failure != EPERM && failure != EMLINK && failure != ENOTSUP && failure != EOPNOTSUPP) {
+      break;
+    }
+    // No hard links here: the old file itself moves aside.
+    if (rename(path.c_str(), name.data()) == 0) {
+      kept = fs::path(name.data());
+      renamed = true;
+      return true;
+    }
+    failure = errno;
+    break;
+  }
+  reason = ErrnoText(failure);
+  return false;
+}
+
 void InstallInterruptCleanup(void (*cleanup)()) {
   if (installedCleanup) return;
   mainThread = pthread_self();

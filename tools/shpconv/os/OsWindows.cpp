@@ -146,6 +146,49 @@ MoveResult MoveIntoPlace(const fs::path& from, const fs::path& to, bool replace,
   return MoveResult::Failed;
 }
 
+bool IdOfFile(const fs::path& path, FileId& id) {
+  // No access asked for: this opens whatever is there, even a file in use.
+  const HANDLE file =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  const BOOL known = GetFileInformationByHandle(file, &information);
+  CloseHandle(file);
+  if (!known) return false;
+  id.device = information.dwVolumeSerialNumber;
+  id.file =
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  return true;
+}
+
+bool KeepOldFile(const fs::path& path, fs::path& kept, bool& renamed, std::string& reason) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const fs::path name(path.native() + L".shpconv-" + UniqueSuffix());
+    // Both refuse a name that exists: it is ours alone.
+    if (CreateHardLinkW(name.c_str(), path.c_str(), nullptr)) {
+      kept = name;
+      renamed = false;
+      return true;
+    }
+    DWORD failure = GetLastError();
+    if (failure == ERROR_ALREADY_EXISTS || failure == ERROR_FILE_EXISTS) continue;
+    // No hard links here (FAT, some network shares): the old file itself
+    // moves aside.
+    if (MoveFileExW(path.c_str(), name.c_str(), 0)) {
+      kept = name;
+      renamed = true;
+      return true;
+    }
+    failure = GetLastError();
+    if (failure == ERROR_ALREADY_EXISTS || failure == ERROR_FILE_EXISTS) continue;
+    SetLastError(failure);
+    break;
+  }
+  reason = LastErrorText();
+  return false;
+}
+
 void InstallInterruptCleanup(void (*cleanup)()) {
   if (installedCleanup) return;
   deferMutex = CreateMutexW(nullptr, FALSE, nullptr);

@@ -1,0 +1,18 @@
+#include "TestMoveFailure.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "os/Os.h"
+
+namespace shpconv {
+
+void LoseTemporaryForTest(const std::filesystem::path& output,
+                          const std::filesystem::path& temporary) {
+  static const char* const wanted = std::getenv("SHPCONV_TEST_LOSE_TEMPORARY");
+  if (!wanted || os::TextOfPath(output.filename()) != wanted) return;
+  std::error_code ignored;
+  std::filesystem::remove(temporary, ignored);
+}
+
+}  // namespace shpconv

@@ -153,8 +153,12 @@ win32_stage() {
   trap - EXIT
 }
 
+passed=""
 for name in "${all_stages[@]}"; do
-  if wanted "$name"; then "${name}_stage"; fi
+  if wanted "$name"; then
+    "${name}_stage"
+    passed+=" $name"
+  fi
 done
 
-stage "passed:${selected% }"
+stage "passed:$passed"

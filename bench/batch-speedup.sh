@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 shpconv=$(realpath "${1:-build/tools/shpconv}")
 runs=${2:-5}
-inputs=$(realpath "${SHP_BENCH_DIR:-../shared/bench}")
+inputs=$(realpath "${SHP_BENCH_DIR:-bench/inputs}")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

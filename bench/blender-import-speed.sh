@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 rounds=${2:-15}
-inputs=$(realpath "${SHP_BENCH_DIR:-../shared/bench}")
+inputs=$(realpath "${SHP_BENCH_DIR:-bench/inputs}")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -25,7 +25,7 @@ import { startStaticServer } from '../web/tests/StaticServer.mjs';
 
 const runs = Number(process.argv[2]) || 15;
 const shpconv = process.env.SHPCONV || path.join(repoRoot, 'build/tools/shpconv');
-const benchDir = process.env.SHP_BENCH_DIR || path.join(repoRoot, '../shared/bench');
+const benchDir = process.env.SHP_BENCH_DIR || path.join(repoRoot, 'bench/inputs');
 const input = path.join(benchDir, 'large-packed.shp');
 const sizeTarget = 200 * 1024;
 const speedTarget = 2;

@@ -1,95 +1,164 @@
 #!/usr/bin/env bash
 # Installs what the tests need (apt-get when root; otherwise names the
-# packages), builds every configuration and runs every test:
-#   native build + unit tests, the Blender add-on under headless Blender,
-#   the WebAssembly module and viewer page in headless Chromium, the same
-#   unit tests under ASan/UBSan, the fuzzers, shpimport.dll's tests under
-#   wine64, and the Windows build under wine.
+# packages), builds the configurations and runs their tests, stage by stage:
+#   native   native build (preset default), unit and shpconv tests, package
+#   blender  the Blender add-on under headless Blender
+#   web      the WebAssembly module and viewer page in headless Chromium
+#   asan     the unit tests under ASan/UBSan
+#   fuzz     each fuzzer for SHP_FUZZ_SECONDS (default 60) seconds
+#   win64    shpimport.dll's tests under wine64
+#   win32    the Windows build under wine, and its package
+#
+#   bash tools/run-all-tests.sh [STAGE...]   the named stages (all without one),
+#                                            always in the order above
+#   bash tools/run-all-tests.sh --list       the stages, one a line
+# SHP_JOBS sets the parallel jobs (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck disable=SC2034  # used by the hooks in tools/test-setup.d
 root=$(pwd)
-jobs=$(nproc)
+jobs=${SHP_JOBS:-$(nproc)}
+all_stages=(native blender web asan fuzz win64 win32)
+
+usage() {
+  echo "usage: bash tools/run-all-tests.sh [--list] [STAGE...]"
+  echo "stages, run in this order: ${all_stages[*]}"
+}
+
+selected=" "
+for arg in "$@"; do
+  case $arg in
+    --list) printf '%s\n' "${all_stages[@]}"; exit 0 ;;
+    -h|--help) usage; exit 0 ;;
+  esac
+  if [[ " ${all_stages[*]} " != *" $arg "* ]]; then
+    echo "run-all-tests.sh: unknown stage '$arg'" >&2
+    usage >&2
+    exit 2
+  fi
+  selected+="$arg "
+done
+[ $# -eq 0 ] && selected=" ${all_stages[*]} "
+wanted() { [[ $selected == *" $1 "* ]]; }
 
 . tools/packages.sh
 
-native_packages=("${shp_converter_packages[@]}" "${shp_bench_packages[@]}" libgtest-dev clang-14
-                 libclang-rt-14-dev assimp-utils)
-# googletest: its sources, which the Windows build compiles with mingw.
-win32_packages=(g++-mingw-w64-i686 googletest xvfb xauth wine)
-win32_i386_packages=(wine32:i386)
-
-install_packages() {
-  local missing
-  missing=$(shp_missing_packages "${native_packages[@]}" "${shp_blender_packages[@]}" \
-    "${shp_web_packages[@]}" "${win32_packages[@]}" "${shp_win64_packages[@]}")
-  # node and npm may come from elsewhere than Debian; only fill a real gap.
-  command -v node >/dev/null && command -v npm >/dev/null || missing="$missing nodejs npm"
-  if ! dpkg --print-foreign-architectures | grep -qx i386 ||
-     [ -n "$(shp_missing_packages "${win32_i386_packages[@]}")" ]; then
-    missing="$missing ${win32_i386_packages[*]}"
-  fi
-  # shellcheck disable=SC2086  # one word per package
-  shp_install_packages $missing
+# The Debian packages of stage $1 (all of them build the native tree or
+# read its headers), and the npm folders it runs (folder:package).
+stage_packages() {
+  echo "${shp_converter_packages[@]}"
+  case $1 in
+    native) echo "${shp_bench_packages[@]}" "${shp_native_test_packages[@]}" ;;
+    blender) echo "${shp_blender_packages[@]}" ;;
+    web) echo "${shp_web_packages[@]}" ;;
+    asan) echo "${shp_native_test_packages[@]}" ;;
+    fuzz) echo "${shp_fuzz_packages[@]}" ;;
+    win64) echo "${shp_win64_packages[@]}" ;;
+    win32) echo "${shp_win32_packages[@]}" ;;
+  esac
+}
+stage_npm_entries() {
+  case $1 in
+    native|asan) echo tools/validator:gltf-validator ;;
+    web) echo web/tests:playwright-core ;;
+  esac
 }
 
-stage() { echo; echo "== $*"; }
-
-install_packages
+packages=""
+npm_entries=""
+for name in "${all_stages[@]}"; do
+  if wanted "$name"; then
+    packages+=" $(stage_packages "$name")"
+    npm_entries+=" $(stage_npm_entries "$name")"
+  fi
+done
+# Each once: several stages share packages and npm folders.
+packages=$(echo "$packages" | tr ' ' '\n' | sort -u | xargs)
+npm_entries=$(echo "$npm_entries" | tr ' ' '\n' | sort -u | xargs)
+# shellcheck disable=SC2046,SC2086  # one word per package
+shp_install_packages $(shp_missing_packages $packages) $([ -z "$npm_entries" ] || shp_node_packages)
 for hook in tools/test-setup.d/*.sh; do
+  # shellcheck source=/dev/null
   [ -e "$hook" ] && . "$hook"
 done
 
-stage "native build and unit tests"
-# Tests and benchmarks on explicitly: tools/quick-start.sh leaves them off in
-# the same build tree.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHP_TESTS=ON -DSHP_BENCH=ON >/dev/null
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs" -LE blender
-# The release package, so that its install rules cannot rot.
-cmake --build build --target package >/dev/null
+stage() { echo; echo "== $*"; }
 
-stage "Blender add-on under headless Blender"
-# The zip holds the native build's libshpimport.so.
-cmake --build build --target blender_addon
-ctest --test-dir build --output-on-failure -j"$jobs" -L blender --no-tests=error
+native_stage() {
+  stage "native build and unit tests"
+  cmake --preset default >/dev/null
+  cmake --build --preset default -j"$jobs"
+  ctest --preset default -j"$jobs" -LE blender
+  # The release package, so that its install rules cannot rot.
+  cmake --build --preset default --target package >/dev/null
+}
 
-stage "WebAssembly module and viewer page in headless Chromium"
-# After the native stage: the page's GLB files are compared with shpconv's.
-cmake --preset web >/dev/null
-cmake --build --preset web -j"$jobs"
-node --test web/tests/site.test.mjs
+blender_stage() {
+  stage "Blender add-on under headless Blender"
+  # The zip holds the native build's libshpimport.so; building it builds the
+  # helper programs of its tests too.
+  cmake --preset default >/dev/null
+  cmake --build --preset default -j"$jobs" --target blender_addon
+  ctest --preset default -j"$jobs" -L blender --no-tests=error
+}
 
-stage "unit tests under AddressSanitizer and UBSan"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSHP_SANITIZE=ON -DSHP_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+web_stage() {
+  stage "WebAssembly module and viewer page in headless Chromium"
+  # The page's GLB files are compared with native shpconv's.
+  cmake --preset default >/dev/null
+  cmake --build --preset default -j"$jobs" --target shpconv
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j"$jobs"
+  ctest --preset web
+}
 
-stage "fuzzers (${SHP_FUZZ_SECONDS:-60} s each)"
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSHP_FUZZ=ON -DSHP_TOOLS=OFF -DSHP_BENCH=OFF -DSHP_FUZZ_SECONDS="${SHP_FUZZ_SECONDS:-60}" >/dev/null
-cmake --build build-fuzz -j"$jobs"
-ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -L fuzz
+asan_stage() {
+  stage "unit tests under AddressSanitizer and UBSan"
+  cmake --preset asan >/dev/null
+  cmake --build --preset asan -j"$jobs"
+  ctest --preset asan -j"$jobs"
+}
 
-if [ -f CMakePresets.json ]; then
+fuzz_stage() {
+  stage "fuzzers (${SHP_FUZZ_SECONDS:-60} s each)"
+  cmake --preset fuzz -DSHP_FUZZ_SECONDS="${SHP_FUZZ_SECONDS:-60}" >/dev/null
+  cmake --build --preset fuzz -j"$jobs"
+  ctest --preset fuzz -j"$jobs"
+}
+
+win64_stage() {
   stage "shpimport.dll for 64-bit Windows under wine64"
   cmake --preset win64 >/dev/null
-  # Also the add-on zip with shpimport.dll, which the win32 release zip carries.
+  # Also the add-on zip with shpimport.dll, which the win32 package carries.
   cmake --build --preset win64 -j"$jobs"
   trap 'tools/wine-run.sh --prefix build-win64/wine-prefix --stop' EXIT
-  ctest --preset win64 --output-on-failure -j"$jobs"
+  ctest --preset win64 -j"$jobs"
   tools/wine-run.sh --prefix build-win64/wine-prefix --stop
   trap - EXIT
+}
 
+win32_stage() {
   stage "Windows build under wine"
+  # The package carries the 64-bit build's add-on zip.
+  cmake --preset win64 >/dev/null
+  cmake --build --preset win64 -j"$jobs" --target blender_addon
   cmake --preset win32 >/dev/null
   cmake --build --preset win32 -j"$jobs"
   cmake --build --preset win32 --target package >/dev/null
   # The tests share one wine prefix, X display and wineserver; stop them
   # however the tests end, rather than when they have been idle a while.
   trap 'tools/wine-run.sh --prefix build-win32/wine-prefix --stop' EXIT
-  ctest --preset win32 --output-on-failure -j"$jobs"
+  ctest --preset win32 -j"$jobs"
   tools/wine-run.sh --prefix build-win32/wine-prefix --stop
   trap - EXIT
-fi
+}
 
-stage "all tests passed"
+passed=""
+for name in "${all_stages[@]}"; do
+  if wanted "$name"; then
+    "${name}_stage"
+    passed+=" $name"
+  fi
+done
+
+stage "passed:$passed"

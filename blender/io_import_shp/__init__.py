@@ -10,6 +10,7 @@ bl_info = {
     "location": "File > Import > Quivermoth SHP (.shp)",
     "description": "Import SHP model files (plain or RefPack-compressed) with their materials",
     "category": "Import-Export",
+    "license": "SPDX:MIT",
 }
 
 import os

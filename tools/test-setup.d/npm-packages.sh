@@ -1,8 +1,11 @@
-# Sourced by tools/run-all-tests.sh: installs the npm packages the tests run
-# under node, each folder from its committed lock file, when missing or older
-# than the lock file: the glTF validator of the shpconv tests, and
-# playwright-core, with which the viewer page's tests drive Debian's chromium.
-for npm_entry in tools/validator:gltf-validator web/tests:playwright-core; do
+# shellcheck shell=bash
+# Sourced by tools/run-all-tests.sh: installs the npm packages that the
+# stages to run need ($npm_entries, folder:package), each folder from its
+# committed lock file, when missing or older than the lock file: the glTF
+# validator of the shpconv tests (tools/validator:gltf-validator), and
+# playwright-core, with which the viewer page's tests drive Debian's chromium
+# (web/tests:playwright-core).
+for npm_entry in ${npm_entries:-}; do
   npm_dir="$root/${npm_entry%%:*}"
   npm_package="${npm_entry#*:}"
   if [ ! -f "$npm_dir/node_modules/$npm_package/package.json" ] ||

@@ -30,7 +30,7 @@ import {
 import { startStaticServer } from './StaticServer.mjs';
 
 const shpconv = process.env.SHPCONV || path.join(repoRoot, 'build/tools/shpconv');
-const benchDir = process.env.SHP_BENCH_DIR || path.join(repoRoot, '../shared/bench');
+const benchDir = process.env.SHP_BENCH_DIR || path.join(repoRoot, 'bench/inputs');
 const outputDir = process.env.SHP_WEB_TEST_OUTPUT || path.join(repoRoot, 'build-web/test-output');
 const examples = path.join(repoRoot, 'examples');
 const exampleBitmaps = readdirSync(examples)
@@ -124,6 +124,9 @@ describe('the viewer page', () => {
       `no site in ${siteDir}: build the web preset`,
     );
     assert.ok(existsSync(shpconv), `no ${shpconv}: build the native tools`);
+    for (const input of [largePacked, path.join(benchDir, 'large.shp')]) {
+      assert.ok(existsSync(input), `no ${input} (SHP_BENCH_DIR)`);
+    }
     workDir = mkdtempSync(path.join(os.tmpdir(), 'shp-web-test-'));
     mkdirSync(outputDir, { recursive: true });
     server = await startStaticServer(siteDir);
@@ -149,14 +152,13 @@ describe('the viewer page', () => {
       label: 'the large compressed model',
       shp: largePacked,
       bitmaps: [],
-      skip: !existsSync(largePacked),
     },
   ];
   for (const model of models) {
     for (const dropDebris of [false, true]) {
       const debris = dropDebris ? 'left out' : 'kept';
       const label = `${model.label}, debris ${debris}, is converted as shpconv converts it`;
-      test(label, { skip: model.skip && `no ${largePacked}` }, async () => {
+      test(label, async () => {
         const { page, problems } = await newPage();
         assert.equal(await page.isChecked('#drop-debris'), false);
         assert.equal(
@@ -239,74 +241,69 @@ describe('the viewer page', () => {
   // does. A plain file, whose import needs memory little by little (a
   // compressed one needs the unpacker's buffers first).
   const large = path.join(benchDir, 'large.shp');
-  const noLarge = !existsSync(large) && `no ${large}`;
-  test(
-    'memory running out fails the file, and the module goes on converting',
-    { skip: noLarge },
-    async () => {
-      const { page, problems } = await newPage();
-      const shp = large;
-      const native = nativeConversion(shp, false, workDir);
-      const [worker] = page.workers();
-      const run = await worker.evaluate(
-        async ({ name, bytes }) => {
-          const { loadShpModule, convertShp, listFiles } = await import(
-            new URL('ShpModule.js', self.location.href).href
-          );
-          const module = await loadShpModule();
-          const filesBefore = JSON.stringify(listFiles(module));
-          const input = {
-            shp: { name, bytes: new Uint8Array(bytes) },
-            bitmaps: [],
-            dropDebris: false,
-          };
-          const blocks = [];
-          for (let block = module._malloc(1 << 16); block; block = module._malloc(1 << 16))
-            blocks.push(block);
-          const outcomes = [];
-          for (;;) {
-            try {
-              const { report } = convertShp(module, input);
-              if (report.converted) break;
-              const texts = report.messages.map((message) => `${message.caption}: ${message.text}`);
-              outcomes.push(`failed: ${[report.failure, ...texts].filter(Boolean).join(' | ')}`);
-            } catch (error) {
-              outcomes.push(`error: ${error.message}`);
-            }
-            if (!blocks.length) break;
-            for (let i = 0; i < 2 && blocks.length; ++i) module._free(blocks.pop());
+  test('memory running out fails the file, and the module goes on converting', async () => {
+    const { page, problems } = await newPage();
+    const shp = large;
+    const native = nativeConversion(shp, false, workDir);
+    const [worker] = page.workers();
+    const run = await worker.evaluate(
+      async ({ name, bytes }) => {
+        const { loadShpModule, convertShp, listFiles } = await import(
+          new URL('ShpModule.js', self.location.href).href
+        );
+        const module = await loadShpModule();
+        const filesBefore = JSON.stringify(listFiles(module));
+        const input = {
+          shp: { name, bytes: new Uint8Array(bytes) },
+          bitmaps: [],
+          dropDebris: false,
+        };
+        const blocks = [];
+        for (let block = module._malloc(1 << 16); block; block = module._malloc(1 << 16))
+          blocks.push(block);
+        const outcomes = [];
+        for (;;) {
+          try {
+            const { report } = convertShp(module, input);
+            if (report.converted) break;
+            const texts = report.messages.map((message) => `${message.caption}: ${message.text}`);
+            outcomes.push(`failed: ${[report.failure, ...texts].filter(Boolean).join(' | ')}`);
+          } catch (error) {
+            outcomes.push(`error: ${error.message}`);
           }
-          for (const block of blocks) module._free(block);
-          const filesLeft = JSON.stringify(listFiles(module)) !== filesBefore;
-          const { report, glb } = convertShp(module, input);
-          const digest = report.converted
-            ? await crypto.subtle.digest('SHA-256', glb)
-            : new ArrayBuffer(0);
-          return {
-            outcomes,
-            filesLeft,
-            sha256: [...new Uint8Array(digest)]
-              .map((b) => b.toString(16).padStart(2, '0'))
-              .join(''),
-          };
-        },
-        { name: path.basename(shp), bytes: [...readFileSync(shp)] },
-      );
-      // The loader, short of its own buffers, refuses the file as it always
-      // has; past them, the import's own handling must be reached.
-      const fileName = path.basename(shp);
-      assert.ok(
-        run.outcomes.includes(`failed: ${fileName}: not enough memory to import it`),
-        run.outcomes.join('\n'),
-      );
-      for (const outcome of run.outcomes) {
-        assert.ok(/memory/.test(outcome) || outcome === `failed: ${notShpMessage}`, outcome);
-      }
-      assert.equal(run.filesLeft, false);
-      assert.equal(run.sha256, createHash('sha256').update(native.bytes).digest('hex'));
-      assert.deepEqual(problems, []);
-    },
-  );
+          if (!blocks.length) break;
+          for (let i = 0; i < 2 && blocks.length; ++i) module._free(blocks.pop());
+        }
+        for (const block of blocks) module._free(block);
+        const filesLeft = JSON.stringify(listFiles(module)) !== filesBefore;
+        const { report, glb } = convertShp(module, input);
+        const digest = report.converted
+          ? await crypto.subtle.digest('SHA-256', glb)
+          : new ArrayBuffer(0);
+        return {
+          outcomes,
+          filesLeft,
+          sha256: [...new Uint8Array(digest)]
+            .map((b) => b.toString(16).padStart(2, '0'))
+            .join(''),
+        };
+      },
+      { name: path.basename(shp), bytes: [...readFileSync(shp)] },
+    );
+    // The loader, short of its own buffers, refuses the file as it always
+    // has; past them, the import's own handling must be reached.
+    const fileName = path.basename(shp);
+    assert.ok(
+      run.outcomes.includes(`failed: ${fileName}: not enough memory to import it`),
+      run.outcomes.join('\n'),
+    );
+    for (const outcome of run.outcomes) {
+      assert.ok(/memory/.test(outcome) || outcome === `failed: ${notShpMessage}`, outcome);
+    }
+    assert.equal(run.filesLeft, false);
+    assert.equal(run.sha256, createHash('sha256').update(native.bytes).digest('hex'));
+    assert.deepEqual(problems, []);
+  });
 
   test("a long session leaves nothing in the module's file system", async () => {
     const { page, problems } = await newPage();
@@ -317,7 +314,7 @@ describe('the viewer page', () => {
       [[path.join(examples, 'cottage.shp'), ...exampleBitmaps], false, 'done'],
       [[path.join(examples, 'cottage-packed.shp'), ...exampleBitmaps], true, 'done'],
       [[bad], false, 'failed'],
-      ...(existsSync(largePacked) ? [[[largePacked], true, 'done']] : []),
+      [[largePacked], true, 'done'],
     ];
     for (let round = 0; round < 5; ++round) {
       for (const [files, dropDebris, state] of runs) {

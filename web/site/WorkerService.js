@@ -1,0 +1,67 @@
+// Runs the conversions off the page's thread. Messages in and out:
+//   {kind: 'convert', id, shp, bitmaps, dropDebris}
+//       -> {kind: 'converted', id, report, glb, milliseconds}
+//   {kind: 'files', id} -> {kind: 'files', id, files}
+// and {kind: 'ready'} once the module is loaded and warm,
+// {kind: 'unavailable', message} when it cannot be loaded, and
+// {kind: 'error', id, message} when something failed outside the import's
+// own handling.
+import { convertShp, listFiles, ModuleLoadError } from './ShpModule.js';
+
+function describe(error) {
+  return String(error && error.message ? error.message : error);
+}
+
+// The browser compiles each function of the module when it first runs;
+// one conversion of a small model here, before any file comes, makes the
+// user's first file as quick as the ones after it. A few rounds let the
+// hottest code reach the optimising compiler too.
+function warmUp(module, shpBytes) {
+  for (let round = 0; round < 8; ++round) {
+    for (const dropDebris of [false, true]) {
+      convertShp(module, { shp: { name: 'warm-up.shp', bytes: shpBytes }, bitmaps: [], dropDebris });
+    }
+  }
+}
+
+// `loading` resolves to the module; `warmUpShp` is a small model's bytes.
+export function serveConversions(loading, warmUpShp) {
+  const ready = loading.then((module) => {
+    try {
+      warmUp(module, warmUpShp);
+    } catch {
+      // A warm-up that fails only costs time: the user's files still come.
+    }
+    return module;
+  });
+  ready.then(
+    () => postMessage({ kind: 'ready' }),
+    (error) =>
+      postMessage({
+        kind: 'unavailable',
+        message:
+          error instanceof ModuleLoadError
+            ? error.message
+            : `the converter could not be loaded: ${describe(error)}`,
+      }),
+  );
+
+  self.onmessage = async ({ data }) => {
+    try {
+      const module = await ready;
+      if (data.kind === 'convert') {
+        const started = performance.now();
+        const { report, glb } = convertShp(module, data);
+        const milliseconds = performance.now() - started;
+        postMessage(
+          { kind: 'converted', id: data.id, report, glb, milliseconds },
+          glb ? [glb.buffer] : [],
+        );
+      } else if (data.kind === 'files') {
+        postMessage({ kind: 'files', id: data.id, files: listFiles(module) });
+      }
+    } catch (error) {
+      postMessage({ kind: 'error', id: data.id, message: describe(error) });
+    }
+  };
+}

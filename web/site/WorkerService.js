@@ -19,7 +19,11 @@ function describe(error) {
 function warmUp(module, shpBytes) {
   for (let round = 0; round < 8; ++round) {
     for (const dropDebris of [false, true]) {
-      convertShp(module, { shp: { name: 'warm-up.shp', bytes: shpBytes }, bitmaps: [], dropDebris });
+      convertShp(module, {
+        shp: { name: 'warm-up.shp', bytes: shpBytes },
+        bitmaps: [],
+        dropDebris,
+      });
     }
   }
 }

@@ -135,7 +135,8 @@ function failedReport(model, text) {
 }
 
 async function convertModel(model) {
-  if (unavailable) return { report: failedReport(model, `the converter is not loaded: ${unavailable}`) };
+  if (unavailable)
+    return { report: failedReport(model, `the converter is not loaded: ${unavailable}`) };
   try {
     const toInput = async (file) => ({
       name: file.name,
@@ -197,7 +198,13 @@ async function display(model) {
   } catch (error) {
     if (token === latestDisplay) {
       model.state = 'failed';
-      model.result = { report: { ...report, converted: false, failure: `the view cannot show it: ${error.message}` } };
+      model.result = {
+        report: {
+          ...report,
+          converted: false,
+          failure: `the view cannot show it: ${error.message}`,
+        },
+      };
       failAs([]);
     }
     return;
@@ -273,7 +280,9 @@ async function pick(index) {
 
 function listNames(files) {
   const names = files.map(({ path }) => path);
-  return names.length > 5 ? `${names.slice(0, 5).join(', ')} and ${names.length - 5} more` : names.join(', ');
+  return names.length > 5
+    ? `${names.slice(0, 5).join(', ')} and ${names.length - 5} more`
+    : names.join(', ');
 }
 
 // A set with .shp files starts over with them and the bitmaps given with
@@ -287,7 +296,12 @@ function takeFiles(files) {
     const top = models[0].path.split('/')[0];
     const oneFolder = models.every((model) => model.path.startsWith(`${top}/`));
     batch = {
-      models: models.map((model) => ({ ...model, state: 'waiting', result: null, hidden: new Set() })),
+      models: models.map((model) => ({
+        ...model,
+        state: 'waiting',
+        result: null,
+        hidden: new Set(),
+      })),
       notes,
       archiveName: oneFolder ? `${top}.zip` : 'models.zip',
     };
@@ -355,7 +369,10 @@ window.addEventListener('drop', (event) => {
   if (!event.dataTransfer) return;
   droppedFiles(event.dataTransfer).then(
     (files) => files.length && takeFiles(files),
-    (error) => showMessages([{ style: 'error', text: `the dropped files cannot be read: ${error.message}` }]),
+    (error) =>
+      showMessages([
+        { style: 'error', text: `the dropped files cannot be read: ${error.message}` },
+      ]),
   );
 });
 

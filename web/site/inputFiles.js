@@ -63,7 +63,9 @@ function hasExtension(path, extension) {
 export function sortFiles(files) {
   const shps = files.filter(({ path }) => hasExtension(path, '.shp'));
   const bitmaps = files.filter(({ path }) => hasExtension(path, '.bmp'));
-  const others = files.filter(({ path }) => !hasExtension(path, '.shp') && !hasExtension(path, '.bmp'));
+  const others = files.filter(
+    ({ path }) => !hasExtension(path, '.shp') && !hasExtension(path, '.bmp'),
+  );
   const byPath = (a, b) => a.path.localeCompare(b.path, 'en', { numeric: true });
   const models = shps.sort(byPath).map(({ file, path }) => ({
     path,

@@ -42,7 +42,8 @@ export function reportLines(report, notes = []) {
     style: messageStyle(message.style),
     text: `${message.caption}: ${message.text}`,
   }));
-  for (const warning of report.warnings) lines.push({ style: 'warning', text: `warning: ${warning}` });
+  for (const warning of report.warnings)
+    lines.push({ style: 'warning', text: `warning: ${warning}` });
   if (report.failure) lines.push({ style: 'error', text: report.failure });
   return [...lines, ...notes];
 }

@@ -57,7 +57,7 @@ stage "WebAssembly module and viewer page in headless Chromium"
 # After the native stage: the page's GLB files are compared with shpconv's.
 cmake --preset web >/dev/null
 cmake --build --preset web -j"$jobs"
-node --test web/tests/site.test.mjs
+node --test web/tests/site.test.mjs web/tests/viewer.test.mjs
 
 stage "unit tests under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSHP_SANITIZE=ON -DSHP_BENCH=OFF >/dev/null

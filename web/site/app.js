@@ -167,7 +167,7 @@ function batchStatus() {
   if (batch.models.length > 1) {
     const failed = batch.models.filter((model) => model.state === 'failed').length;
     const done = batch.models.filter((model) => model.state === 'done').length;
-    text += `. ${batch.models.length} models: ${done} converted${failed ? `, ${failed} failed` : ''}.`;
+    text += ` (${batch.models.length} models: ${done} converted${failed ? `, ${failed} failed` : ''})`;
   }
   return text;
 }

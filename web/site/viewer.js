@@ -127,6 +127,7 @@ export class Viewer {
     });
     this.model = null;
     this.nodes = [];
+    this.removeGuides();
     this.render();
   }
 
@@ -161,11 +162,15 @@ export class Viewer {
 
   // A ground grid under the model, as wide as twice its bounds, and the
   // axes at the model's origin (x red, y green, z blue).
-  placeGuides() {
+  removeGuides() {
     for (const guide of [...this.guides.children]) {
       this.guides.remove(guide);
       guide.dispose();
     }
+  }
+
+  placeGuides() {
+    this.removeGuides();
     const { box, sphere } = this.bounds();
     const size = Math.max(sphere.radius * 4, 1e-2);
     const grid = new GridHelper(size, 20, 0x8a93a0, 0x4a515c);

@@ -12,19 +12,20 @@ function describe(error) {
   return String(error && error.message ? error.message : error);
 }
 
-// The browser compiles each function of the module when it first runs;
-// one conversion of a small model here, before any file comes, makes the
-// user's first file as quick as the ones after it. A few rounds let the
-// hottest code reach the optimising compiler too.
+// The browser compiles each function of the module when it first runs,
+// and the functions that run most again, optimised, once they have run
+// long enough. Converting a small model here, before any file comes, for
+// up to `warmUpMilliseconds`, makes the user's first file about as quick
+// as the ones after it.
+const warmUpMilliseconds = 300;
+const warmUpRounds = 128;
+
 function warmUp(module, shpBytes) {
-  for (let round = 0; round < 8; ++round) {
-    for (const dropDebris of [false, true]) {
-      convertShp(module, {
-        shp: { name: 'warm-up.shp', bytes: shpBytes },
-        bitmaps: [],
-        dropDebris,
-      });
-    }
+  const shp = { name: 'warm-up.shp', bytes: shpBytes };
+  const started = performance.now();
+  for (let round = 0; round < warmUpRounds; ++round) {
+    convertShp(module, { shp, bitmaps: [], dropDebris: round % 2 === 1 });
+    if (performance.now() - started > warmUpMilliseconds) break;
   }
 }
 

@@ -177,24 +177,39 @@ describe('the viewer page in use', () => {
     assert.deepEqual(problems, []);
   });
 
+  const notFound = (route) => route.fulfill({ status: 404, body: 'not found' });
   const brokenModules = [
     {
       label: 'missing',
-      answer: (route) => route.fulfill({ status: 404, body: 'not found' }),
+      file: 'shpweb.wasm',
+      answer: notFound,
       reason: /shpweb\.wasm could not be loaded: HTTP 404/,
     },
     {
       label: 'damaged',
+      file: 'shpweb.wasm',
       answer: (route) =>
         route.fulfill({ status: 200, contentType: 'application/wasm', body: 'not a module' }),
       reason: /shpweb\.wasm is damaged/,
     },
+    {
+      label: 'missing glue',
+      file: 'shpweb.js',
+      answer: notFound,
+      reason: /shpweb\.js could not be loaded/,
+    },
+    {
+      label: 'missing worker',
+      file: 'worker.js',
+      answer: notFound,
+      reason: /worker\.js could not be started/,
+    },
   ];
-  for (const { label, answer, reason } of brokenModules) {
+  for (const { label, file, answer, reason } of brokenModules) {
     test(`a ${label} module is named in the view, and files fail with that reason`, async () => {
       const { page, problems } = await newPage({
         waitFor: 'unavailable',
-        routes: { 'shpweb.wasm': answer },
+        routes: { [file]: answer },
       });
       assert.match(await page.textContent('#view-note'), reason);
       assert.doesNotMatch(await page.textContent('#view-note'), /ASSERTIONS|Aborted/);

@@ -172,3 +172,18 @@ export function styledMessages(page) {
     items.map((item) => ({ style: item.dataset.style, text: item.textContent })),
   );
 }
+
+// Drops `paths` (files or folders) on the view as a file manager would,
+// through the browser's own drag and drop, so that folders arrive as
+// folders; waits until that conversion is done or failed.
+export async function dropPaths(page, paths) {
+  const box = await page.locator('#view').boundingBox();
+  const at = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  const cdp = await page.context().newCDPSession(page);
+  const data = { items: [], files: paths, dragOperationsMask: 1 };
+  const before = await conversionCount(page);
+  for (const type of ['dragEnter', 'dragOver', 'drop'])
+    await cdp.send('Input.dispatchDragEvent', { type, ...at, data });
+  await cdp.detach();
+  return finishedState(page, before);
+}

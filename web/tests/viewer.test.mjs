@@ -14,6 +14,7 @@ import {
   afterConversion,
   convertFiles,
   downloadGlb,
+  dropPaths,
   launchChromium,
   meshList,
   openSite,
@@ -313,10 +314,18 @@ describe('the viewer page in use', () => {
     copyFileSync(cottage, path.join(root, 'cottage.shp'));
     copyFileSync(packedCottage, path.join(root, 'cottage-packed.shp'));
     copyFileSync(cottage, path.join(sub, 'house.shp'));
+    // The sub-folder lacks one bitmap: the model there must not take it
+    // from the folder above.
     for (const name of bitmapNames) {
       copyFileSync(path.join(examples, name), path.join(root, name));
-      copyFileSync(path.join(examples, name), path.join(sub, name.toUpperCase()));
+      if (name !== 'roof_tiles.bmp')
+        copyFileSync(path.join(examples, name), path.join(sub, name.toUpperCase()));
     }
+    // The same model with every bitmap beside it, as loose files give it.
+    const loose = path.join(workDir, 'loose');
+    mkdirSync(loose, { recursive: true });
+    copyFileSync(cottage, path.join(loose, 'house.shp'));
+    for (const name of bitmapNames) copyFileSync(path.join(examples, name), path.join(loose, name));
     writeFileSync(path.join(root, 'readme.txt'), 'three models\n');
     return {
       root,
@@ -325,30 +334,41 @@ describe('the viewer page in use', () => {
         { entry: 'mods/cottage.shp', shp: path.join(root, 'cottage.shp') },
         { entry: 'mods/sub/house.shp', shp: path.join(sub, 'house.shp') },
       ],
+      looseHouse: path.join(loose, 'house.shp'),
     };
   }
 
+  const folderZip = {
+    name: 'mods.zip',
+    files: ['mods/cottage-packed.glb', 'mods/cottage.glb', 'mods/sub/house.glb'],
+  };
   const givings = [
     {
       label: 'a folder picked',
-      input: '#folder',
-      files: (folder) => folder.root,
+      give: (page, folder) => convertFiles(page, folder.root, { input: '#folder' }),
       entries: (folder) => folder.models.map((m) => m.entry),
-      zip: {
-        name: 'mods.zip',
-        files: ['mods/cottage-packed.glb', 'mods/cottage.glb', 'mods/sub/house.glb'],
-      },
+      zip: folderZip,
+      notesFile: true,
+    },
+    {
+      label: 'a folder dropped',
+      give: (page, folder) => dropPaths(page, [folder.root]),
+      entries: (folder) => folder.models.map((m) => m.entry),
+      zip: folderZip,
+      notesFile: true,
     },
     {
       // Loose files have no folders: every model takes the bitmaps given.
       label: 'loose files picked',
-      input: '#files',
-      files: (folder) => [
-        ...folder.models.map((m) => m.shp),
-        ...bitmapNames.map((name) => path.join(folder.root, name)),
-      ],
+      give: (page, folder) =>
+        convertFiles(page, [
+          ...folder.models.map((m) => m.shp),
+          ...bitmapNames.map((name) => path.join(folder.root, name)),
+        ]),
       entries: () => ['cottage-packed.shp', 'cottage.shp', 'house.shp'],
+      natives: (folder) => [...folder.models.slice(0, 2).map((m) => m.shp), folder.looseHouse],
       zip: { name: 'models.zip', files: ['cottage-packed.glb', 'cottage.glb', 'house.glb'] },
+      notesFile: false,
     },
   ];
   for (const giving of givings) {
@@ -356,11 +376,12 @@ describe('the viewer page in use', () => {
       const { page, problems } = await newPage();
       const folder = modelFolder();
       const { models } = folder;
-      assert.equal(await convertFiles(page, giving.files(folder), { input: giving.input }), 'done');
+      assert.equal(await giving.give(page, folder), 'done');
       const entries = page.locator('#models li');
       assert.equal(await entries.count(), models.length);
-      const native = models.map((m, i) =>
-        nativeConversion(m.shp, false, mkdtempSync(path.join(workDir, `native-${i}-`))),
+      const nativeShps = giving.natives ? giving.natives(folder) : models.map((m) => m.shp);
+      const native = nativeShps.map((shp, i) =>
+        nativeConversion(shp, false, mkdtempSync(path.join(workDir, `native-${i}-`))),
       );
       const names = giving.entries(folder);
       for (let i = 0; i < models.length; ++i) {
@@ -388,7 +409,7 @@ describe('the viewer page in use', () => {
       giving.zip.files.forEach((name, i) =>
         assert.ok(files.get(name).equals(native[i].bytes), name),
       );
-      if (giving.input === '#folder') {
+      if (giving.notesFile) {
         const notes = (await styledMessages(page)).filter(({ text }) =>
           text.includes('readme.txt'),
         );
@@ -396,6 +417,7 @@ describe('the viewer page in use', () => {
       }
       assert.deepEqual(problems, []);
       rmSync(folder.root, { recursive: true, force: true });
+      rmSync(path.dirname(folder.looseHouse), { recursive: true, force: true });
     });
   }
 });

@@ -13,6 +13,9 @@ function entryText(model) {
 
 // Fills `list` with `models` (see app.js); `onPick(index)`.
 export function renderModelList(list, models, shownIndex, onPick) {
+  // The entries are made anew: a keyboard user keeps the focus on the
+  // entry they were on.
+  const focused = [...list.querySelectorAll('button')].indexOf(document.activeElement);
   list.replaceChildren(
     ...models.map((model, index) => {
       const item = document.createElement('li');
@@ -33,4 +36,5 @@ export function renderModelList(list, models, shownIndex, onPick) {
       return item;
     }),
   );
+  if (focused >= 0) list.querySelectorAll('button')[focused]?.focus();
 }

@@ -402,6 +402,17 @@ describe('the viewer page in use', () => {
         assert.equal(await page.textContent('#summary'), native[i].summary);
         assert.ok((await downloadGlb(page)).bytes.equals(native[i].bytes), names[i]);
       }
+      // Picked from the keyboard, an entry keeps the focus.
+      await entries.nth(0).locator('button').focus();
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(
+        (name) => document.title.startsWith(name),
+        path.basename(models[0].shp),
+      );
+      assert.equal(
+        await page.evaluate(() => document.activeElement.closest('#models li')?.dataset.path),
+        names[0],
+      );
       const zip = await downloadGlb(page, '#download-all');
       assert.equal(zip.name, giving.zip.name);
       const files = filesOfZip(zip.bytes);

@@ -5,7 +5,8 @@
 // body[data-state] tells where the page is: "loading", "ready",
 // "converting", "done" or "failed" (the model shown), or "unavailable"
 // (the converter could not be loaded); body[data-convert-ms] is the
-// worker's time for the last conversion.
+// worker's time for the last conversion, and body[data-warm-up] whether
+// the worker's warm-up model converted.
 import { zipSync } from 'fflate';
 
 import { startConverter } from './converter.js';
@@ -54,8 +55,9 @@ let latestDisplay = 0;
 let downloadUrl = null;
 
 const ask = startConverter({
-  onReady() {
+  onReady({ warmedUp }) {
     converterReady = true;
+    body.dataset.warmUp = warmedUp ? 'converted' : 'failed';
     setState('ready');
     setStatus('Ready: open or drop .shp files with their .bmp textures.');
     if (batch) convertBatch();

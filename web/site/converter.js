@@ -22,7 +22,7 @@ async function startWorker() {
   return { worker: new Worker(URL.createObjectURL(source)), file: 'offline.js' };
 }
 
-// Starts the worker. `onReady()` once it can convert, `onUnavailable(text)`
+// Starts the worker. `onReady({warmedUp})` once it can convert, `onUnavailable(text)`
 // when it cannot start or load the module. Returns ask(message), which
 // resolves to the worker's answer to `message` or rejects with its error.
 export function startConverter({ onReady, onUnavailable }) {
@@ -38,7 +38,7 @@ export function startConverter({ onReady, onUnavailable }) {
     ({ worker: started, file }) => {
       worker = started;
       worker.onmessage = ({ data }) => {
-        if (data.kind === 'ready') return onReady();
+        if (data.kind === 'ready') return onReady(data);
         if (data.kind === 'unavailable') return unavailable(data.message);
         const waiting = pending.get(data.id);
         if (!waiting) return;

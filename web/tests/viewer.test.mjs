@@ -175,6 +175,7 @@ describe('the viewer page in use', () => {
     assert.match(await statusText(page), /^Converted cottage-packed\.shp: 6 meshes, 125 vertices/);
     assert.equal(await page.title(), 'cottage-packed.shp – SHP viewer');
     assert.ok(Number(await page.getAttribute('body', 'data-convert-ms')) > 0);
+    assert.equal(await page.getAttribute('body', 'data-warm-up'), 'converted');
     assert.deepEqual(problems, []);
   });
 

@@ -1,9 +1,10 @@
 // The WebAssembly module's size and speed, against their targets: the .wasm
 // at most 200 KB gzipped, and converting large-packed.shp in Chromium at
-// most twice as long as native shpconv converting it. A measurement, not a
-// test: it prints the figures and says whether each target is met.
+// most twice as long as native shpconv converting it, counted on the first
+// file of a freshly loaded page. A measurement, not a test: it prints the
+// figures and says whether each target is met.
 //
-//   node bench/web-size-speed.mjs [runs]
+//   node bench/web-size-speed.mjs [runs] [fresh pages]
 //
 // Needs the web build (build-web/site), native shpconv (build/tools/shpconv),
 // Debian's chromium and web/tests' npm packages (npm ci in web/tests);
@@ -24,6 +25,7 @@ import {
 import { startStaticServer } from '../web/tests/StaticServer.mjs';
 
 const runs = Number(process.argv[2]) || 15;
+const fresh = Number(process.argv[3]) || 3;
 const shpconv = process.env.SHPCONV || path.join(repoRoot, 'build/tools/shpconv');
 const benchDir = process.env.SHP_BENCH_DIR || path.join(repoRoot, 'bench/inputs');
 const input = path.join(benchDir, 'large-packed.shp');
@@ -63,31 +65,39 @@ function nativeTimes() {
   return times;
 }
 
-// The worker's time for each conversion (the files into the module's
-// memory, the import, the GLB and the result out), and the page's from
-// picking the file to the model drawn.
+// The worker's time for a conversion (the files into the module's memory,
+// the import, the GLB and the result out), and the page's from picking the
+// file to the model drawn: the first file of each of `fresh` freshly loaded
+// pages, each in a browser of its own, so that nothing compiled before
+// helps; then `runs` more files on the last page.
 async function browserTimes() {
   const server = await startStaticServer(siteDir);
-  const browser = await launchChromium();
-  const conversion = [];
-  const page = [];
+  const first = { conversion: [], page: [] };
+  const later = { conversion: [], page: [] };
+  const convert = async (site, into) => {
+    const started = process.hrtime.bigint();
+    const state = await convertFiles(site.page, [input]);
+    const total = Number(process.hrtime.bigint() - started) / 1e6;
+    if (state !== 'done') throw new Error(`the page reached "${state}"`);
+    into.conversion.push(Number(await site.page.getAttribute('body', 'data-convert-ms')));
+    into.page.push(total);
+  };
   try {
-    const site = await openSite(browser, server.url);
-    for (let i = 0; i <= runs; ++i) {
-      const started = process.hrtime.bigint();
-      const state = await convertFiles(site.page, [input]);
-      const total = Number(process.hrtime.bigint() - started) / 1e6;
-      if (state !== 'done') throw new Error(`the page reached "${state}"`);
-      if (i === 0) continue; // the first run compiles the hot code
-      conversion.push(Number(await site.page.getAttribute('body', 'data-milliseconds')));
-      page.push(total);
+    for (let i = 0; i < fresh; ++i) {
+      const browser = await launchChromium();
+      try {
+        const site = await openSite(browser, server.url);
+        await convert(site, first);
+        if (i === fresh - 1) for (let run = 0; run < runs; ++run) await convert(site, later);
+        if (site.problems.length) throw new Error(site.problems.join('\n'));
+      } finally {
+        await browser.close();
+      }
     }
-    if (site.problems.length) throw new Error(site.problems.join('\n'));
   } finally {
-    await browser.close();
     await server.close();
   }
-  return { conversion, page };
+  return { first, later };
 }
 
 const wasm = readFileSync(path.join(siteDir, 'shpweb.wasm'));
@@ -115,16 +125,22 @@ function nativeImportAlone() {
 
 const native = median(nativeTimes());
 const importAlone = nativeImportAlone();
-const { conversion, page } = await browserTimes();
-const inBrowser = median(conversion);
-const ratio = inBrowser / native;
-console.log(`large-packed.shp, median of ${runs} runs:`);
-console.log(`  native shpconv convert:       ${native.toFixed(1)} ms`);
+const { first, later } = await browserTimes();
+const firstFile = median(first.conversion);
+const ratio = firstFile / native;
+console.log(`large-packed.shp:`);
+console.log(`  native shpconv convert, median of ${runs} runs: ${native.toFixed(1)} ms`);
 console.log(
-  `  Chromium, conversion (worker): ${inBrowser.toFixed(1)} ms = ${ratio.toFixed(2)} x native ` +
+  `  Chromium, first file of a fresh page (worker), median of ${fresh} pages: ` +
+    `${firstFile.toFixed(1)} ms = ${ratio.toFixed(2)} x native ` +
     `(target <= ${speedTarget} x): ${verdict(ratio <= speedTarget)}`,
 );
-console.log(`  Chromium, picked to drawn:     ${median(page).toFixed(1)} ms`);
+console.log(`    each page: ${first.conversion.map((ms) => ms.toFixed(1)).join(', ')} ms`);
+console.log(`  Chromium, first file picked to drawn: ${median(first.page).toFixed(1)} ms`);
+console.log(
+  `  Chromium, later files (worker), median of ${runs}: ${median(later.conversion).toFixed(1)} ms; ` +
+    `picked to drawn ${median(later.page).toFixed(1)} ms`,
+);
 if (importAlone !== null) {
   console.log(
     `  native import alone, in process (shp_bench BM_ImportLarge): ${importAlone.toFixed(1)} ms`,

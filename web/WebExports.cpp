@@ -22,7 +22,9 @@ std::string ResultJson(const web::Conversion& conversion) {
   using Json = nlohmann::json;
   Json messages = Json::array();
   for (const fileimport::Message& message : conversion.messages) {
-    messages.push_back({{"caption", message.caption}, {"text", message.text}});
+    // The box's MB_* bits, so that the page can tell an error from a notice.
+    messages.push_back(
+        {{"caption", message.caption}, {"text", message.text}, {"style", message.style}});
   }
   Json meshes = Json::array();
   for (const web::MeshSummary& mesh : conversion.meshes) {

@@ -1,11 +1,67 @@
 // The WebAssembly import as the worker calls it: one conversion per call,
 // the files copied straight into the module's memory, the result read back
 // and every object of the call freed again.
-import createShpModule from './shpweb.js';
 
-export function loadShpModule() {
-  // The .wasm lies beside this file, wherever the site is served from.
-  return createShpModule({ locateFile: (path) => new URL(path, import.meta.url).href });
+// Why the module could not be loaded, naming the file at fault.
+export class ModuleLoadError extends Error {}
+
+function describe(error) {
+  return String(error && error.message ? error.message : error);
+}
+
+// The module's glue (shpweb.js) and its code (shpweb.wasm) lie beside this
+// file, wherever the site is served from. A page opened from disk cannot
+// fetch them and hands both in: `createModule` the glue's factory and
+// `wasmBytes` the code.
+async function loadParts({ createModule, wasmBytes }) {
+  if (!createModule) {
+    const glue = new URL('shpweb.js', import.meta.url).href;
+    try {
+      createModule = (await import(glue)).default;
+    } catch (error) {
+      throw new ModuleLoadError(`shpweb.js could not be loaded: ${describe(error)}`);
+    }
+  }
+  if (!wasmBytes) {
+    const url = new URL('shpweb.wasm', import.meta.url).href;
+    let response;
+    try {
+      response = await fetch(url);
+    } catch (error) {
+      throw new ModuleLoadError(`shpweb.wasm could not be loaded: ${describe(error)}`);
+    }
+    if (!response.ok)
+      throw new ModuleLoadError(`shpweb.wasm could not be loaded: HTTP ${response.status}`);
+    wasmBytes = new Uint8Array(await response.arrayBuffer());
+  }
+  let compiled;
+  try {
+    compiled = await WebAssembly.compile(wasmBytes);
+  } catch (error) {
+    throw new ModuleLoadError(`shpweb.wasm is damaged: ${describe(error)}`);
+  }
+  return { createModule, compiled };
+}
+
+export async function loadShpModule(parts = {}) {
+  const { createModule, compiled } = await loadParts(parts);
+  // The glue instantiates the code compiled above; it would otherwise
+  // fetch it again and turn any failure into an abort without a file name.
+  return new Promise((resolve, reject) => {
+    const fail = (error) =>
+      reject(new ModuleLoadError(`shpweb.wasm does not fit shpweb.js: ${describe(error)}`));
+    createModule({
+      // Named, so that the glue never works out a URL of its own.
+      locateFile: (path) => path,
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(compiled, imports).then(
+          (instance) => receive(instance, compiled),
+          fail,
+        );
+        return {};
+      },
+    }).then(resolve, fail);
+  });
 }
 
 function withCString(module, text, use) {

@@ -44,14 +44,23 @@ export function launchChromium() {
   });
 }
 
-// Opens the site at `siteUrl` in a page of its own and waits until the
-// module is loaded. `problems` collects console errors, uncaught errors and
-// requests to anywhere but the site.
-export async function openSite(browser, siteUrl) {
-  const context = await browser.newContext({
-    acceptDownloads: true,
-    viewport: { width: 1200, height: 800 },
-  });
+// Opens the site at `siteUrl` (its folder, http: or file:) in a page of its
+// own and waits until body[data-state] is `waitFor` ("ready": the module
+// is loaded). `problems` collects console errors, uncaught errors and
+// requests to anywhere but the site. `viewport` and `deviceScaleFactor`
+// set the window; `routes` maps a file of the site to a handler that
+// answers in its place.
+export async function openSite(
+  browser,
+  siteUrl,
+  {
+    viewport = { width: 1200, height: 800 },
+    deviceScaleFactor = 1,
+    waitFor = 'ready',
+    routes = {},
+  } = {},
+) {
+  const context = await browser.newContext({ acceptDownloads: true, viewport, deviceScaleFactor });
   const page = await context.newPage();
   const problems = [];
   page.on('console', (message) => {
@@ -61,13 +70,15 @@ export async function openSite(browser, siteUrl) {
   page.on('crash', () => problems.push('the page crashed'));
   await context.route('**/*', (route) => {
     const url = route.request().url();
-    if (url.startsWith(siteUrl) || url.startsWith('blob:') || url.startsWith('data:'))
+    const file = url.startsWith(siteUrl) ? url.slice(siteUrl.length) : null;
+    if (file !== null && routes[file]) return routes[file](route);
+    if (file !== null || url.startsWith('blob:') || url.startsWith('data:'))
       return route.continue();
     problems.push(`request off the site: ${url}`);
     return route.abort();
   });
-  await page.goto(siteUrl);
-  await page.waitForSelector('body[data-state="ready"]');
+  await page.goto(siteUrl.startsWith('file:') ? `${siteUrl}index.html` : siteUrl);
+  await page.waitForSelector(`body[data-state="${waitFor}"]`);
   return { page, context, problems };
 }
 
@@ -88,12 +99,21 @@ async function finishedState(page, before) {
   return page.getAttribute('body', 'data-state');
 }
 
-// Sets the debris checkbox, gives `files` (paths) to the file input and
-// waits until that conversion is done or failed; returns the final state.
-export async function convertFiles(page, files, { dropDebris = false } = {}) {
+// Sets the debris checkbox, gives `files` (paths; a folder's path to the
+// folder picker) to `input` and waits until that conversion is done or
+// failed; returns the final state.
+export async function convertFiles(page, files, { dropDebris = false, input = '#files' } = {}) {
   await page.setChecked('#drop-debris', dropDebris);
   const before = await conversionCount(page);
-  await page.setInputFiles('#files', files);
+  await page.setInputFiles(input, files);
+  return finishedState(page, before);
+}
+
+// Runs `act` (which starts a conversion, as turning the debris checkbox
+// does) and waits until it is done or failed; returns the final state.
+export async function afterConversion(page, act) {
+  const before = await conversionCount(page);
+  await act();
   return finishedState(page, before);
 }
 
@@ -113,10 +133,10 @@ export async function dropFiles(page, files) {
   return finishedState(page, before);
 }
 
-// The .glb the page offers, saved as the user would: its suggested name
-// and bytes.
-export async function downloadGlb(page) {
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+// What clicking `selector` (#download, the .glb of the model shown, by
+// default) saves, as the user would get it: its suggested name and bytes.
+export async function downloadGlb(page, selector = '#download') {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
   const file = await download.path();
   return { name: download.suggestedFilename(), bytes: await readFile(file) };
 }
@@ -125,4 +145,45 @@ export function siteBuilt() {
   return (
     existsSync(path.join(siteDir, 'index.html')) && existsSync(path.join(siteDir, 'shpweb.wasm'))
   );
+}
+
+// The mesh list as the page shows it, its counts read back as numbers.
+export function meshList(page) {
+  return page.$$eval('#meshes tbody tr', (rows) =>
+    rows.map((row) => {
+      const count = (name) => Number(row.querySelector(name).textContent.replaceAll(',', ''));
+      return {
+        name: row.querySelector('.name').textContent,
+        material: row.querySelector('.material').textContent,
+        vertices: count('.vertices'),
+        triangles: count('.triangles'),
+      };
+    }),
+  );
+}
+
+export function messageLines(page) {
+  return page.$$eval('#messages li', (items) => items.map((item) => item.textContent));
+}
+
+// Each item of #messages as {style, text}.
+export function styledMessages(page) {
+  return page.$$eval('#messages li', (items) =>
+    items.map((item) => ({ style: item.dataset.style, text: item.textContent })),
+  );
+}
+
+// Drops `paths` (files or folders) on the view as a file manager would,
+// through the browser's own drag and drop, so that folders arrive as
+// folders; waits until that conversion is done or failed.
+export async function dropPaths(page, paths) {
+  const box = await page.locator('#view').boundingBox();
+  const at = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  const cdp = await page.context().newCDPSession(page);
+  const data = { items: [], files: paths, dragOperationsMask: 1 };
+  const before = await conversionCount(page);
+  for (const type of ['dragEnter', 'dragOver', 'drop'])
+    await cdp.send('Input.dispatchDragEvent', { type, ...at, data });
+  await cdp.detach();
+  return finishedState(page, before);
 }

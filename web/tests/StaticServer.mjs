@@ -14,6 +14,7 @@ const types = {
   '.wasm': 'application/wasm',
   '.txt': 'text/plain; charset=utf-8',
   '.png': 'image/png',
+  '.svg': 'image/svg+xml',
 };
 
 // Serves `root` on `port` (a free one by default); resolves to {url, close()}.

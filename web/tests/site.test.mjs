@@ -3,7 +3,6 @@
 // list, counts and messages; refusals, late bitmaps, dropped files, hidden
 // meshes and a long session behave as a user needs them to.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import {
   existsSync,
@@ -18,18 +17,20 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
+import { meshesOfGlb, nativeConversion, shpconv } from './NativeShpconv.mjs';
 import {
   convertFiles,
   downloadGlb,
   dropFiles,
   launchChromium,
+  meshList,
+  messageLines,
   openSite,
   repoRoot,
   siteDir,
 } from './SitePage.mjs';
 import { startStaticServer } from './StaticServer.mjs';
 
-const shpconv = process.env.SHPCONV || path.join(repoRoot, 'build/tools/shpconv');
 const benchDir = process.env.SHP_BENCH_DIR || path.join(repoRoot, 'bench/inputs');
 const outputDir = process.env.SHP_WEB_TEST_OUTPUT || path.join(repoRoot, 'build-web/test-output');
 const examples = path.join(repoRoot, 'examples');
@@ -41,58 +42,6 @@ const largePacked = path.join(benchDir, 'large-packed.shp');
 const notShpMessage =
   "Something went wrong...: The file you attempted to load doesn't appear to be a compressed or " +
   'uncompressed SHP file!';
-
-// shpconv's GLB of `shp` with its summary and the lines it printed, in the
-// page's words: without "shpconv: ", and with files named without the
-// input's directory, as the page knows no directory.
-function nativeConversion(shp, dropDebris, workDir) {
-  const output = path.join(workDir, path.basename(shp, '.shp') + '.glb');
-  const args = ['convert', shp, '-o', output, '--force', ...(dropDebris ? ['--drop-debris'] : [])];
-  const run = spawnSync(shpconv, args, { encoding: 'utf8' });
-  assert.equal(run.status, 0, `shpconv ${args.join(' ')}: ${run.stderr}`);
-  const lines = run.stderr.trimEnd().split('\n');
-  const summaryLine = lines.pop();
-  return {
-    bytes: readFileSync(output),
-    summary: summaryLine.slice(summaryLine.indexOf(': ') + 2),
-    messages: lines.map((line) =>
-      line.replace(/^shpconv: /, '').replaceAll(path.dirname(shp) + path.sep, ''),
-    ),
-  };
-}
-
-// Each glTF node's name, material, vertices and triangles, read from the
-// GLB itself.
-function meshesOfGlb(bytes) {
-  const jsonLength = bytes.readUInt32LE(12);
-  const gltf = JSON.parse(bytes.subarray(20, 20 + jsonLength).toString('utf8'));
-  return gltf.nodes.map((node) => {
-    const primitive = node.mesh === undefined ? null : gltf.meshes[node.mesh].primitives[0];
-    const material =
-      primitive && primitive.material !== undefined ? gltf.materials[primitive.material].name : '';
-    return {
-      name: node.name,
-      material: primitive ? material : '',
-      vertices: primitive ? gltf.accessors[primitive.attributes.POSITION].count : 0,
-      triangles: primitive ? gltf.accessors[primitive.indices].count / 3 : 0,
-    };
-  });
-}
-
-function meshList(page) {
-  return page.$$eval('#meshes tbody tr', (rows) =>
-    rows.map((row) => ({
-      name: row.querySelector('.name').textContent,
-      material: row.querySelector('.material').textContent,
-      vertices: Number(row.querySelector('.vertices').textContent),
-      triangles: Number(row.querySelector('.triangles').textContent),
-    })),
-  );
-}
-
-function messageLines(page) {
-  return page.$$eval('#messages li', (items) => items.map((item) => item.textContent));
-}
 
 let server;
 let browser;

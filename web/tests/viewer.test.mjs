@@ -1,0 +1,435 @@
+// The viewer page as a modder uses it, in headless Chromium: on a phone and
+// a desktop, opened from disk, with failures that say so, from the
+// keyboard, with the view's tools, and with many models at once, each
+// saved as native shpconv writes it.
+import assert from 'node:assert/strict';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+import { filesOfZip, meshesOfGlb, nativeConversion } from './NativeShpconv.mjs';
+import {
+  afterConversion,
+  convertFiles,
+  downloadGlb,
+  dropPaths,
+  launchChromium,
+  meshList,
+  openSite,
+  repoRoot,
+  siteDir,
+  styledMessages,
+} from './SitePage.mjs';
+import { startStaticServer } from './StaticServer.mjs';
+
+const outputDir = process.env.SHP_WEB_TEST_OUTPUT || path.join(repoRoot, 'build-web/test-output');
+const examples = path.join(repoRoot, 'examples');
+const bitmapNames = readdirSync(examples).filter((name) => name.endsWith('.bmp'));
+const exampleBitmaps = bitmapNames.map((name) => path.join(examples, name));
+const cottage = path.join(examples, 'cottage.shp');
+const packedCottage = path.join(examples, 'cottage-packed.shp');
+const notShpText =
+  "Something went wrong...: The file you attempted to load doesn't appear to be a compressed or " +
+  'uncompressed SHP file!';
+
+let server;
+let browser;
+let workDir;
+const pages = [];
+
+async function newPage(options) {
+  const opened = await openSite(browser, options?.siteUrl || server.url, options);
+  pages.push(opened);
+  return opened;
+}
+
+function picture(page) {
+  return page.locator('#view canvas').screenshot();
+}
+
+// What the view's picture `png` shows, read in the page: the share of its
+// pixels that are not the background, and how those spread over twelve
+// hues (saturated pixels only).
+function pictureStats(page, png) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const { data } = context.getImageData(0, 0, bitmap.width, bitmap.height);
+    const background = [0x2b, 0x2f, 0x36];
+    const hues = new Array(12).fill(0);
+    let model = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+      if (Math.max(...[r, g, b].map((v, c) => Math.abs(v - background[c]))) <= 24) continue;
+      ++model;
+      const max = Math.max(r, g, b);
+      const min = Math.min(r, g, b);
+      if (max === 0 || (max - min) / max < 0.2) continue;
+      let hue;
+      if (max === r) hue = ((g - b) / (max - min) + 6) % 6;
+      else if (max === g) hue = (b - r) / (max - min) + 2;
+      else hue = (r - g) / (max - min) + 4;
+      ++hues[Math.floor(hue * 2) % 12];
+    }
+    return { modelShare: model / (data.length / 4), hues: hues.map((count) => count / model) };
+  }, png.toString('base64'));
+}
+
+function statusText(page) {
+  return page.getByRole('status').textContent();
+}
+
+describe('the viewer page in use', () => {
+  before(async () => {
+    workDir = mkdtempSync(path.join(os.tmpdir(), 'shp-web-use-'));
+    mkdirSync(outputDir, { recursive: true });
+    server = await startStaticServer(siteDir);
+    browser = await launchChromium();
+  });
+
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+    if (workDir) rmSync(workDir, { recursive: true, force: true });
+    for (const { problems } of pages) assert.deepEqual(problems, []);
+  });
+
+  // The view first and big enough on a phone, the list below it; beside
+  // the list on a desktop; never more than twice the CSS pixels a side.
+  const windows = [
+    { width: 390, height: 844, scale: 3, stacked: true },
+    { width: 1280, height: 800, scale: 1, stacked: false },
+  ];
+  for (const { width, height, scale, stacked } of windows) {
+    test(`at ${width}x${height} the view shows the cottage`, async () => {
+      const { page, problems } = await newPage({
+        viewport: { width, height },
+        deviceScaleFactor: scale,
+      });
+      assert.equal(await convertFiles(page, [cottage, ...exampleBitmaps]), 'done');
+      await page.screenshot({ path: path.join(outputDir, `view-${width}x${height}.png`) });
+      const view = await page.locator('#view').boundingBox();
+      const table = await page.locator('#meshes').boundingBox();
+      assert.ok(view.width >= 300 && view.height >= 300, JSON.stringify(view));
+      assert.ok(view.y >= 0 && view.y + view.height <= height, 'the view is in the first screen');
+      if (stacked) {
+        assert.ok(view.height >= 0.6 * height, `view ${view.height} px high`);
+        assert.ok(table.y >= view.y + view.height, 'the mesh list is below the view');
+      } else {
+        assert.ok(table.x >= view.x + view.width, 'the mesh list is beside the view');
+      }
+      // Drawn at the window's pixel ratio up to 2, to the pixel (three.js
+      // rounds a fractional size down).
+      const canvas = await page.$eval('#view canvas', (c) => [c.width, c.height]);
+      const ratio = Math.min(scale, 2);
+      const expected = [view.width * ratio, view.height * ratio];
+      assert.ok(
+        canvas.every((size, i) => Math.abs(size - expected[i]) <= 1),
+        `canvas ${canvas} for ${expected}`,
+      );
+      const stats = await pictureStats(page, await picture(page));
+      assert.ok(stats.modelShare > 0.05, `the cottage covers ${stats.modelShare} of the view`);
+      assert.deepEqual(problems, []);
+    });
+  }
+
+  test('opened from disk, the page converts the cottage as shpconv does', async () => {
+    const siteUrl = `${pathToFileURL(siteDir).href}/`;
+    const { page, problems } = await newPage({ siteUrl });
+    assert.equal(await convertFiles(page, [cottage, ...exampleBitmaps]), 'done');
+    const saved = await downloadGlb(page);
+    assert.ok(saved.bytes.equals(nativeConversion(cottage, false, workDir).bytes));
+    assert.deepEqual(problems, []);
+  });
+
+  test('a failed file says so and names itself; the next file clears it', async () => {
+    const { page, problems } = await newPage();
+    assert.ok(
+      await page.evaluate(
+        async () => (await fetch(document.querySelector('link[rel=icon]').href)).ok,
+      ),
+    );
+    const notes = path.join(workDir, 'notes.shp');
+    writeFileSync(notes, 'Shopping: bread, milk.\n');
+    assert.equal(await convertFiles(page, [notes]), 'failed');
+    assert.deepEqual(
+      (await styledMessages(page)).filter(({ style }) => style === 'error').map(({ text }) => text),
+      [notShpText],
+    );
+    assert.match(await statusText(page), /^Could not convert notes\.shp: /);
+    assert.match(await page.title(), /notes\.shp/);
+
+    assert.equal(await convertFiles(page, [packedCottage, ...exampleBitmaps]), 'done');
+    const lines = await styledMessages(page);
+    assert.deepEqual(
+      lines.map(({ style }) => style),
+      ['info'],
+      'only the notice before unpacking',
+    );
+    assert.match(lines[0].text, /^Compressed SHP file\?: /);
+    assert.match(await statusText(page), /^Converted cottage-packed\.shp: 6 meshes, 125 vertices/);
+    assert.equal(await page.title(), 'cottage-packed.shp – SHP viewer');
+    assert.ok(Number(await page.getAttribute('body', 'data-convert-ms')) > 0);
+    assert.equal(await page.getAttribute('body', 'data-warm-up'), 'converted');
+    assert.deepEqual(problems, []);
+  });
+
+  const notFound = (route) => route.fulfill({ status: 404, body: 'not found' });
+  const brokenModules = [
+    {
+      label: 'missing',
+      file: 'shpweb.wasm',
+      answer: notFound,
+      reason: /shpweb\.wasm could not be loaded: HTTP 404/,
+    },
+    {
+      label: 'damaged',
+      file: 'shpweb.wasm',
+      answer: (route) =>
+        route.fulfill({ status: 200, contentType: 'application/wasm', body: 'not a module' }),
+      reason: /shpweb\.wasm is damaged/,
+    },
+    {
+      label: 'missing glue',
+      file: 'shpweb.js',
+      answer: notFound,
+      reason: /shpweb\.js could not be loaded/,
+    },
+    {
+      label: 'missing worker',
+      file: 'worker.js',
+      answer: notFound,
+      reason: /worker\.js could not be started/,
+    },
+  ];
+  for (const { label, file, answer, reason } of brokenModules) {
+    test(`a ${label} module is named in the view, and files fail with that reason`, async () => {
+      const { page, problems } = await newPage({
+        waitFor: 'unavailable',
+        routes: { [file]: answer },
+      });
+      assert.match(await page.textContent('#view-note'), reason);
+      assert.doesNotMatch(await page.textContent('#view-note'), /ASSERTIONS|Aborted/);
+      assert.equal(await convertFiles(page, [cottage]), 'failed');
+      assert.match(await statusText(page), /^Could not convert cottage\.shp: /);
+      assert.match(await statusText(page), reason);
+      const errors = (await styledMessages(page)).filter(({ style }) => style === 'error');
+      assert.equal(errors.length, 1);
+      assert.match(errors[0].text, reason);
+      // The browser logs the failed request itself.
+      const others = problems.filter((problem) => !/Failed to load resource/.test(problem));
+      assert.deepEqual(others, []);
+      problems.length = 0;
+    });
+  }
+
+  test('the view and each checkbox are named, and the keyboard turns the view', async () => {
+    const { page, problems } = await newPage();
+    assert.equal(await convertFiles(page, [cottage, ...exampleBitmaps]), 'done');
+    for (const { name } of await meshList(page)) {
+      assert.equal(
+        await page.getByRole('checkbox', { name: `Show ${name}`, exact: true }).count(),
+        1,
+        name,
+      );
+    }
+    assert.equal(
+      await page.getByRole('application', { name: /^3D view of cottage\.shp/ }).count(),
+      1,
+    );
+    // Tab reaches the view.
+    let focused = null;
+    for (let i = 0; i < 20 && focused !== 'view'; ++i) {
+      await page.keyboard.press('Tab');
+      focused = await page.evaluate(() => document.activeElement.id);
+    }
+    assert.equal(focused, 'view');
+    const framed = await picture(page);
+    for (const key of ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', '+', '-']) {
+      await page.keyboard.press('Home');
+      assert.ok((await picture(page)).equals(framed), `Home after ${key}`);
+      await page.keyboard.press(key);
+      assert.ok(!(await picture(page)).equals(framed), `${key} changed nothing`);
+    }
+    assert.deepEqual(problems, []);
+  });
+
+  test('grid, wireframe and frame all change the picture and undo it', async () => {
+    const { page, problems } = await newPage();
+    assert.equal(await convertFiles(page, [cottage, ...exampleBitmaps]), 'done');
+    const framed = await picture(page);
+    for (const tool of ['#grid', '#wireframe']) {
+      await page.check(tool);
+      assert.ok(!(await picture(page)).equals(framed), `${tool} changed nothing`);
+      await page.uncheck(tool);
+      assert.ok((await picture(page)).equals(framed), `${tool} off`);
+    }
+    await page.focus('#view');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('-');
+    await page.click('#reset-view');
+    assert.ok((await picture(page)).equals(framed), 'frame all');
+    assert.deepEqual(problems, []);
+  });
+
+  test('untextured materials are told apart by colour', async () => {
+    const { page, problems } = await newPage();
+    assert.equal(await convertFiles(page, [cottage]), 'done');
+    const stats = await pictureStats(page, await picture(page));
+    const hues = stats.hues.filter((share) => share > 0.03).length;
+    assert.ok(hues >= 3, `hues: ${stats.hues.map((share) => share.toFixed(3)).join(' ')}`);
+    assert.deepEqual(problems, []);
+  });
+
+  test('leaving out debris and back keeps the camera and the hidden meshes', async () => {
+    const { page, problems } = await newPage();
+    assert.equal(await convertFiles(page, [cottage, ...exampleBitmaps]), 'done');
+    const hidden = page.getByRole('checkbox', { name: 'Show Object 1', exact: true });
+    await hidden.uncheck();
+    await page.focus('#view');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('+');
+    const before = await picture(page);
+    for (const dropDebris of [true, false]) {
+      const state = await afterConversion(page, () => page.setChecked('#drop-debris', dropDebris));
+      assert.equal(state, 'done');
+      assert.equal(await hidden.isChecked(), false, `debris left out: ${dropDebris}`);
+    }
+    assert.equal((await meshList(page)).length, 6);
+    assert.ok((await picture(page)).equals(before), 'the picture moved');
+    assert.deepEqual(problems, []);
+  });
+
+  // Three models in a folder, one of them in a sub-folder whose bitmaps
+  // differ from the texture names in letter case; the page finds each
+  // model's bitmaps as shpconv finds them beside it.
+  function modelFolder() {
+    const root = path.join(workDir, 'mods');
+    const sub = path.join(root, 'sub');
+    mkdirSync(sub, { recursive: true });
+    copyFileSync(cottage, path.join(root, 'cottage.shp'));
+    copyFileSync(packedCottage, path.join(root, 'cottage-packed.shp'));
+    copyFileSync(cottage, path.join(sub, 'house.shp'));
+    // The sub-folder lacks one bitmap: the model there must not take it
+    // from the folder above.
+    for (const name of bitmapNames) {
+      copyFileSync(path.join(examples, name), path.join(root, name));
+      if (name !== 'roof_tiles.bmp')
+        copyFileSync(path.join(examples, name), path.join(sub, name.toUpperCase()));
+    }
+    // The same model with every bitmap beside it, as loose files give it.
+    const loose = path.join(workDir, 'loose');
+    mkdirSync(loose, { recursive: true });
+    copyFileSync(cottage, path.join(loose, 'house.shp'));
+    for (const name of bitmapNames) copyFileSync(path.join(examples, name), path.join(loose, name));
+    writeFileSync(path.join(root, 'readme.txt'), 'three models\n');
+    return {
+      root,
+      models: [
+        { entry: 'mods/cottage-packed.shp', shp: path.join(root, 'cottage-packed.shp') },
+        { entry: 'mods/cottage.shp', shp: path.join(root, 'cottage.shp') },
+        { entry: 'mods/sub/house.shp', shp: path.join(sub, 'house.shp') },
+      ],
+      looseHouse: path.join(loose, 'house.shp'),
+    };
+  }
+
+  const folderZip = {
+    name: 'mods.zip',
+    files: ['mods/cottage-packed.glb', 'mods/cottage.glb', 'mods/sub/house.glb'],
+  };
+  const givings = [
+    {
+      label: 'a folder picked',
+      give: (page, folder) => convertFiles(page, folder.root, { input: '#folder' }),
+      entries: (folder) => folder.models.map((m) => m.entry),
+      zip: folderZip,
+      notesFile: true,
+    },
+    {
+      label: 'a folder dropped',
+      give: (page, folder) => dropPaths(page, [folder.root]),
+      entries: (folder) => folder.models.map((m) => m.entry),
+      zip: folderZip,
+      notesFile: true,
+    },
+    {
+      // Loose files have no folders: every model takes the bitmaps given.
+      label: 'loose files picked',
+      give: (page, folder) =>
+        convertFiles(page, [
+          ...folder.models.map((m) => m.shp),
+          ...bitmapNames.map((name) => path.join(folder.root, name)),
+        ]),
+      entries: () => ['cottage-packed.shp', 'cottage.shp', 'house.shp'],
+      natives: (folder) => [...folder.models.slice(0, 2).map((m) => m.shp), folder.looseHouse],
+      zip: { name: 'models.zip', files: ['cottage-packed.glb', 'cottage.glb', 'house.glb'] },
+      notesFile: false,
+    },
+  ];
+  for (const giving of givings) {
+    test(`several models from ${giving.label}: one entry each, each shown, all in one zip`, async () => {
+      const { page, problems } = await newPage();
+      const folder = modelFolder();
+      const { models } = folder;
+      assert.equal(await giving.give(page, folder), 'done');
+      const entries = page.locator('#models li');
+      assert.equal(await entries.count(), models.length);
+      const nativeShps = giving.natives ? giving.natives(folder) : models.map((m) => m.shp);
+      const native = nativeShps.map((shp, i) =>
+        nativeConversion(shp, false, mkdtempSync(path.join(workDir, `native-${i}-`))),
+      );
+      const names = giving.entries(folder);
+      for (let i = 0; i < models.length; ++i) {
+        const entry = entries.nth(i);
+        assert.equal(await entry.locator('.model-name').textContent(), names[i]);
+        assert.equal(await entry.getAttribute('data-state'), 'done');
+        const meshes = meshesOfGlb(native[i].bytes);
+        assert.match(
+          await entry.locator('.model-counts').textContent(),
+          new RegExp(`^${meshes.length} meshes, `),
+        );
+        await entry.locator('button').click();
+        await page.waitForFunction(
+          (name) => document.title.startsWith(name),
+          path.basename(models[i].shp),
+        );
+        assert.deepEqual(await meshList(page), meshes);
+        assert.equal(await page.textContent('#summary'), native[i].summary);
+        assert.ok((await downloadGlb(page)).bytes.equals(native[i].bytes), names[i]);
+      }
+      // Picked from the keyboard, an entry keeps the focus.
+      await entries.nth(0).locator('button').focus();
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(
+        (name) => document.title.startsWith(name),
+        path.basename(models[0].shp),
+      );
+      assert.equal(
+        await page.evaluate(() => document.activeElement.closest('#models li')?.dataset.path),
+        names[0],
+      );
+      const zip = await downloadGlb(page, '#download-all');
+      assert.equal(zip.name, giving.zip.name);
+      const files = filesOfZip(zip.bytes);
+      assert.deepEqual([...files.keys()], giving.zip.files);
+      giving.zip.files.forEach((name, i) =>
+        assert.ok(files.get(name).equals(native[i].bytes), name),
+      );
+      if (giving.notesFile) {
+        const notes = (await styledMessages(page)).filter(({ text }) =>
+          text.includes('readme.txt'),
+        );
+        assert.equal(notes.length, 1);
+      }
+      assert.deepEqual(problems, []);
+      rmSync(folder.root, { recursive: true, force: true });
+      rmSync(path.dirname(folder.looseHouse), { recursive: true, force: true });
+    });
+  }
+});

@@ -27,7 +27,6 @@ namespace {
 
 using fileimport::ExportModel;
 using fileimport::ExportResult;
-using fileimport::ExtensionOf;
 using fileimport::FixedOutputPaths;
 using fileimport::FormatNamed;
 using fileimport::FormatOfPath;
@@ -37,7 +36,7 @@ namespace fs = std::filesystem;
 
 struct Target {
   fs::path output;  // as the user will read it
-  OutputFormat format = OutputFormat::Glb;
+  const OutputFormat* format = &fileimport::DefaultOutputFormat();
 };
 
 std::string Counted(std::size_t count, const char* one, const char* many) {
@@ -96,7 +95,7 @@ class BatchConverter {
     if (SameFile(os::PathFromText(input), target.output)) {
       return input + ": the output " + os::TextOfPath(target.output) + " would replace the input";
     }
-    for (const fs::path& path : FixedOutputPaths(target.format, target.output)) {
+    for (const fs::path& path : FixedOutputPaths(*target.format, target.output)) {
       auto earlier = claimed_.find(Absolute(path));
       if (earlier != claimed_.end()) {
         return input + ": " + os::TextOfPath(path) + " is already written by this run for " +
@@ -118,7 +117,7 @@ class BatchConverter {
     if (!CheckRegularFile(input, kindError)) return true;
     if (SameFile(os::PathFromText(input), target.output)) return true;
     if (options_.force) return false;
-    for (const fs::path& path : FixedOutputPaths(target.format, target.output)) {
+    for (const fs::path& path : FixedOutputPaths(*target.format, target.output)) {
       std::error_code code;
       if (fs::exists(fs::symlink_status(path, code))) return true;
     }
@@ -148,7 +147,7 @@ class BatchConverter {
       own.reset();
       if (!result.imported) return result;
       const fs::path textureDir = Absolute(os::PathFromText(input)).parent_path();
-      result.exported = ExportModel(model, target.format, Absolute(target.output), textureDir);
+      result.exported = ExportModel(model, *target.format, Absolute(target.output), textureDir);
       result.summary = Summary(input, target, model, result.exported);
     } catch (const std::bad_alloc&) {
       result.error = input + ": not enough memory to convert it";
@@ -320,18 +319,20 @@ int UsageError(const std::string& message) {
 }  // namespace
 
 int RunConvert(const ConvertOptions& options) {
-  std::optional<OutputFormat> chosenFormat;
+  const OutputFormat* chosenFormat = &fileimport::DefaultOutputFormat();
   if (!options.format.empty()) {
     chosenFormat = FormatNamed(options.format);
-    if (!chosenFormat)
-      return UsageError("-f takes glb, gltf or obj, not \"" + options.format + "\"");
+    if (!chosenFormat) {
+      return UsageError("-f takes " + fileimport::FormatNameList() + ", not \"" + options.format +
+                        "\"");
+    }
   }
   if (!options.output.empty()) {
     if (options.inputs.size() != 1)
       return UsageError("-o names one output; use -d OUTDIR for several inputs");
     if (!FormatOfPath(options.output)) {
       return UsageError("cannot tell the format of \"" + options.output +
-                        "\": its name must end in .obj, .gltf or .glb");
+                        "\": its name must end in " + fileimport::FormatExtensionList(true));
     }
   }
 
@@ -350,13 +351,13 @@ int RunConvert(const ConvertOptions& options) {
     Target target;
     if (!options.output.empty()) {
       target.output = os::PathFromText(options.output);
-      target.format = *FormatOfPath(target.output);
+      target.format = FormatOfPath(target.output);
     } else {
-      target.format = chosenFormat.value_or(OutputFormat::Glb);
+      target.format = chosenFormat;
       const fs::path name =
-          os::PathFromText(input).filename().replace_extension(ExtensionOf(target.format));
+          os::PathFromText(input).filename().replace_extension(target.format->extension);
       target.output = options.outputDir.empty()
-                          ? os::PathFromText(input).replace_extension(ExtensionOf(target.format))
+                          ? os::PathFromText(input).replace_extension(target.format->extension)
                           : os::PathFromText(options.outputDir) / name;
     }
     targets.push_back(std::move(target));

@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <new>
-#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -137,13 +136,14 @@ class BatchConverter {
         if (!own) return result;
         directory = own.get();
       }
-      ImportRequest request;
+      fileimport::ImportRequest request;
       request.input = input;
       request.dropDebris = options_.dropDebris;
-      request.hideNotice = options_.quiet;
-      if (options_.inputs.size() > 1) request.linePrefix = input + ": ";
+      BoxLines style;
+      style.hideNotice = options_.quiet;
+      if (options_.inputs.size() > 1) style.prefix = input + ": ";
       model::Model model;
-      result.imported = ImportInto(*directory, request, model, result.lines, result.failure);
+      result.imported = ImportInto(*directory, request, style, model, result.lines, result.failure);
       own.reset();
       if (!result.imported) return result;
       const fs::path textureDir = Absolute(os::PathFromText(input)).parent_path();

@@ -5,21 +5,18 @@
 // - too-many-vertices.shp: a good object, then one with more corners of
 //   their own than a mesh may weld, which the import refuses.
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "convert/WeldTable.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/ShpWriter.h"
 
 namespace {
 
 bool Write(const std::string& path, const testsupport::shpwriter::Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) std::fprintf(stderr, "make_blender_fixtures: cannot write %s\n", path.c_str());
-  return static_cast<bool>(out);
+  if (testsupport::WriteFileBytes(path, bytes)) return true;
+  std::fprintf(stderr, "make_blender_fixtures: cannot write %s\n", path.c_str());
+  return false;
 }
 
 }  // namespace

@@ -70,21 +70,19 @@ TEST_F(ShpconvConvert, FailedRunsExitOneWithOneLineAndWriteNothing) {
   WriteBytes("truncated.shp", TruncatedShp());
   WriteBytes("end-marker.shp", {0xFF, 0xFF, 0, 0, 0, 0});
   WriteBytes("end-marker-packed.shp", Packed({0xFF, 0xFF, 0, 0, 0, 0}));
-  const std::string refusal =
-      "Something went wrong...: The file you attempted to load doesn't appear to be a compressed "
-      "or uncompressed SHP file!";
+  const std::string refusal = expected::Line(expected::kLoadFailedCaption, expected::kNotShpText);
   const struct {
     const char* input;
     std::string line;
   } cases[] = {
-      {"bad-faces.shp",
-       "Error: Non-standard face block size found, i'm bailing out to avoid problems!"},
-      {"bad-index.shp", "Error: Damaged object data found, i'm bailing out to avoid problems!"},
+      {"bad-faces.shp", expected::Line(expected::kErrorCaption, expected::kBadFaceBlockSizeText)},
+      {"bad-index.shp", expected::Line(expected::kErrorCaption, expected::kBadObjectDataText)},
       {"garbage.shp", refusal},
       {"truncated.shp", refusal},
       {"end-marker.shp", "shpconv: end-marker.shp: no chunks to import"},
       {"end-marker-packed.shp", "shpconv: end-marker-packed.shp: no chunks to import"},
-      {"missing.shp", "Something went wrong...: Error opening " + Absolute("missing.shp") + "!"},
+      {"missing.shp", expected::Line(expected::kLoadFailedCaption,
+                                     expected::OpenErrorText(Absolute("missing.shp")))},
   };
   for (const auto& c : cases) {
     for (const char* output : {"out.obj", "out.gltf", "out.glb"}) {
@@ -193,7 +191,7 @@ TEST_F(ShpconvConvert, DefaultOutputIsBesideTheInputAsGlb) {
   EXPECT_EQ(ReadText("mods/cottage-packed.glb").substr(0, 4), "glTF");
   const std::vector<std::string> lines = Lines(result.err);
   ASSERT_EQ(lines.size(), 2u) << result.err;
-  EXPECT_EQ(lines[0].rfind("Compressed SHP file?: ", 0), 0u);
+  EXPECT_EQ(lines[0], expected::Line(expected::kCompressedCaption, expected::kCompressedText));
   EXPECT_EQ(lines[1],
             "mods/cottage-packed.shp -> mods/cottage-packed.glb: 6 meshes, 125 vertices, 64 "
             "triangles, 3 materials, 3 of 3 textures found");
@@ -219,7 +217,8 @@ TEST_F(ShpconvConvert, InputPathsLongerThanTheDialogAndLoaderBuffers) {
   const std::string missing = (deep / "missing.shp").string();
   const ProcessResult absent = Shpconv({"convert", missing, "-o", "absent.obj"});
   EXPECT_EQ(absent.exitCode, 1);
-  EXPECT_EQ(absent.err, "Something went wrong...: Error opening " + missing + "!\n");
+  EXPECT_EQ(absent.err,
+            expected::Line(expected::kLoadFailedCaption, expected::OpenErrorText(missing)) + "\n");
 }
 
 TEST_F(ShpconvConvert, TheUsersZztempIsNeverTouched) {

@@ -5,6 +5,7 @@
 
 #include "CottageModel.h"
 #include "ExampleTextures.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/RefPackEncoder.h"
 
 namespace tests {

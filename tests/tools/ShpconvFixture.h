@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "testsupport/ChunkBuilder.h"
+#include "testsupport/ExpectedBoxes.h"
 #include "testsupport/ProcessRunner.h"
 #include "testsupport/ScopedWorkDir.h"
 
 namespace tests {
 
+namespace expected = testsupport::expected;
 using testsupport::Lines;
 using testsupport::ProcessResult;
 using testsupport::RunOnTerminal;

@@ -1,7 +1,5 @@
 #include "Fixtures.h"
 
-#include <cstdio>
-
 #include "testsupport/ChunkBuilder.h"
 #include "testsupport/RefPackEncoder.h"
 
@@ -101,13 +99,6 @@ Bytes BadObjectDataFile() {
   broken.faces[0].vertex[2] = 7;
   objects.push_back(broken);
   return PlainFile(objects);
-}
-
-bool WriteFile(const std::string& path, const Bytes& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
 }
 
 }  // namespace tests

@@ -12,6 +12,8 @@
 #include "convert/ImportRun.h"
 #include "model/Model.h"
 #include "testsupport/ChunkBuilder.h"
+#include "testsupport/ExpectedBoxes.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/PromptRecorder.h"
 #include "testsupport/ScopedWorkDir.h"
 #include "testsupport/ShpWriter.h"
@@ -21,17 +23,22 @@ namespace tests {
 using Bytes = testsupport::shpwriter::Bytes;
 using testsupport::RecordedBox;
 
+// The run's boxes as the prompt recorder records them.
 inline RecordedBox DebrisQuestion() {
-  return {"Should debris meshes be discarded from conversion?", "Debris information", 0x4};
+  return {testsupport::expected::kDebrisText, testsupport::expected::kDebrisCaption, 0x4};
 }
 inline RecordedBox BadFaceBlockSizeBox() {
-  return {"Non-standard face block size found, i'm bailing out to avoid problems!", "Error", 0x10};
+  return {testsupport::expected::kBadFaceBlockSizeText, testsupport::expected::kErrorCaption, 0x10};
 }
 inline RecordedBox TooManyVerticesBox() {
-  return {"Too many vertices!", "Error!", 0x0};
+  return {testsupport::expected::kTooManyVerticesText,
+          testsupport::expected::kTooManyVerticesCaption, 0x0};
 }
 inline RecordedBox BadObjectDataBox() {
-  return {"Damaged object data found, i'm bailing out to avoid problems!", "Error", 0x10};
+  return {testsupport::expected::kBadObjectDataText, testsupport::expected::kErrorCaption, 0x10};
+}
+inline RecordedBox OutOfMemoryBox() {
+  return {testsupport::expected::kOutOfMemoryText, testsupport::expected::kErrorCaption, 0x10};
 }
 
 // A full-form face of `slot` over three vertex records, uv all 0.

@@ -8,6 +8,7 @@
 #include "model/Model.h"
 #include "plugin/CreatePlugIn.h"
 #include "testsupport/AllocationFailure.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/PromptRecorder.h"
 #include "testsupport/ScopedWorkDir.h"
 #include "testsupport/ShpWriter.h"

@@ -31,9 +31,8 @@ int main(int argc, char** argv) {
   crate.name = "crate";
   crate.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
   crate.textures = {"m\xe9tal", "unused"};
-  testsupport::shpwriter::Face whole;
-  whole.vertex[0] = 0, whole.vertex[1] = 1, whole.vertex[2] = 2;
-  whole.u[1] = 1, whole.v[2] = 1;
+  const testsupport::shpwriter::Face whole =
+      testsupport::shpwriter::MakeFace(0, 0, 1, 2, {0, 1, 0}, {0, 0, 1});
   testsupport::shpwriter::Face repeated = whole;  // corners 0 and 1 are one vertex
   repeated.vertex[1] = 0, repeated.u[1] = 0;
   testsupport::shpwriter::Face coincident = whole;  // vertices 1 and 3 weld

@@ -41,34 +41,8 @@ inline RecordedBox OutOfMemoryBox() {
   return {testsupport::expected::kOutOfMemoryText, testsupport::expected::kErrorCaption, 0x10};
 }
 
-// A full-form face of `slot` over three vertex records, uv all 0.
-inline testsupport::shpwriter::Face MakeFace(std::int32_t slot, std::int32_t a, std::int32_t b,
-                                             std::int32_t c) {
-  testsupport::shpwriter::Face face;
-  face.slot = slot;
-  face.vertex[0] = a;
-  face.vertex[1] = b;
-  face.vertex[2] = c;
-  return face;
-}
-
-// An object of three vertices and one face of slot 0 with texture `texture`.
-inline testsupport::shpwriter::Object OneFaceObject(const std::string& name,
-                                                    const std::string& texture = "skin") {
-  testsupport::shpwriter::Object object;
-  object.name = name;
-  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  object.faces = {MakeFace(0, 0, 1, 2)};
-  object.textures = {texture};
-  return object;
-}
-
-// The object table's records for objects of these names, origins at 0.
-inline Bytes ObjectTableRecords(const std::vector<std::string>& names) {
-  std::vector<testsupport::shpwriter::Object> objects(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) objects[i].name = names[i];
-  return testsupport::shpwriter::ObjectRecords(objects);
-}
+using testsupport::shpwriter::MakeFace;
+using testsupport::shpwriter::OneFaceObject;
 
 class ImportTest : public ::testing::Test {
  protected:

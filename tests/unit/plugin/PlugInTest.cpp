@@ -49,11 +49,8 @@ TEST(PlugIn, TwoObjectsHaveTitlesOfTheirOwn) {
 
 TEST(PlugIn, RunImportsIntoTheHostModel) {
   testsupport::ScopedWorkDir dir;
-  testsupport::shpwriter::Object object;
-  object.name = "box";
-  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  object.faces.resize(1);
-  object.textures = {"paint"};
+  const testsupport::shpwriter::Object object =
+      testsupport::shpwriter::OneFaceObject("box", "paint");
   const std::string path = (dir.path() / "box.shp").string();
   testsupport::WriteFileBytes(path, testsupport::shpwriter::WriteModel({object}));
   testsupport::PromptRecorder prompts;

@@ -58,12 +58,9 @@ TEST_F(ShpconvConvert, WritesExactlyTheImportedModelAsObjAndMtl) {
 }
 
 TEST_F(ShpconvConvert, FailedRunsExitOneWithOneLineAndWriteNothing) {
-  testsupport::shpwriter::Object broken;  // a face naming vertex 5 of an object with 3
-  broken.name = "broken";
-  broken.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  broken.faces.resize(1);
+  // A face naming vertex 5 of an object with 3.
+  testsupport::shpwriter::Object broken = testsupport::shpwriter::OneFaceObject("broken", "wood");
   broken.faces[0].vertex[2] = 5;
-  broken.textures = {"wood"};
   WriteBytes("bad-faces.shp", BadFaceSizeShp());
   WriteBytes("bad-index.shp", testsupport::shpwriter::WriteModel({broken}));
   WriteBytes("garbage.shp", {'M', 'Z', 0, 0, 1, 2, 3, 4});

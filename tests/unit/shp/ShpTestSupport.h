@@ -54,18 +54,13 @@ inline std::vector<ChunkView> ChunksOf(const ShpChunk& head) {
 
 // A small well-formed model: two objects, full and short faces.
 inline Bytes SampleModel() {
-  testsupport::shpwriter::Object crate;
-  crate.name = "crate";
+  testsupport::shpwriter::Object crate = testsupport::shpwriter::OneFaceObject("crate", "wood");
   crate.origin[0] = 1.5f;
-  crate.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  crate.faces.resize(1);
-  crate.textures = {"wood"};
   testsupport::shpwriter::Object wheel;
   wheel.name = "wheel_dest";
   wheel.vertices = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
-  wheel.faces.resize(2);
-  wheel.faces[1].slot = 1;
-  wheel.faces[1].vertex[0] = 3;
+  wheel.faces = {testsupport::shpwriter::MakeFace(0, 0, 1, 2),
+                 testsupport::shpwriter::MakeFace(1, 3, 1, 2)};
   wheel.textures = {"rubber", "rim"};
   wheel.shortFaces = true;
   return testsupport::shpwriter::WriteModel({crate, wheel});

@@ -42,7 +42,7 @@ std::string ReadText(const fs::path& path) {
 }
 
 void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  testsupport::WriteFileBytes(path, bytes);
+  EXPECT_TRUE(testsupport::WriteFileBytes(path, bytes)) << "cannot write " << path;
 }
 
 testsupport::shpwriter::Bytes Packed(const testsupport::shpwriter::Bytes& plain) {

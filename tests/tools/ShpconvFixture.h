@@ -47,6 +47,7 @@ class ShpconvTest : public ::testing::Test {
 };
 
 std::string ReadText(const std::filesystem::path& path);
+// Writes `bytes` to `path`, failing the test when it cannot.
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 // The bundled example's files (cottage.shp, cottage-packed.shp and the

@@ -31,9 +31,9 @@ std::string PathFromMtl(const fs::path& file, const fs::path& mtlDir) {
 }
 
 // The glTF document of `model`; on failure the reason is in `result`.
-writers::GltfDocument BuildGltf(const model::Model& model, TextureSet& textures,
-                                writers::GltfLayout layout, const std::string& binName,
-                                ExportResult& result) {
+writers::GltfDocument DocumentOf(const model::Model& model, TextureSet& textures,
+                                 writers::GltfLayout layout, const std::string& binName,
+                                 ExportResult& result) {
   writers::GltfDocument document = writers::BuildGltf(model, textures.textures, layout, binName);
   if (!document.error.empty()) result.error = "glTF cannot hold this model: " + document.error;
   return document;
@@ -74,7 +74,7 @@ void ExportGltf(const model::Model& model, const fs::path& output, TextureSet& t
                 ExportResult& result) {
   const fs::path bin = WithExtension(output, ".bin");
   writers::GltfDocument document =
-      BuildGltf(model, textures, writers::GltfLayout::Separate, bin.filename().string(), result);
+      DocumentOf(model, textures, writers::GltfLayout::Separate, bin.filename().string(), result);
   if (!result.error.empty()) return;
   result.files.push_back({output, BytesOf(document.json)});
   if (!document.buffer.empty()) result.files.push_back({bin, std::move(document.buffer)});
@@ -88,7 +88,7 @@ void ExportGltf(const model::Model& model, const fs::path& output, TextureSet& t
 void ExportGlb(const model::Model& model, const fs::path& output, TextureSet& textures,
                ExportResult& result) {
   const writers::GltfDocument document =
-      BuildGltf(model, textures, writers::GltfLayout::Binary, std::string(), result);
+      DocumentOf(model, textures, writers::GltfLayout::Binary, std::string(), result);
   if (!result.error.empty()) return;
   result.files.push_back({output, writers::GlbBytes(document)});
 }

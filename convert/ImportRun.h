@@ -1,6 +1,8 @@
 // The import run: what the plug-in's Run does each time the user picks the
-// import in the host. Also called directly by shpconv and the tests, with the
-// dialogs going to the platform's prompt handler.
+// import in the host. Every other host of the import (shpconv, shpimport,
+// the web module) calls it through fileimport::ImportShp, and the tests,
+// benchmarks and fuzz targets call it directly, with the dialogs going to
+// the platform's prompt handler.
 #pragma once
 
 #include "host/zkModelLib.h"

@@ -30,53 +30,52 @@ std::string PathFromMtl(const fs::path& file, const fs::path& mtlDir) {
   return (relative.empty() ? to : relative).generic_string();
 }
 
-}  // namespace
-
-std::vector<fs::path> FixedOutputPaths(OutputFormat format, const fs::path& output) {
-  switch (format) {
-    case OutputFormat::Obj:
-      return {output, WithExtension(output, ".mtl")};
-    case OutputFormat::Gltf:
-      return {output, WithExtension(output, ".bin")};
-    case OutputFormat::Glb:
-      return {output};
-  }
-  return {output};
+// The glTF document of `model`; on failure the reason is in `result`.
+writers::GltfDocument DocumentOf(const model::Model& model, TextureSet& textures,
+                                 writers::GltfLayout layout, const std::string& binName,
+                                 ExportResult& result) {
+  writers::GltfDocument document = writers::BuildGltf(model, textures.textures, layout, binName);
+  if (!document.error.empty()) result.error = "glTF cannot hold this model: " + document.error;
+  return document;
 }
 
-ExportResult ExportModel(const model::Model& model, OutputFormat format, const fs::path& output,
-                         const fs::path& textureDir) {
+}  // namespace
+
+std::vector<fs::path> FixedOutputPaths(const OutputFormat& format, const fs::path& output) {
+  std::vector<fs::path> paths = {output};
+  for (const char* companion : format.companions) paths.push_back(WithExtension(output, companion));
+  return paths;
+}
+
+ExportResult ExportModel(const model::Model& model, const OutputFormat& format,
+                         const fs::path& output, const fs::path& textureDir) {
   ExportResult result;
-  const bool gltf = format != OutputFormat::Obj;
-  TextureSet textures = CollectTextures(model, textureDir, gltf, output.stem().string());
+  TextureSet textures =
+      CollectTextures(model, textureDir, format.pngTextures, output.stem().string());
   result.texturesWanted = textures.wanted;
   result.texturesFound = textures.found;
   result.warnings = std::move(textures.warnings);
+  format.exporter(model, output, textures, result);
+  return result;
+}
 
-  if (format == OutputFormat::Obj) {
-    const fs::path mtl = WithExtension(output, ".mtl");
-    result.files.push_back({output, BytesOf(writers::ObjText(model, mtl.filename().string()))});
-    std::vector<std::string> texturePaths;
-    for (const fs::path& file : textures.files) {
-      texturePaths.push_back(file.empty() ? std::string() : PathFromMtl(file, mtl.parent_path()));
-    }
-    result.files.push_back({mtl, BytesOf(writers::MtlText(model, texturePaths))});
-    return result;
+void ExportObj(const model::Model& model, const fs::path& output, TextureSet& textures,
+               ExportResult& result) {
+  const fs::path mtl = WithExtension(output, ".mtl");
+  result.files.push_back({output, BytesOf(writers::ObjText(model, mtl.filename().string()))});
+  std::vector<std::string> texturePaths;
+  for (const fs::path& file : textures.files) {
+    texturePaths.push_back(file.empty() ? std::string() : PathFromMtl(file, mtl.parent_path()));
   }
+  result.files.push_back({mtl, BytesOf(writers::MtlText(model, texturePaths))});
+}
 
+void ExportGltf(const model::Model& model, const fs::path& output, TextureSet& textures,
+                ExportResult& result) {
   const fs::path bin = WithExtension(output, ".bin");
-  const writers::GltfLayout layout =
-      format == OutputFormat::Glb ? writers::GltfLayout::Binary : writers::GltfLayout::Separate;
   writers::GltfDocument document =
-      writers::BuildGltf(model, textures.textures, layout, bin.filename().string());
-  if (!document.error.empty()) {
-    result.error = "glTF cannot hold this model: " + document.error;
-    return result;
-  }
-  if (format == OutputFormat::Glb) {
-    result.files.push_back({output, writers::GlbBytes(document)});
-    return result;
-  }
+      DocumentOf(model, textures, writers::GltfLayout::Separate, bin.filename().string(), result);
+  if (!result.error.empty()) return;
   result.files.push_back({output, BytesOf(document.json)});
   if (!document.buffer.empty()) result.files.push_back({bin, std::move(document.buffer)});
   for (writers::GltfTexture& texture : textures.textures) {
@@ -84,7 +83,14 @@ ExportResult ExportModel(const model::Model& model, OutputFormat format, const f
       result.files.push_back({output.parent_path() / texture.uri, std::move(texture.png)});
     }
   }
-  return result;
+}
+
+void ExportGlb(const model::Model& model, const fs::path& output, TextureSet& textures,
+               ExportResult& result) {
+  const writers::GltfDocument document =
+      DocumentOf(model, textures, writers::GltfLayout::Binary, std::string(), result);
+  if (!result.error.empty()) return;
+  result.files.push_back({output, writers::GlbBytes(document)});
 }
 
 }  // namespace fileimport

@@ -7,13 +7,14 @@
 
 #include "fileimport/OutputFile.h"
 #include "fileimport/OutputFormat.h"
+#include "fileimport/TextureExport.h"
 #include "model/Model.h"
 
 namespace fileimport {
 
 // The files of `output` known before the import: the output itself and its
-// .mtl (OBJ) or .bin (glTF) companion. Texture images come on top.
-std::vector<std::filesystem::path> FixedOutputPaths(OutputFormat format,
+// companions (.mtl, .bin). Texture images come on top.
+std::vector<std::filesystem::path> FixedOutputPaths(const OutputFormat& format,
                                                     const std::filesystem::path& output);
 
 struct ExportResult {
@@ -25,8 +26,17 @@ struct ExportResult {
 };
 
 // `model` in `format` at `output`, its textures looked up in `textureDir`.
-ExportResult ExportModel(const model::Model& model, OutputFormat format,
+ExportResult ExportModel(const model::Model& model, const OutputFormat& format,
                          const std::filesystem::path& output,
                          const std::filesystem::path& textureDir);
+
+// The exporters of the table's rows (see OutputFormat.h): OBJ + MTL naming
+// the bitmaps found, glTF with its .bin and PNGs beside it, and binary glTF.
+void ExportObj(const model::Model& model, const std::filesystem::path& output, TextureSet& textures,
+               ExportResult& result);
+void ExportGltf(const model::Model& model, const std::filesystem::path& output,
+                TextureSet& textures, ExportResult& result);
+void ExportGlb(const model::Model& model, const std::filesystem::path& output, TextureSet& textures,
+               ExportResult& result);
 
 }  // namespace fileimport

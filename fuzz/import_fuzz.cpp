@@ -5,13 +5,13 @@
 // outside its data, nor throw.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "convert/ImportRun.h"
 #include "model/Model.h"
 #include "platform/PromptHandler.h"
+#include "testsupport/FileBytes.h"
 
 namespace {
 
@@ -36,10 +36,7 @@ FuzzPrompts prompts;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  std::FILE* file = std::fopen(kInputName, "wb");
-  if (!file) return 0;
-  const bool written = std::fwrite(data + 1, 1, size - 1, file) == size - 1;
-  if (std::fclose(file) != 0 || !written) return 0;
+  if (!testsupport::WriteFileBytes(kInputName, data + 1, size - 1)) return 0;
 
   prompts.debrisAnswer = (data[0] & 1) ? IDYES : IDNO;
   platform::SetPromptHandler(&prompts);

@@ -4,11 +4,12 @@
 // plain paths are reached often. Every box is answered by a recorder, and
 // every record byte of the loaded list is read.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/TemporaryFile.h"
 #include "shp/ShpFile.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/PromptRecorder.h"
 
 namespace {
@@ -16,16 +17,12 @@ namespace {
 constexpr const char* kInputName = "load_fuzz.input";
 
 bool WriteInput(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(kInputName, "wb");
-  if (!file) return false;
   const std::uint8_t form = data[0] % 3;
-  const std::uint8_t signature[] = {0x10, 0xFB};
-  const std::uint8_t endMarker[] = {0xFF, 0xFF, 0, 0, 0, 0};
-  bool written = true;
-  if (form == 1) written = std::fwrite(signature, 1, sizeof signature, file) == sizeof signature;
-  if (size > 1) written = written && std::fwrite(data + 1, 1, size - 1, file) == size - 1;
-  if (form == 2) written = written && std::fwrite(endMarker, 1, sizeof endMarker, file) == 6;
-  return std::fclose(file) == 0 && written;
+  std::vector<std::uint8_t> bytes;
+  if (form == 1) bytes = {0x10, 0xFB};
+  bytes.insert(bytes.end(), data + 1, data + size);
+  if (form == 2) bytes.insert(bytes.end(), {0xFF, 0xFF, 0, 0, 0, 0});
+  return testsupport::WriteFileBytes(kInputName, bytes);
 }
 
 void CheckList(const ShpFile& file) {

@@ -4,12 +4,12 @@
 // outside what the result holds, or hand out an inconsistent model.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "shpimport/shpimport.h"
+#include "testsupport/FileBytes.h"
 
 namespace {
 
@@ -82,10 +82,7 @@ void ReadAll(const shpimport_result* result, const std::string& directory) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  std::FILE* file = std::fopen(kInputName, "wb");
-  if (!file) return 0;
-  const bool written = std::fwrite(data + 1, 1, size - 1, file) == size - 1;
-  if (std::fclose(file) != 0 || !written) return 0;
+  if (!testsupport::WriteFileBytes(kInputName, data + 1, size - 1)) return 0;
 
   shpimport_result* result = shpimport_open(kInputName, data[0] & 1);
   Require(result != nullptr);

@@ -31,9 +31,7 @@ ChunkBuilder& ChunkBuilder::ObjectTable(const std::vector<testsupport::shpwriter
 }
 
 ChunkBuilder& ChunkBuilder::ObjectTableOf(const std::vector<std::string>& names) {
-  std::vector<testsupport::shpwriter::Object> objects(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) objects[i].name = names[i];
-  return ObjectTable(objects);
+  return ObjectTable(testsupport::shpwriter::ObjectsNamed(names));
 }
 
 ChunkBuilder& ChunkBuilder::ObjectStart() {

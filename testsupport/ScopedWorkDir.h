@@ -3,10 +3,8 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
-#include <vector>
 
 namespace testsupport {
 
@@ -34,17 +32,5 @@ class ScopedWorkDir {
   std::filesystem::path previous_;
   std::filesystem::path path_;
 };
-
-inline void WriteFileBytes(const std::filesystem::path& path,
-                           const std::vector<unsigned char>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
-}
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 // and the bundled examples.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -93,6 +94,42 @@ struct Object {
   std::vector<std::string> textures;  // slot k is textures[k]
   bool shortFaces = false;            // 72-byte faces without winding
 };
+
+// The one way fixtures make faces and objects.
+
+// A face of `slot` over the vertex records a, b and c, with these texture
+// coordinates (all 0 when left out), in its written order (winding 0).
+inline Face MakeFace(std::int32_t slot, std::int32_t a, std::int32_t b, std::int32_t c,
+                     const std::array<float, 3>& u = {}, const std::array<float, 3>& v = {}) {
+  Face face;
+  face.slot = slot;
+  face.vertex[0] = a;
+  face.vertex[1] = b;
+  face.vertex[2] = c;
+  for (int i = 0; i < 3; ++i) {
+    face.u[i] = u[i];
+    face.v[i] = v[i];
+  }
+  return face;
+}
+
+// An object of the three vertices (0, 0, 0), (1, 0, 0), (0, 1, 0) and one
+// face of slot 0 over them, uv all 0, with texture `texture`.
+inline Object OneFaceObject(const std::string& name, const std::string& texture = "skin") {
+  Object object;
+  object.name = name;
+  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  object.faces = {MakeFace(0, 0, 1, 2)};
+  object.textures = {texture};
+  return object;
+}
+
+// Objects of these names and nothing else, for an object table.
+inline std::vector<Object> ObjectsNamed(const std::vector<std::string>& names) {
+  std::vector<Object> objects(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) objects[i].name = names[i];
+  return objects;
+}
 
 // Records of `stride` bytes (at least the 80 the importer reads), zeros
 // past the origin.

@@ -103,9 +103,9 @@ void ConvertOrThrow(const ConversionRequest& request, Conversion& result) {
   }
 
   // Named after the input, as shpconv names it; nothing is written there.
-  const fs::path output = inputDir->path() / fs::path(shpName).replace_extension(".glb");
-  fileimport::ExportResult exported =
-      fileimport::ExportModel(model, fileimport::OutputFormat::Glb, output, inputDir->path());
+  const fileimport::OutputFormat& glb = *fileimport::FormatNamed("glb");
+  const fs::path output = inputDir->path() / fs::path(shpName).replace_extension(glb.extension);
+  fileimport::ExportResult exported = fileimport::ExportModel(model, glb, output, inputDir->path());
   for (const std::string& warning : exported.warnings) {
     result.warnings.push_back(WithoutDirectory(warning, shown));
   }

@@ -7,21 +7,18 @@
 // - debris-only.shp: one textured debris object, so that leaving debris out
 //   leaves textures and no object.
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "convert/WeldTable.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/ShpWriter.h"
 
 namespace {
 
 bool Write(const std::string& path, const testsupport::shpwriter::Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) std::fprintf(stderr, "make_blender_fixtures: cannot write %s\n", path.c_str());
-  return static_cast<bool>(out);
+  if (testsupport::WriteFileBytes(path, bytes)) return true;
+  std::fprintf(stderr, "make_blender_fixtures: cannot write %s\n", path.c_str());
+  return false;
 }
 
 }  // namespace
@@ -36,9 +33,8 @@ int main(int argc, char** argv) {
   crate.name = "crate";
   crate.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
   crate.textures = {"m\xe9tal", "unused"};
-  testsupport::shpwriter::Face whole;
-  whole.vertex[0] = 0, whole.vertex[1] = 1, whole.vertex[2] = 2;
-  whole.u[1] = 1, whole.v[2] = 1;
+  const testsupport::shpwriter::Face whole =
+      testsupport::shpwriter::MakeFace(0, 0, 1, 2, {0, 1, 0}, {0, 0, 1});
   testsupport::shpwriter::Face repeated = whole;  // corners 0 and 1 are one vertex
   repeated.vertex[1] = 0, repeated.u[1] = 0;
   testsupport::shpwriter::Face coincident = whole;  // vertices 1 and 3 weld

@@ -17,9 +17,10 @@
 #include "fileimport/BitmapLookup.h"
 #include "fileimport/ImportShp.h"
 #include "fileimport/PrivateTempDir.h"
-#include "shp/LoaderMessages.h"
 #include "shpimport/shpimport.h"
 #include "testsupport/AllocationFailure.h"
+#include "testsupport/ExpectedBoxes.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/ScopedWorkDir.h"
 
 namespace {
@@ -158,10 +159,6 @@ std::size_t TotalVertices(const Snapshot& snapshot) {
   return total;
 }
 
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 std::vector<fs::path> Entries(const fs::path& directory) {
   std::vector<fs::path> entries;
   for (const auto& entry : fs::recursive_directory_iterator(directory)) {
@@ -198,7 +195,7 @@ class ShpImportC : public ::testing::Test {
   // A file the loader takes for neither a plain nor a compressed one.
   fs::path Refused() {
     const fs::path path = dir.path() / "refused.shp";
-    WriteText(path, "this is not a model file at all");
+    testsupport::WriteFileText(path, "this is not a model file at all");
     return path;
   }
 };
@@ -229,7 +226,7 @@ TEST_F(ShpImportC, TheCottageAsShpconvCountsIt) {
   // The compressed file says so, and is the same model.
   const Snapshot packed = ThroughTheCInterface((kExamples / "cottage-packed.shp").string(), false);
   ASSERT_EQ(packed.messages.size(), 1u);
-  EXPECT_EQ(std::get<0>(packed.messages[0]), shp::kCompressedNoticeCaption);
+  EXPECT_EQ(std::get<0>(packed.messages[0]), testsupport::expected::kCompressedCaption);
   EXPECT_EQ(packed.meshes, kept.meshes);
 }
 
@@ -237,17 +234,19 @@ TEST_F(ShpImportC, RefusedAndMissingFilesGiveTheLoadersBox) {
   const std::string refused = Refused().string();
   const std::string missing = (dir.path() / "missing.shp").string();
   const std::string empty = (dir.path() / "empty.shp").string();
-  WriteText(empty, "");
+  testsupport::WriteFileText(empty, "");
   using Message = std::tuple<std::string, std::string, unsigned>;
   const Snapshot refusedResult = ThroughTheCInterface(refused, false);
   EXPECT_FALSE(refusedResult.ok);
   EXPECT_EQ(refusedResult.failure, "");
-  const std::vector<Message> refusal = {{shp::kLoadFailedCaption, shp::kNotShpText, 0x10u}};
+  namespace expected = testsupport::expected;
+  const std::vector<Message> refusal = {
+      {expected::kLoadFailedCaption, expected::kNotShpText, 0x10u}};
   EXPECT_EQ(refusedResult.messages, refusal);
   const Snapshot missingResult = ThroughTheCInterface(missing, false);
   EXPECT_FALSE(missingResult.ok);
   const std::vector<Message> openError = {
-      {shp::kLoadFailedCaption, "Error opening " + missing + "!", 0x10u}};
+      {expected::kLoadFailedCaption, expected::OpenErrorText(missing), 0x10u}};
   EXPECT_EQ(missingResult.messages, openError);
   for (const std::string& path : {refused, missing, empty}) {
     SCOPED_TRACE(path);
@@ -382,7 +381,7 @@ TEST_F(ShpImportC, LeavesTheCurrentAndTheTemporaryDirectoryAsTheyWere) {
   fs::create_directories(scratch);
   fs::create_directories(cwd);
   // A user's own "zztemp" where the plug-in would make its temporary file.
-  WriteText(cwd / "zztemp", "the user's own file");
+  testsupport::WriteFileText(cwd / "zztemp", "the user's own file");
   const std::string refused = Refused().string();
   fs::current_path(cwd);
   {

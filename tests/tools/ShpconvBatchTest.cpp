@@ -35,9 +35,9 @@ TEST_F(ShpconvBatch, ABrokenFileDoesNotStopTheOthers) {
             "3 of 3 textures found");
   // In a batch each box names its file.
   EXPECT_EQ(lines[1],
-            "broken.shp: Something went wrong...: The file you attempted to load doesn't appear "
-            "to be a compressed or uncompressed SHP file!");
-  EXPECT_EQ(lines[2].rfind("cottage-packed.shp: Compressed SHP file?: ", 0), 0u) << lines[2];
+            "broken.shp: " + expected::Line(expected::kLoadFailedCaption, expected::kNotShpText));
+  EXPECT_EQ(lines[2], "cottage-packed.shp: " +
+                          expected::Line(expected::kCompressedCaption, expected::kCompressedText));
   EXPECT_EQ(lines[3].rfind("cottage-packed.shp -> out/cottage-packed.glb: 6 meshes", 0), 0u);
   EXPECT_EQ(lines[4], "shpconv: 1 of 3 files failed");
 

@@ -59,12 +59,9 @@ TEST_F(ShpconvConvert, WritesExactlyTheImportedModelAsObjAndMtl) {
 }
 
 TEST_F(ShpconvConvert, FailedRunsExitOneWithOneLineAndWriteNothing) {
-  testsupport::shpwriter::Object broken;  // a face naming vertex 5 of an object with 3
-  broken.name = "broken";
-  broken.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  broken.faces.resize(1);
+  // A face naming vertex 5 of an object with 3.
+  testsupport::shpwriter::Object broken = testsupport::shpwriter::OneFaceObject("broken", "wood");
   broken.faces[0].vertex[2] = 5;
-  broken.textures = {"wood"};
   WriteBytes("bad-faces.shp", BadFaceSizeShp());
   WriteBytes("bad-index.shp", testsupport::shpwriter::WriteModel({broken}));
   WriteBytes("garbage.shp", {'M', 'Z', 0, 0, 1, 2, 3, 4});
@@ -82,23 +79,22 @@ TEST_F(ShpconvConvert, FailedRunsExitOneWithOneLineAndWriteNothing) {
     tower.faces.push_back(face);
   }
   WriteBytes("too-many-vertices.shp", testsupport::shpwriter::WriteModel({tower}));
-  const std::string refusal =
-      "Something went wrong...: The file you attempted to load doesn't appear to be a compressed "
-      "or uncompressed SHP file!";
+  const std::string refusal = expected::Line(expected::kLoadFailedCaption, expected::kNotShpText);
   const struct {
     const char* input;
     std::string line;
   } cases[] = {
-      {"bad-faces.shp",
-       "Error: Non-standard face block size found, i'm bailing out to avoid problems!"},
-      {"bad-index.shp", "Error: Damaged object data found, i'm bailing out to avoid problems!"},
+      {"bad-faces.shp", expected::Line(expected::kErrorCaption, expected::kBadFaceBlockSizeText)},
+      {"bad-index.shp", expected::Line(expected::kErrorCaption, expected::kBadObjectDataText)},
       // -q leaves out the compressed-file notice only, never a box like this.
-      {"too-many-vertices.shp", "Error!: Too many vertices!"},
+      {"too-many-vertices.shp",
+       expected::Line(expected::kTooManyVerticesCaption, expected::kTooManyVerticesText)},
       {"garbage.shp", refusal},
       {"truncated.shp", refusal},
       {"end-marker.shp", "shpconv: end-marker.shp: no chunks to import"},
       {"end-marker-packed.shp", "shpconv: end-marker-packed.shp: no chunks to import"},
-      {"missing.shp", "Something went wrong...: Error opening " + Absolute("missing.shp") + "!"},
+      {"missing.shp", expected::Line(expected::kLoadFailedCaption,
+                                     expected::OpenErrorText(Absolute("missing.shp")))},
   };
   for (const auto& c : cases) {
     for (const char* output : {"out.obj", "out.gltf", "out.glb"}) {
@@ -388,7 +384,7 @@ TEST_F(ShpconvConvert, DefaultOutputIsBesideTheInputAsGlb) {
   EXPECT_EQ(ReadText("mods/cottage-packed.glb").substr(0, 4), "glTF");
   const std::vector<std::string> lines = Lines(result.err);
   ASSERT_EQ(lines.size(), 2u) << result.err;
-  EXPECT_EQ(lines[0].rfind("Compressed SHP file?: ", 0), 0u);
+  EXPECT_EQ(lines[0], expected::Line(expected::kCompressedCaption, expected::kCompressedText));
   EXPECT_EQ(lines[1],
             "mods/cottage-packed.shp -> mods/cottage-packed.glb: 6 meshes, 125 vertices, 64 "
             "triangles, 3 materials, 3 of 3 textures found");
@@ -414,7 +410,8 @@ TEST_F(ShpconvConvert, InputPathsLongerThanTheDialogAndLoaderBuffers) {
   const std::string missing = (deep / "missing.shp").string();
   const ProcessResult absent = Shpconv({"convert", missing, "-o", "absent.obj"});
   EXPECT_EQ(absent.exitCode, 1);
-  EXPECT_EQ(absent.err, "Something went wrong...: Error opening " + missing + "!\n");
+  EXPECT_EQ(absent.err,
+            expected::Line(expected::kLoadFailedCaption, expected::OpenErrorText(missing)) + "\n");
 }
 
 TEST_F(ShpconvConvert, TheUsersZztempIsNeverTouched) {

@@ -5,6 +5,7 @@
 
 #include "CottageModel.h"
 #include "ExampleTextures.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/RefPackEncoder.h"
 
 namespace tests {
@@ -41,7 +42,7 @@ std::string ReadText(const fs::path& path) {
 }
 
 void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  testsupport::WriteFileBytes(path, bytes);
+  EXPECT_TRUE(testsupport::WriteFileBytes(path, bytes)) << "cannot write " << path;
 }
 
 testsupport::shpwriter::Bytes Packed(const testsupport::shpwriter::Bytes& plain) {
@@ -65,20 +66,10 @@ testsupport::shpwriter::Object Crate() {
   crate.name = "crate";
   crate.origin[0] = 10;
   crate.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-  testsupport::shpwriter::Face first;
-  first.slot = 0;
-  first.vertex[0] = 0, first.vertex[1] = 1, first.vertex[2] = 2;
-  first.u[0] = 0, first.u[1] = 1, first.u[2] = 1;
-  first.v[0] = 0, first.v[1] = 0, first.v[2] = 0.25f;
-  testsupport::shpwriter::Face second;
-  second.slot = 0;
-  second.vertex[0] = 0, second.vertex[1] = 2, second.vertex[2] = 3;
-  second.u[0] = 0, second.u[1] = 1, second.u[2] = 0;
-  second.v[0] = 0, second.v[1] = 0.25f, second.v[2] = 1;
+  using testsupport::shpwriter::MakeFace;
+  testsupport::shpwriter::Face second = MakeFace(0, 0, 2, 3, {0, 1, 0}, {0, 0.25f, 1});
   second.winding = 3;
-  testsupport::shpwriter::Face third;
-  third.slot = 1;
-  crate.faces = {first, second, third};
+  crate.faces = {MakeFace(0, 0, 1, 2, {0, 1, 1}, {0, 0, 0.25f}), second, MakeFace(1, 0, 1, 2)};
   crate.textures = {"wood", "metal"};
   return crate;
 }

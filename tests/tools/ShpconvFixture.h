@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "testsupport/ChunkBuilder.h"
+#include "testsupport/ExpectedBoxes.h"
 #include "testsupport/ProcessRunner.h"
 #include "testsupport/ScopedWorkDir.h"
 
 namespace tests {
 
+namespace expected = testsupport::expected;
 using testsupport::Lines;
 using testsupport::ProcessResult;
 using testsupport::RunOnTerminal;
@@ -45,6 +47,7 @@ class ShpconvTest : public ::testing::Test {
 };
 
 std::string ReadText(const std::filesystem::path& path);
+// Writes `bytes` to `path`, failing the test when it cannot.
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 // The bundled example's files (cottage.shp, cottage-packed.shp and the

@@ -199,8 +199,8 @@ TEST_F(ShpconvGltf, MeshesWithoutMaterialAndModelsWithoutTextures) {
   testsupport::shpwriter::Object plank;
   plank.name = "plank";
   plank.vertices = {{0, 0, 0}, {2, 0, 0}, {2, 0.2f, 0}, {0, 0.2f, 0}};
-  plank.faces.resize(2);
-  plank.faces[1].vertex[0] = 0, plank.faces[1].vertex[1] = 2, plank.faces[1].vertex[2] = 3;
+  plank.faces = {testsupport::shpwriter::MakeFace(0, 0, 1, 2),
+                 testsupport::shpwriter::MakeFace(0, 0, 2, 3)};
   testsupport::ChunkBuilder bytes;
   bytes.ObjectTable({plank}).ObjectStart().TextureList({"wood"}).VertexList(plank.vertices);
   bytes.FaceList(plank.faces).TextureList({"oak"}).EndMarker();
@@ -224,11 +224,8 @@ TEST_F(ShpconvGltf, MeshesWithoutMaterialAndModelsWithoutTextures) {
 }
 
 TEST_F(ShpconvGltf, EveryObjectLeftOutAsDebrisGivesAnEmptySceneWithItsMaterial) {
-  testsupport::shpwriter::Object rubble;
-  rubble.name = "walldest";
-  rubble.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  rubble.faces.resize(1);
-  rubble.textures = {"stone"};
+  const testsupport::shpwriter::Object rubble =
+      testsupport::shpwriter::OneFaceObject("walldest", "stone");
   WriteBytes("ruin.shp", testsupport::shpwriter::WriteModel({rubble}));
   WriteBytes("stone.bmp", examples::ExampleTextureBmp("stone"));
   for (const char* output : {"ruin.glb", "ruin.gltf"}) {
@@ -250,11 +247,8 @@ TEST_F(ShpconvGltf, EveryObjectLeftOutAsDebrisGivesAnEmptySceneWithItsMaterial) 
 }
 
 TEST_F(ShpconvGltf, CoordinatesThatAreNotNumbersStopTheGltfButNotTheObj) {
-  testsupport::shpwriter::Object odd;
-  odd.name = "odd";
-  odd.vertices = {{0, 0, 0}, {1, 0, 0}, {0, std::nanf(""), 0}};
-  odd.faces.resize(1);
-  odd.textures = {"wood"};
+  testsupport::shpwriter::Object odd = testsupport::shpwriter::OneFaceObject("odd", "wood");
+  odd.vertices[2][1] = std::nanf("");
   WriteBytes("odd.shp", testsupport::shpwriter::WriteModel({odd}));
   for (const char* output : {"odd.glb", "odd.gltf"}) {
     const ProcessResult result = Shpconv({"convert", "odd.shp", "-o", output, "-q"});

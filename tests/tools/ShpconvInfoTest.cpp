@@ -7,12 +7,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kNoticeLine =
-    "Compressed SHP file?: The file you attempted to load is compressed. I'll uncompress it, "
-    "check if it's a SHP file and load it if possible\n";
-constexpr const char* kRefusalLine =
-    "Something went wrong...: The file you attempted to load doesn't appear to be a compressed "
-    "or uncompressed SHP file!\n";
+const std::string kNoticeLine =
+    expected::Line(expected::kCompressedCaption, expected::kCompressedText) + "\n";
+const std::string kRefusalLine =
+    expected::Line(expected::kLoadFailedCaption, expected::kNotShpText) + "\n";
 constexpr const char* kCrateJson =
     "{\"chunks\":[{\"kind\":1,\"recordSize\":80,\"recordCount\":1},"
     "{\"kind\":2,\"recordSize\":0,\"recordCount\":0},"
@@ -135,9 +133,11 @@ TEST_F(ShpconvInfo, RefusedFilesExitOneWithTheLoadersBoxesAndNoListing) {
       {"garbage.shp", kRefusalLine},
       {"empty.shp", kRefusalLine},
       {"truncated.shp", kRefusalLine},
-      {"broken-packed.shp", std::string(kNoticeLine) + kRefusalLine},
-      {"missing.shp", "Something went wrong...: Error opening " +
-                          (fs::current_path() / "missing.shp").string() + "!\n"},
+      {"broken-packed.shp", kNoticeLine + kRefusalLine},
+      {"missing.shp",
+       expected::Line(expected::kLoadFailedCaption,
+                      expected::OpenErrorText((fs::current_path() / "missing.shp").string())) +
+           "\n"},
   };
   for (const auto& c : cases) {
     for (const char* json : {"--json", ""}) {

@@ -128,7 +128,9 @@ TEST_F(ShpconvInputKind, LinksToRegularFilesAndMissingFilesAreAsBefore) {
   // A link to nothing is a missing file, with the messages of one.
   for (const char* input : {"dangling.shp", "missing.shp"}) {
     const std::string opening =
-        "Something went wrong...: Error opening " + (fs::current_path() / input).string() + "!\n";
+        expected::Line(expected::kLoadFailedCaption,
+                       expected::OpenErrorText((fs::current_path() / input).string())) +
+        "\n";
     EXPECT_EQ(Shpconv({"info", input}, kTimeLimit).err, opening);
     EXPECT_EQ(Shpconv({"convert", input, "-o", "out.glb", "-q"}, kTimeLimit).err, opening);
     EXPECT_EQ(Shpconv({"unpack", input, "out.shp"}, kTimeLimit).err,

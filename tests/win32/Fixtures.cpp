@@ -1,35 +1,18 @@
 #include "Fixtures.h"
 
-#include <cstdio>
-
 #include "testsupport/ChunkBuilder.h"
 #include "testsupport/RefPackEncoder.h"
 
 namespace tests {
 namespace {
 
-using testsupport::shpwriter::Face;
+using testsupport::shpwriter::MakeFace;
 using testsupport::shpwriter::Object;
 
-Face MakeFace(std::int32_t a, std::int32_t b, std::int32_t c, const float (&u)[3],
-              const float (&v)[3]) {
-  Face face;
-  face.vertex[0] = a;
-  face.vertex[1] = b;
-  face.vertex[2] = c;
-  for (int i = 0; i < 3; ++i) {
-    face.u[i] = u[i];
-    face.v[i] = v[i];
-  }
-  return face;
-}
-
+// One textured triangle.
 Object Triangle(const std::string& name, const std::string& texture) {
-  Object object;
-  object.name = name;
-  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  object.faces = {MakeFace(0, 1, 2, {0, 1, 0}, {0, 0, 1})};
-  object.textures = {texture};
+  Object object = testsupport::shpwriter::OneFaceObject(name, texture);
+  object.faces = {MakeFace(0, 0, 1, 2, {0, 1, 0}, {0, 0, 1})};
   return object;
 }
 
@@ -40,7 +23,8 @@ std::vector<Object> HullAndDebris() {
   hull.name = "hull";
   hull.origin[0] = 10;
   hull.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-  hull.faces = {MakeFace(0, 1, 2, {0, 1, 1}, {0, 0, 1}), MakeFace(0, 2, 3, {0, 1, 0}, {0, 1, 1})};
+  hull.faces = {MakeFace(0, 0, 1, 2, {0, 1, 1}, {0, 0, 1}),
+                MakeFace(0, 0, 2, 3, {0, 1, 0}, {0, 1, 1})};
   hull.textures = {"hull"};
   return {hull, Triangle("hulldest", "scorch")};
 }
@@ -89,7 +73,7 @@ Bytes TooManyVerticesFile() {
     for (int c = 0; c < 3; ++c) {
       big.vertices.push_back({static_cast<float>(f), static_cast<float>(c), 0.0f});
     }
-    big.faces.push_back(MakeFace(3 * f, 3 * f + 1, 3 * f + 2, {0, 1, 0}, {0, 0, 1}));
+    big.faces.push_back(MakeFace(0, 3 * f, 3 * f + 1, 3 * f + 2, {0, 1, 0}, {0, 0, 1}));
   }
   objects.push_back(big);
   return PlainFile(objects);
@@ -101,13 +85,6 @@ Bytes BadObjectDataFile() {
   broken.faces[0].vertex[2] = 7;
   objects.push_back(broken);
   return PlainFile(objects);
-}
-
-bool WriteFile(const std::string& path, const Bytes& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
 }
 
 }  // namespace tests

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/FileBytes.h"
 #include "testsupport/ShpWriter.h"
 
 namespace tests {
@@ -37,7 +38,6 @@ Bytes BadFaceBlockSizeFile();  // 76-byte face records
 Bytes TooManyVerticesFile();   // 8,193 distinct corners in one slot
 Bytes BadObjectDataFile();     // a corner naming vertex 7 of 3
 
-// Writes `bytes` to `path`; false when it cannot.
-bool WriteFile(const std::string& path, const Bytes& bytes);
+using testsupport::WriteFileBytes;
 
 }  // namespace tests

@@ -16,28 +16,27 @@
 #include "HostSession.h"
 #include "PlugInObject.h"
 #include "WorkDirectory.h"
+#include "testsupport/ExpectedBoxes.h"
 
 namespace tests {
 namespace {
 
-const ExpectedBox kDebrisQuestion{"Should debris meshes be discarded from conversion?",
-                                  "Debris information", "Yes No", "none"};
-const ExpectedBox kCompressedNotice{
-    "The file you attempted to load is compressed. I'll uncompress it, check if it's a SHP file "
-    "and load it if possible",
-    "Compressed SHP file?", "OK", "none"};
-const ExpectedBox kRefusal{
-    "The file you attempted to load doesn't appear to be a compressed or uncompressed SHP file!",
-    "Something went wrong...", "OK", "error"};
-const ExpectedBox kBadFaceBlockSize{
-    "Non-standard face block size found, i'm bailing out to avoid problems!", "Error", "OK",
-    "error"};
-const ExpectedBox kTooManyVertices{"Too many vertices!", "Error!", "OK", "none"};
-const ExpectedBox kBadObjectData{"Damaged object data found, i'm bailing out to avoid problems!",
-                                 "Error", "OK", "error"};
+namespace expected = testsupport::expected;
+
+const ExpectedBox kDebrisQuestion{expected::kDebrisText, expected::kDebrisCaption, "Yes No",
+                                  "none"};
+const ExpectedBox kCompressedNotice{expected::kCompressedText, expected::kCompressedCaption, "OK",
+                                    "none"};
+const ExpectedBox kRefusal{expected::kNotShpText, expected::kLoadFailedCaption, "OK", "error"};
+const ExpectedBox kBadFaceBlockSize{expected::kBadFaceBlockSizeText, expected::kErrorCaption, "OK",
+                                    "error"};
+const ExpectedBox kTooManyVertices{expected::kTooManyVerticesText,
+                                   expected::kTooManyVerticesCaption, "OK", "none"};
+const ExpectedBox kBadObjectData{expected::kBadObjectDataText, expected::kErrorCaption, "OK",
+                                 "error"};
 
 ExpectedBox OpenError(const std::string& path) {
-  return {"Error opening " + path + "!", "Something went wrong...", "OK", "error"};
+  return {expected::OpenErrorText(path), expected::kLoadFailedCaption, "OK", "error"};
 }
 
 std::string Material(const std::string& name) {
@@ -140,7 +139,7 @@ TEST(ImportRun, PlainFileAnsweredYesOrNoAboutDebris) {
     WorkDirectory dir(c.name);
     ASSERT_TRUE(dir.ok());
     const std::string path = dir.File("model.shp");
-    ASSERT_TRUE(WriteFile(path, PlainFile(HullAndDebris())));
+    ASSERT_TRUE(WriteFileBytes(path, PlainFile(HullAndDebris())));
     PlugInObject plugIn;
     ASSERT_TRUE(plugIn.ok());
     TestModel model;
@@ -183,7 +182,7 @@ TEST(ImportRun, CompressedFileIsAnnouncedUnpackedIntoZztempAndImported) {
   WorkDirectory dir("compressed");
   ASSERT_TRUE(dir.ok());
   const std::string path = dir.File("packed.shp");
-  ASSERT_TRUE(WriteFile(path, Compressed(PlainFile(HullAndDebris()))));
+  ASSERT_TRUE(WriteFileBytes(path, Compressed(PlainFile(HullAndDebris()))));
   PlugInObject plugIn;
   ASSERT_TRUE(plugIn.ok());
   TestModel model;
@@ -209,7 +208,7 @@ TEST(ImportRun, CompressedFileThatDecodesToNeitherLeavesZztempInTheCurrentDirect
   WorkDirectory dir("compressed-neither");
   ASSERT_TRUE(dir.ok());
   const std::string path = dir.File("packed.shp");
-  ASSERT_TRUE(WriteFile(path, Compressed(NeitherPlainNorCompressed())));
+  ASSERT_TRUE(WriteFileBytes(path, Compressed(NeitherPlainNorCompressed())));
   PlugInObject plugIn;
   ASSERT_TRUE(plugIn.ok());
   TestModel model;
@@ -228,7 +227,7 @@ TEST(ImportRun, FileThatIsNeitherPlainNorCompressedIsRefused) {
   WorkDirectory dir("neither");
   ASSERT_TRUE(dir.ok());
   const std::string path = dir.File("text.shp");
-  ASSERT_TRUE(WriteFile(path, NeitherPlainNorCompressed()));
+  ASSERT_TRUE(WriteFileBytes(path, NeitherPlainNorCompressed()));
   PlugInObject plugIn;
   ASSERT_TRUE(plugIn.ok());
   TestModel model;
@@ -245,7 +244,7 @@ TEST(ImportRun, FileThatCannotBeOpenedIsNamedInTheOpenError) {
   WorkDirectory dir("cannot-open");
   ASSERT_TRUE(dir.ok());
   const std::string path = dir.File("locked.shp");
-  ASSERT_TRUE(WriteFile(path, PlainFile(HullAndDebris())));
+  ASSERT_TRUE(WriteFileBytes(path, PlainFile(HullAndDebris())));
   HANDLE lock = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
@@ -297,7 +296,7 @@ TEST(ImportRun, MeshPassFailuresShowTheirBoxAndKeepWhatWasBuilt) {
     WorkDirectory dir(c.name);
     ASSERT_TRUE(dir.ok());
     const std::string path = dir.File("damaged.shp");
-    ASSERT_TRUE(WriteFile(path, c.file));
+    ASSERT_TRUE(WriteFileBytes(path, c.file));
     PlugInObject plugIn;
     ASSERT_TRUE(plugIn.ok());
     TestModel model;
@@ -314,8 +313,8 @@ TEST(ImportRun, TwoRunsInARowOnOneObjectStartAfresh) {
   ASSERT_TRUE(dir.ok());
   const std::string first = dir.File("first.shp");
   const std::string second = dir.File("second.shp");
-  ASSERT_TRUE(WriteFile(first, PlainFile(TrianglesTextured({"red", "green"}))));
-  ASSERT_TRUE(WriteFile(second, PlainFile(TrianglesTextured({"blue"}))));
+  ASSERT_TRUE(WriteFileBytes(first, PlainFile(TrianglesTextured({"red", "green"}))));
+  ASSERT_TRUE(WriteFileBytes(second, PlainFile(TrianglesTextured({"blue"}))));
   PlugInObject plugIn;
   ASSERT_TRUE(plugIn.ok());
   TestModel model;

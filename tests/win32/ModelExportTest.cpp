@@ -71,7 +71,7 @@ TEST(ModelExport, WritesWhatTheDllBuildsFromEachComparisonFile) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.File(c.name + ".shp");
-    ASSERT_TRUE(WriteFile(path, c.file));
+    ASSERT_TRUE(WriteFileBytes(path, c.file));
     PlugInObject plugIn;
     ASSERT_TRUE(plugIn.ok());
     TestModel model(false);

@@ -1,11 +1,11 @@
 #include "TestModelExports.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "model/Model.h"
+#include "testsupport/FileBytes.h"
 #include "writers/ObjWriter.h"
 
 namespace {
@@ -39,14 +39,6 @@ std::string Describe(const model::Model& model) {
            std::to_string(mesh.triangles.size()) + "\n";
   }
   return out;
-}
-
-// Binary mode: the text must be byte for byte what the native writer makes.
-bool WriteText(const char* path, const std::string& text) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
 }
 
 }  // namespace
@@ -97,8 +89,9 @@ int ZK_CALL zkTest_WriteObj(zkModel handle, const char* objPath, const char* mtl
   model::Model* target = AsModel(handle);
   if (!target || !objPath || !mtlPath || !mtlName) return 0;
   try {
-    return WriteText(objPath, writers::ObjText(*target, mtlName)) &&
-                   WriteText(mtlPath, writers::MtlText(*target))
+    // Binary: the text must be byte for byte what the native writer makes.
+    return testsupport::WriteFileText(objPath, writers::ObjText(*target, mtlName)) &&
+                   testsupport::WriteFileText(mtlPath, writers::MtlText(*target))
                ? 1
                : 0;
   } catch (...) {

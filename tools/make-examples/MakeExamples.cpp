@@ -3,24 +3,21 @@
 //   make-examples OUTDIR
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "CottageModel.h"
 #include "ExampleTextures.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/RefPackEncoder.h"
 #include "testsupport/ShpWriter.h"
 
 namespace {
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) std::fprintf(stderr, "make-examples: cannot write %s\n", path.string().c_str());
-  return static_cast<bool>(out);
+  if (testsupport::WriteFileBytes(path, bytes)) return true;
+  std::fprintf(stderr, "make-examples: cannot write %s\n", path.string().c_str());
+  return false;
 }
 
 }  // namespace

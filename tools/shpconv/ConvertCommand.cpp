@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <new>
-#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -27,7 +26,6 @@ namespace {
 
 using fileimport::ExportModel;
 using fileimport::ExportResult;
-using fileimport::ExtensionOf;
 using fileimport::FixedOutputPaths;
 using fileimport::FormatNamed;
 using fileimport::FormatOfPath;
@@ -37,7 +35,7 @@ namespace fs = std::filesystem;
 
 struct Target {
   fs::path output;  // as the user will read it
-  OutputFormat format = OutputFormat::Glb;
+  const OutputFormat* format = &fileimport::DefaultOutputFormat();
 };
 
 std::string Counted(std::size_t count, const char* one, const char* many) {
@@ -95,7 +93,7 @@ class BatchConverter {
   std::string Refusal(const std::string& input, const Target& target) const {
     std::string refusal = RefusalOfInput(input, target);
     if (!refusal.empty()) return refusal;
-    const std::vector<fs::path> paths = FixedOutputPaths(target.format, target.output);
+    const std::vector<fs::path> paths = FixedOutputPaths(*target.format, target.output);
     for (const fs::path& path : paths) {
       auto earlier = claimed_.find(Absolute(path));
       if (earlier != claimed_.end()) {
@@ -112,7 +110,8 @@ class BatchConverter {
   // opens an input that is no regular file).
   bool RefusedAnyway(const std::string& input, const Target& target) const {
     return !RefusalOfInput(input, target).empty() ||
-           !RefusalToWrite(FixedOutputPaths(target.format, target.output), RulesFor(input)).empty();
+           !RefusalToWrite(FixedOutputPaths(*target.format, target.output), RulesFor(input))
+                .empty();
   }
 
   // Imports `input` and encodes its output set, printing and writing
@@ -128,17 +127,18 @@ class BatchConverter {
         if (!own) return result;
         directory = own.get();
       }
-      ImportRequest request;
+      fileimport::ImportRequest request;
       request.input = input;
       request.dropDebris = options_.dropDebris;
-      request.hideNotice = options_.quiet;
-      if (options_.inputs.size() > 1) request.linePrefix = input + ": ";
+      BoxLines style;
+      style.hideNotice = options_.quiet;
+      if (options_.inputs.size() > 1) style.prefix = input + ": ";
       model::Model model;
-      result.imported = ImportInto(*directory, request, model, result.lines, result.failure);
+      result.imported = ImportInto(*directory, request, style, model, result.lines, result.failure);
       own.reset();
       if (!result.imported) return result;
       const fs::path textureDir = Absolute(os::PathFromText(input)).parent_path();
-      result.exported = ExportModel(model, target.format, Absolute(target.output), textureDir);
+      result.exported = ExportModel(model, *target.format, Absolute(target.output), textureDir);
       result.summary = Summary(input, target, model, result.exported);
     } catch (const std::bad_alloc&) {
       result.error = input + ": not enough memory to convert it";
@@ -324,18 +324,20 @@ int UsageError(const std::string& message) {
 }  // namespace
 
 int RunConvert(const ConvertOptions& options) {
-  std::optional<OutputFormat> chosenFormat;
+  const OutputFormat* chosenFormat = &fileimport::DefaultOutputFormat();
   if (!options.format.empty()) {
     chosenFormat = FormatNamed(options.format);
-    if (!chosenFormat)
-      return UsageError("-f takes glb, gltf or obj, not \"" + options.format + "\"");
+    if (!chosenFormat) {
+      return UsageError("-f takes " + fileimport::FormatNameList() + ", not \"" + options.format +
+                        "\"");
+    }
   }
   if (!options.output.empty()) {
     if (options.inputs.size() != 1)
       return UsageError("-o names one output; use -d OUTDIR for several inputs");
     if (!FormatOfPath(options.output)) {
       return UsageError("cannot tell the format of \"" + options.output +
-                        "\": its name must end in .obj, .gltf or .glb");
+                        "\": its name must end in " + fileimport::FormatExtensionList(true));
     }
   }
 
@@ -354,13 +356,13 @@ int RunConvert(const ConvertOptions& options) {
     Target target;
     if (!options.output.empty()) {
       target.output = os::PathFromText(options.output);
-      target.format = *FormatOfPath(target.output);
+      target.format = FormatOfPath(target.output);
     } else {
-      target.format = chosenFormat.value_or(OutputFormat::Glb);
+      target.format = chosenFormat;
       const fs::path name =
-          os::PathFromText(input).filename().replace_extension(ExtensionOf(target.format));
+          os::PathFromText(input).filename().replace_extension(target.format->extension);
       target.output = options.outputDir.empty()
-                          ? os::PathFromText(input).replace_extension(ExtensionOf(target.format))
+                          ? os::PathFromText(input).replace_extension(target.format->extension)
                           : os::PathFromText(options.outputDir) / name;
     }
     targets.push_back(std::move(target));

@@ -86,7 +86,7 @@ int RunInfo(const InfoOptions& options) {
     console.Line("shpconv: " + kindError);
     return 1;
   }
-  ImportRequest request;
+  fileimport::ImportRequest request;
   request.input = options.input;
   std::string failure;
   if (!LoadFile(

@@ -9,6 +9,7 @@
 #include "InterruptCleanup.h"
 #include "ShpVersion.h"
 #include "UnpackCommand.h"
+#include "fileimport/OutputFormat.h"
 #include "os/Os.h"
 
 namespace {
@@ -37,8 +38,9 @@ int Main(int argc, char** argv) {
   unpackCommand->add_flag("--force", unpack.force, "Replace OUT if it exists");
 
   shpconv::ConvertOptions convert;
-  CLI::App* convertCommand = app.add_subcommand(
-      "convert", "Import SHP files as the plug-in does; write .glb, .gltf or .obj");
+  CLI::App* convertCommand =
+      app.add_subcommand("convert", "Import SHP files as the plug-in does; write " +
+                                        fileimport::FormatExtensionList());
   convertCommand->footer(
       "Textures: each material's .bmp is looked for beside the input (exact name, then any "
       "letter case) and embedded as PNG in .glb, or written as PNG beside a .gltf. OBJ output "
@@ -48,17 +50,19 @@ int Main(int argc, char** argv) {
       ->required();
   CLI::Option* output =
       convertCommand
-          ->add_option(
-              "-o,--output", convert.output,
-              "The output file; .obj, .gltf or .glb chooses the format (default: IN with .glb)")
+          ->add_option("-o,--output", convert.output,
+                       "The output file; " + fileimport::FormatExtensionList(true) +
+                           " chooses the format (default: IN with " +
+                           fileimport::DefaultOutputFormat().extension + ")")
           ->type_name("OUT");
   CLI::Option* outputDir = convertCommand
                                ->add_option("-d,--output-dir", convert.outputDir,
                                             "Write each output into OUTDIR, named after its input")
                                ->type_name("OUTDIR");
-  CLI::Option* format =
-      convertCommand->add_option("-f,--format", convert.format, "glb, gltf or obj (without -o)")
-          ->type_name("FORMAT");
+  CLI::Option* format = convertCommand
+                            ->add_option("-f,--format", convert.format,
+                                         fileimport::FormatNameList() + " (without -o)")
+                            ->type_name("FORMAT");
   output->excludes(outputDir);
   output->excludes(format);
   convertCommand->add_flag("--drop-debris", convert.dropDebris,

@@ -13,49 +13,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void AppendMessages(const fileimport::ImportReport& report, const ImportRequest& request,
+void AppendMessages(const fileimport::ImportReport& report, const BoxLines& style,
                     std::vector<std::string>& lines) {
   for (const fileimport::Message& message : report.messages) {
-    if (request.hideNotice && fileimport::IsCompressedNotice(message)) continue;
-    lines.push_back(request.linePrefix + message.caption + ": " + message.text);
+    if (style.hideNotice && fileimport::IsCompressedNotice(message)) continue;
+    lines.push_back(style.prefix + message.caption + ": " + message.text);
   }
 }
 
 // Runs `step` (ImportShp or LoadShp) in `directory`.
 template <typename Step>
-bool RunIn(const PrivateDir& directory, const ImportRequest& request,
+bool RunIn(const PrivateDir& directory, fileimport::ImportRequest& request, const BoxLines& style,
            std::vector<std::string>& lines, std::string& failure, Step&& step) {
-  fileimport::ImportRequest privateRequest;
-  privateRequest.input = request.input;
-  privateRequest.dropDebris = request.dropDebris;
   // The loader's open error names the file by its whole path, as the
   // host's dialog would have given it.
   std::error_code code;
   const fs::path absolute = fs::absolute(os::PathFromText(request.input), code);
-  if (!code) privateRequest.shownName = os::TextOfPath(absolute);
-  privateRequest.workDir = directory.path();
+  if (!code) request.shownName = os::TextOfPath(absolute);
+  request.workDir = directory.path();
 
   fileimport::ImportReport report;
   bool done;
   {
     os::PrivateFilesOpen filesOpen;
     InterruptHereForTest("load-starting");
-    done = step(privateRequest, report);
+    done = step(request, report);
   }
-  AppendMessages(report, request, lines);
+  AppendMessages(report, style, lines);
   if (!done) failure = report.failure;
-  return done;
-}
-
-template <typename Step>
-bool RunPrivately(const ImportRequest& request, Console& console, std::string& failure,
-                  Step&& step) {
-  std::unique_ptr<PrivateDir> directory = PrivateDir::Make(failure);
-  if (!directory) return false;
-  std::vector<std::string> lines;
-  const bool done = RunIn(*directory, request, lines, failure, step);
-  directory.reset();
-  for (const std::string& line : lines) console.Line(line);
   return done;
 }
 
@@ -85,31 +70,28 @@ const fs::path& PrivateDir::path() const {
   return directory_->path();
 }
 
-bool ImportInto(const PrivateDir& directory, const ImportRequest& request, model::Model& model,
-                std::vector<std::string>& lines, std::string& failure) {
-  return RunIn(
-      directory, request, lines, failure,
-      [&](const fileimport::ImportRequest& privateRequest, fileimport::ImportReport& report) {
-        return fileimport::ImportShp(privateRequest, model, report);
-      });
-}
-
-bool ImportFile(const ImportRequest& request, Console& console, model::Model& model,
+bool ImportInto(const PrivateDir& directory, fileimport::ImportRequest request,
+                const BoxLines& style, model::Model& model, std::vector<std::string>& lines,
                 std::string& failure) {
-  return RunPrivately(
-      request, console, failure,
-      [&](const fileimport::ImportRequest& privateRequest, fileimport::ImportReport& report) {
-        return fileimport::ImportShp(privateRequest, model, report);
-      });
+  return RunIn(directory, request, style, lines, failure,
+               [&](const fileimport::ImportRequest& request, fileimport::ImportReport& report) {
+                 return fileimport::ImportShp(request, model, report);
+               });
 }
 
-bool LoadFile(const ImportRequest& request, Console& console,
+bool LoadFile(fileimport::ImportRequest request, Console& console,
               const std::function<void(const ShpFile&)>& visit, std::string& failure) {
-  return RunPrivately(
-      request, console, failure,
-      [&](const fileimport::ImportRequest& privateRequest, fileimport::ImportReport& report) {
-        return fileimport::LoadShp(privateRequest, visit, report);
-      });
+  std::unique_ptr<PrivateDir> directory = PrivateDir::Make(failure);
+  if (!directory) return false;
+  std::vector<std::string> lines;
+  const bool done =
+      RunIn(*directory, request, BoxLines(), lines, failure,
+            [&](const fileimport::ImportRequest& request, fileimport::ImportReport& report) {
+              return fileimport::LoadShp(request, visit, report);
+            });
+  directory.reset();
+  for (const std::string& line : lines) console.Line(line);
+  return done;
 }
 
 }  // namespace shpconv

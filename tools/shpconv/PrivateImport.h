@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Console.h"
+#include "fileimport/ImportShp.h"
 #include "model/Model.h"
 #include "shp/ShpFile.h"
 
@@ -19,10 +20,9 @@ class PrivateTempDir;
 
 namespace shpconv {
 
-struct ImportRequest {
-  std::string input;        // the path as the user gave it
-  bool dropDebris = false;  // the answer to the debris question
-  std::string linePrefix;   // put before each box printed
+// How the boxes of an import become console lines.
+struct BoxLines {
+  std::string prefix;       // put before each box printed
   bool hideNotice = false;  // leave out the compressed-file notice
 };
 
@@ -45,21 +45,20 @@ class PrivateDir {
   int watchSlot_ = -1;
 };
 
-// Runs the import of `request.input` into `model` in `directory`, one run
-// at a time per directory. The boxes are appended to `lines`. Returns true
-// when the run finished; false when it failed, with `failure` set to what
-// the user still needs to be told (empty when a box already said why).
-bool ImportInto(const PrivateDir& directory, const ImportRequest& request, model::Model& model,
-                std::vector<std::string>& lines, std::string& failure);
-
-// The same in a private directory made for it, the boxes printed to
-// `console`.
-bool ImportFile(const ImportRequest& request, Console& console, model::Model& model,
+// Runs the import of `request.input` (the path as the user gave it) into
+// `model` in `directory`, one run at a time per directory; the request's
+// work directory and shown name are shpconv's to set. The boxes are
+// appended to `lines` as `style` says. Returns true when the run finished;
+// false when it failed, with `failure` set to what the user still needs to
+// be told (empty when a box already said why).
+bool ImportInto(const PrivateDir& directory, fileimport::ImportRequest request,
+                const BoxLines& style, model::Model& model, std::vector<std::string>& lines,
                 std::string& failure);
 
-// Runs the loader alone and lets `visit` see the file; false, with
-// `failure` set as for ImportFile, when it was refused.
-bool LoadFile(const ImportRequest& request, Console& console,
+// Runs the loader alone, in a private directory made for it, and lets
+// `visit` see the file; the boxes are printed to `console`. False, with
+// `failure` set as for ImportInto, when it was refused.
+bool LoadFile(fileimport::ImportRequest request, Console& console,
               const std::function<void(const ShpFile&)>& visit, std::string& failure);
 
 }  // namespace shpconv

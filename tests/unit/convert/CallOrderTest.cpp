@@ -64,11 +64,7 @@ TEST_F(CallOrder, SmallFileGivesExactlyTheseHostCalls) {
   crate.origin[0] = 10;
   crate.vertices = {{1, 2, 3}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   crate.textures = {"wood", "bark"};
-  testsupport::shpwriter::Face reversed = MakeFace(1, 0, 1, 2);
-  reversed.u[0] = 0.5f;
-  reversed.u[2] = 1;
-  reversed.v[0] = 0.25f;
-  reversed.v[2] = 1;
+  testsupport::shpwriter::Face reversed = MakeFace(1, 0, 1, 2, {0.5f, 0, 1}, {0.25f, 0, 1});
   reversed.winding = 3;
   // The two slot 0 faces share the corners of vertex records 1 and 2.
   crate.faces = {reversed, MakeFace(0, 1, 2, 3), MakeFace(0, 2, 1, 0)};

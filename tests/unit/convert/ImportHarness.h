@@ -12,6 +12,8 @@
 #include "convert/ImportRun.h"
 #include "model/Model.h"
 #include "testsupport/ChunkBuilder.h"
+#include "testsupport/ExpectedBoxes.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/PromptRecorder.h"
 #include "testsupport/ScopedWorkDir.h"
 #include "testsupport/ShpWriter.h"
@@ -21,47 +23,26 @@ namespace tests {
 using Bytes = testsupport::shpwriter::Bytes;
 using testsupport::RecordedBox;
 
+// The run's boxes as the prompt recorder records them.
 inline RecordedBox DebrisQuestion() {
-  return {"Should debris meshes be discarded from conversion?", "Debris information", 0x4};
+  return {testsupport::expected::kDebrisText, testsupport::expected::kDebrisCaption, 0x4};
 }
 inline RecordedBox BadFaceBlockSizeBox() {
-  return {"Non-standard face block size found, i'm bailing out to avoid problems!", "Error", 0x10};
+  return {testsupport::expected::kBadFaceBlockSizeText, testsupport::expected::kErrorCaption, 0x10};
 }
 inline RecordedBox TooManyVerticesBox() {
-  return {"Too many vertices!", "Error!", 0x0};
+  return {testsupport::expected::kTooManyVerticesText,
+          testsupport::expected::kTooManyVerticesCaption, 0x0};
 }
 inline RecordedBox BadObjectDataBox() {
-  return {"Damaged object data found, i'm bailing out to avoid problems!", "Error", 0x10};
+  return {testsupport::expected::kBadObjectDataText, testsupport::expected::kErrorCaption, 0x10};
+}
+inline RecordedBox OutOfMemoryBox() {
+  return {testsupport::expected::kOutOfMemoryText, testsupport::expected::kErrorCaption, 0x10};
 }
 
-// A full-form face of `slot` over three vertex records, uv all 0.
-inline testsupport::shpwriter::Face MakeFace(std::int32_t slot, std::int32_t a, std::int32_t b,
-                                             std::int32_t c) {
-  testsupport::shpwriter::Face face;
-  face.slot = slot;
-  face.vertex[0] = a;
-  face.vertex[1] = b;
-  face.vertex[2] = c;
-  return face;
-}
-
-// An object of three vertices and one face of slot 0 with texture `texture`.
-inline testsupport::shpwriter::Object OneFaceObject(const std::string& name,
-                                                    const std::string& texture = "skin") {
-  testsupport::shpwriter::Object object;
-  object.name = name;
-  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  object.faces = {MakeFace(0, 0, 1, 2)};
-  object.textures = {texture};
-  return object;
-}
-
-// The object table's records for objects of these names, origins at 0.
-inline Bytes ObjectTableRecords(const std::vector<std::string>& names) {
-  std::vector<testsupport::shpwriter::Object> objects(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) objects[i].name = names[i];
-  return testsupport::shpwriter::ObjectRecords(objects);
-}
+using testsupport::shpwriter::MakeFace;
+using testsupport::shpwriter::OneFaceObject;
 
 class ImportTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 
 #include "ImportHarness.h"
 #include "testsupport/AllocationFailure.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/RefPackEncoder.h"
 
 namespace {
@@ -18,9 +19,11 @@ using tests::BadObjectDataBox;
 using tests::Bytes;
 using tests::DebrisQuestion;
 using tests::OneFaceObject;
+using tests::OutOfMemoryBox;
 using tests::RecordedBox;
 using tests::TooManyVerticesBox;
 using testsupport::ChunkBuilder;
+namespace expected = testsupport::expected;
 
 // An object whose slot 0 faces need exactly `welded` distinct corners.
 testsupport::shpwriter::Object ObjectNeedingVertices(int welded) {
@@ -141,7 +144,7 @@ TEST_F(ImportRun, FileThatCannotBeOpenedEndsAfterTheLoadersBoxAlone) {
   prompts.chosenFiles.push_back(missing);
   EXPECT_EQ(convert::Run(model::ToHandle(host)), -1);
   ASSERT_EQ(prompts.boxes.size(), 1u);
-  EXPECT_EQ(prompts.boxes[0].text, "Error opening " + missing + "!");
+  EXPECT_EQ(prompts.boxes[0].text, expected::OpenErrorText(missing));
   EXPECT_TRUE(host.materials.empty());
 }
 
@@ -195,7 +198,7 @@ TEST_F(ImportRun, CompressedFileIsAnnouncedThenImportedAndLeavesNoTemporaryFile)
   prompts.answers = {IDOK, IDNO};
   ASSERT_EQ(convert::Run(model::ToHandle(host)), 0);
   ASSERT_EQ(prompts.boxes.size(), 2u);
-  EXPECT_EQ(prompts.boxes[0].caption, "Compressed SHP file?");
+  EXPECT_EQ(prompts.boxes[0].caption, expected::kCompressedCaption);
   EXPECT_EQ(prompts.boxes[1], DebrisQuestion());
   EXPECT_EQ(MaterialNames(), std::vector<std::string>{"tin"});
   EXPECT_EQ(host.meshes.size(), 1u);
@@ -240,8 +243,7 @@ TEST_F(ImportRun, MemoryThatCannotBeHadEndsTheRunAfterItsBox) {
                               testsupport::shpwriter::WriteModel({OneFaceObject("box")}));
   FailMemoryAfterDebrisQuestion failing(InputPath());
   EXPECT_EQ(convert::Run(model::ToHandle(host)), -1);
-  EXPECT_EQ(failing.boxes,
-            (std::vector<RecordedBox>{{"Not enough memory to import this file!", "Error", 0x10}}));
+  EXPECT_EQ(failing.boxes, std::vector<RecordedBox>{OutOfMemoryBox()});
   EXPECT_TRUE(host.meshes.empty());
 }
 

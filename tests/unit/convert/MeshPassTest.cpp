@@ -160,11 +160,7 @@ struct WeldCase {
 };
 
 testsupport::shpwriter::Face FaceWithU(int a, int b, int c, float u0, float u1, float u2) {
-  testsupport::shpwriter::Face face = MakeFace(0, a, b, c);
-  face.u[0] = u0;
-  face.u[1] = u1;
-  face.u[2] = u2;
-  return face;
+  return MakeFace(0, a, b, c, {u0, u1, u2});
 }
 
 std::vector<WeldCase> WeldCases() {
@@ -483,7 +479,8 @@ Bytes OneObject(ChunkBuilder file, const std::vector<testsupport::shpwriter::Fac
 
 Bytes ShortTableRecord() {
   ChunkBuilder file;
-  Bytes records = tests::ObjectTableRecords({"box"});
+  Bytes records =
+      testsupport::shpwriter::ObjectRecords(testsupport::shpwriter::ObjectsNamed({"box"}));
   records.resize(79);
   file.Chunk(chunk_kind::kObjectTable, 79, 1, records);
   return OneObject(file, {MakeFace(0, 0, 1, 2)});

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fileimport/ImportShp.h"
+#include "testsupport/ExpectedBoxes.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/RefPackEncoder.h"
 #include "testsupport/ScopedWorkDir.h"
 #include "unit/shp/ShpTestSupport.h"
@@ -52,9 +54,8 @@ Outcome Import(const std::string& input, const fs::path& workDir, bool dropDebri
   return outcome;
 }
 
-const std::string kNotice =
-    "Compressed SHP file?: The file you attempted to load is compressed. I'll uncompress it, "
-    "check if it's a SHP file and load it if possible";
+const std::string kNotice = testsupport::expected::Line(testsupport::expected::kCompressedCaption,
+                                                        testsupport::expected::kCompressedText);
 
 class StandaloneImport : public ::testing::Test {
  protected:
@@ -102,13 +103,15 @@ TEST_F(StandaloneImport, AnswersTheDialogWhateverTheLengthOfThePath) {
   // Missing: the loader's own message, naming the file as the user knows
   // it, never by the name it was given in the work directory.
   const std::string missingPath = folder + "/missing.shp";
-  const std::string openError = "Something went wrong...: Error opening ";
-  EXPECT_EQ(Import(missingPath, work).messages,
-            std::vector<std::string>{openError + missingPath + "!"});
+  const auto openError = [](const std::string& path) {
+    return testsupport::expected::Line(testsupport::expected::kLoadFailedCaption,
+                                       testsupport::expected::OpenErrorText(path));
+  };
+  EXPECT_EQ(Import(missingPath, work).messages, std::vector<std::string>{openError(missingPath)});
   EXPECT_EQ(Import(missingPath, work, false, "the user's missing.shp").messages,
-            std::vector<std::string>{openError + "the user's missing.shp!"});
+            std::vector<std::string>{openError("the user's missing.shp")});
   EXPECT_EQ(Import("short/missing.shp", work, false, "the user's missing.shp").messages,
-            std::vector<std::string>{openError + "the user's missing.shp!"});
+            std::vector<std::string>{openError("the user's missing.shp")});
 }
 
 TEST_F(StandaloneImport, FilesWithoutChunksAndWorkDirectoriesTooLongForTheLoader) {

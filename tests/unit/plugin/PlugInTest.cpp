@@ -8,6 +8,7 @@
 #include "model/Model.h"
 #include "plugin/CreatePlugIn.h"
 #include "testsupport/AllocationFailure.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/PromptRecorder.h"
 #include "testsupport/ScopedWorkDir.h"
 #include "testsupport/ShpWriter.h"
@@ -48,11 +49,8 @@ TEST(PlugIn, TwoObjectsHaveTitlesOfTheirOwn) {
 
 TEST(PlugIn, RunImportsIntoTheHostModel) {
   testsupport::ScopedWorkDir dir;
-  testsupport::shpwriter::Object object;
-  object.name = "box";
-  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  object.faces.resize(1);
-  object.textures = {"paint"};
+  const testsupport::shpwriter::Object object =
+      testsupport::shpwriter::OneFaceObject("box", "paint");
   const std::string path = (dir.path() / "box.shp").string();
   testsupport::WriteFileBytes(path, testsupport::shpwriter::WriteModel({object}));
   testsupport::PromptRecorder prompts;

@@ -9,6 +9,7 @@
 
 #include "ShpTestSupport.h"
 #include "testsupport/ChunkBuilder.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/ScopedWorkDir.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "ShpTestSupport.h"
 #include "platform/TemporaryFile.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/RefPackEncoder.h"
 #include "testsupport/ScopedWorkDir.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shp/ShpFile.h"
+#include "testsupport/ExpectedBoxes.h"
 #include "testsupport/PromptRecorder.h"
 #include "testsupport/ShpWriter.h"
 
@@ -15,20 +16,16 @@ namespace tests {
 using Bytes = std::vector<std::uint8_t>;
 using testsupport::RecordedBox;
 
+// The loader's boxes as the prompt recorder records them.
 inline RecordedBox RefusalBox() {
-  return {
-      "The file you attempted to load doesn't appear to be a compressed or uncompressed SHP "
-      "file!",
-      "Something went wrong...", 0x10};
+  return {testsupport::expected::kNotShpText, testsupport::expected::kLoadFailedCaption, 0x10};
 }
 inline RecordedBox NoticeBox() {
-  return {
-      "The file you attempted to load is compressed. I'll uncompress it, check if it's a SHP "
-      "file and load it if possible",
-      "Compressed SHP file?", 0x0};
+  return {testsupport::expected::kCompressedText, testsupport::expected::kCompressedCaption, 0x0};
 }
 inline RecordedBox OpenErrorBox(const std::string& path) {
-  return {"Error opening " + path + "!", "Something went wrong...", 0x10};
+  return {testsupport::expected::OpenErrorText(path), testsupport::expected::kLoadFailedCaption,
+          0x10};
 }
 
 // One chunk of a loaded list, copied out so tests can compare whole lists.
@@ -57,18 +54,13 @@ inline std::vector<ChunkView> ChunksOf(const ShpChunk& head) {
 
 // A small well-formed model: two objects, full and short faces.
 inline Bytes SampleModel() {
-  testsupport::shpwriter::Object crate;
-  crate.name = "crate";
+  testsupport::shpwriter::Object crate = testsupport::shpwriter::OneFaceObject("crate", "wood");
   crate.origin[0] = 1.5f;
-  crate.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  crate.faces.resize(1);
-  crate.textures = {"wood"};
   testsupport::shpwriter::Object wheel;
   wheel.name = "wheel_dest";
   wheel.vertices = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
-  wheel.faces.resize(2);
-  wheel.faces[1].slot = 1;
-  wheel.faces[1].vertex[0] = 3;
+  wheel.faces = {testsupport::shpwriter::MakeFace(0, 0, 1, 2),
+                 testsupport::shpwriter::MakeFace(1, 3, 1, 2)};
   wheel.textures = {"rubber", "rim"};
   wheel.shortFaces = true;
   return testsupport::shpwriter::WriteModel({crate, wheel});

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ShpTestSupport.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/RefPackEncoder.h"
 #include "testsupport/ScopedWorkDir.h"
 

@@ -6,6 +6,7 @@
 #include "ShpVersion.h"
 #include "testsupport/BmpWriter.h"
 #include "testsupport/ExternalChecks.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/MeshBuilder.h"
 #include "testsupport/ScopedWorkDir.h"
 #include "writers/GltfGlb.h"

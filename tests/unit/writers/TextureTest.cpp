@@ -7,6 +7,7 @@
 #include "fileimport/BitmapLookup.h"
 #include "testsupport/AllocationFailure.h"
 #include "testsupport/BmpWriter.h"
+#include "testsupport/FileBytes.h"
 #include "testsupport/ScopedWorkDir.h"
 #include "writers/GltfText.h"
 #include "writers/TextureImage.h"

@@ -11,6 +11,7 @@
 
 #include "Console.h"
 #include "model/Model.h"
+#include "shp/CompressedFile.h"
 #include "shp/ShpFile.h"
 
 namespace fileimport {
@@ -61,5 +62,10 @@ bool ImportFile(const ImportRequest& request, Console& console, model::Model& mo
 // `failure` set as for ImportFile, when it was refused.
 bool LoadFile(const ImportRequest& request, Console& console,
               const std::function<void(const ShpFile&)>& visit, std::string& failure);
+
+// Decodes the compressed file `input` as the unpacker reads it: by its
+// loader path, or where it has none (on Windows a name with no exact ANSI
+// form), from a copy in a private directory.
+shp::UnpackResult DecodeInputFile(const std::string& input);
 
 }  // namespace shpconv

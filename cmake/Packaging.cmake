@@ -32,6 +32,12 @@ if(WIN32)
       include(ExternalProject)
       set(addon_dir ${CMAKE_BINARY_DIR}/addon-win64)
       set(addon_zip ${addon_dir}/blender/io_import_shp.zip)
+      if(CMAKE_GENERATOR MATCHES "Makefiles")
+        # Through make itself, so that the inner build shares the jobs of -j.
+        set(addon_build $(MAKE) blender_addon)
+      else()
+        set(addon_build ${CMAKE_COMMAND} --build <BINARY_DIR> --target blender_addon)
+      endif()
       ExternalProject_Add(blender_addon_win64
         SOURCE_DIR ${PROJECT_SOURCE_DIR}
         BINARY_DIR ${addon_dir}
@@ -39,7 +45,7 @@ if(WIN32)
         CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchain-x86_64-mingw.cmake
                    -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DSHP_TOOLS=OFF -DSHP_TESTS=OFF
                    -DSHP_BENCH=OFF
-        BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target blender_addon
+        BUILD_COMMAND ${addon_build}
         INSTALL_COMMAND ""
         BUILD_ALWAYS TRUE
         BUILD_BYPRODUCTS ${addon_zip})

@@ -12,6 +12,15 @@ std::size_t LetterCount(const std::string& text) {
   return count;
 }
 
+// The first `letters` letters of UTF-8 `text`.
+std::string FirstLetters(const std::string& text, std::size_t letters) {
+  std::size_t end = 0;
+  for (std::size_t count = 0; end < text.size(); ++end) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && count++ == letters) break;
+  }
+  return text.substr(0, end);
+}
+
 }  // namespace
 
 Console::Console(std::FILE* stream, bool showProgress)
@@ -41,7 +50,10 @@ void Console::Line(const std::string& text) {
 void Console::Progress(const std::string& text) {
   if (!progressAllowed_) return;
   ClearProgress();
-  progress_ = text;
+  // One line short of the console's width: a line that wrapped could not
+  // be taken back from its start.
+  const std::size_t width = os::ConsoleWidth(stream_);
+  progress_ = width > 1 && LetterCount(text) > width - 1 ? FirstLetters(text, width - 1) : text;
   os::WriteText(stream_, progress_);
   std::fflush(stream_);
 }

@@ -35,8 +35,12 @@ std::filesystem::path SameNameKey(const std::filesystem::path& path);
 
 bool IsTerminal(std::FILE* stream);
 // Whether the terminal `stream` shows takes escape codes (\033[K); a classic
-// Windows console does not.
+// Windows console does not. On Windows the first call finds out by trying
+// one at the cursor (and blanks it out again where it showed).
 bool TakesEscapeCodes(std::FILE* stream);
+// The columns of the Windows console `stream` shows; 0 elsewhere (no limit
+// known).
+std::size_t ConsoleWidth(std::FILE* stream);
 // Writes `text` as it is: on a Windows console as UTF-16 (every letter
 // shows, whatever the console's code page), elsewhere as its bytes (UTF-8
 // on Windows, which current editors read).

@@ -89,6 +89,10 @@ bool TakesEscapeCodes(std::FILE*) {
   return true;
 }
 
+std::size_t ConsoleWidth(std::FILE*) {
+  return 0;
+}
+
 void WriteText(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }

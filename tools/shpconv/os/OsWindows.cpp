@@ -46,15 +46,39 @@ constexpr int kNameAttempts = 100;
 // Output mode ENABLE_VIRTUAL_TERMINAL_PROCESSING: Windows 10's consoles
 // take escape codes with it; older ones refuse the mode.
 constexpr DWORD kVirtualTerminalProcessing = 0x0004;
-bool stdoutTakesEscapes = false;
-bool stderrTakesEscapes = false;
 
-bool TurnOnEscapeCodes(DWORD stream) {
+void TurnOnEscapeCodes(DWORD stream) {
   const HANDLE handle = GetStdHandle(stream);
   DWORD mode = 0;
-  if (!GetConsoleMode(handle, &mode)) return false;
-  return (mode & kVirtualTerminalProcessing) != 0 ||
-         SetConsoleMode(handle, mode | kVirtualTerminalProcessing) != 0;
+  if (GetConsoleMode(handle, &mode) && (mode & kVirtualTerminalProcessing) == 0) {
+    SetConsoleMode(handle, mode | kVirtualTerminalProcessing);
+  }
+}
+
+// Whether each console stream takes escape codes: unknown (-1) until tried.
+int stdoutTakesEscapes = -1;
+int stderrTakesEscapes = -1;
+
+// Tries an escape code that clears the rest of the line from the cursor,
+// which changes nothing where it is taken. Where the cursor moved, the
+// console printed it (a console that accepted the mode without taking the
+// codes does so too): the cells it printed are blanked out again.
+bool TryEscapeCode(HANDLE console) {
+  CONSOLE_SCREEN_BUFFER_INFO before, after;
+  if (!GetConsoleScreenBufferInfo(console, &before)) return false;
+  DWORD written = 0;
+  WriteConsoleW(console, L"\x1b[K", 3, &written, nullptr);
+  if (!GetConsoleScreenBufferInfo(console, &after)) return false;
+  if (after.dwCursorPosition.X == before.dwCursorPosition.X &&
+      after.dwCursorPosition.Y == before.dwCursorPosition.Y) {
+    return true;
+  }
+  const DWORD cells =
+      static_cast<DWORD>((after.dwCursorPosition.Y - before.dwCursorPosition.Y) * before.dwSize.X +
+                         after.dwCursorPosition.X - before.dwCursorPosition.X);
+  FillConsoleOutputCharacterW(console, L' ', cells, before.dwCursorPosition, &written);
+  SetConsoleCursorPosition(console, before.dwCursorPosition);
+  return false;
 }
 
 HANDLE ConsoleOf(std::FILE* stream) {
@@ -157,8 +181,8 @@ void Startup() {
   // Latin-1). Only the character type: numbers must keep their "." in
   // every file we write.
   std::setlocale(LC_CTYPE, "");
-  stdoutTakesEscapes = TurnOnEscapeCodes(STD_OUTPUT_HANDLE);
-  stderrTakesEscapes = TurnOnEscapeCodes(STD_ERROR_HANDLE);
+  TurnOnEscapeCodes(STD_OUTPUT_HANDLE);
+  TurnOnEscapeCodes(STD_ERROR_HANDLE);
 }
 
 fs::path SameNameKey(const fs::path& path) {
@@ -170,7 +194,23 @@ bool IsTerminal(std::FILE* stream) {
 }
 
 bool TakesEscapeCodes(std::FILE* stream) {
-  return stream == stderr ? stderrTakesEscapes : stream == stdout && stdoutTakesEscapes;
+  int* known = stream == stderr   ? &stderrTakesEscapes
+               : stream == stdout ? &stdoutTakesEscapes
+                                  : nullptr;
+  const HANDLE console = ConsoleOf(stream);
+  if (!known || !console) return false;
+  if (*known < 0) {
+    std::fflush(stream);
+    *known = TryEscapeCode(console) ? 1 : 0;
+  }
+  return *known == 1;
+}
+
+std::size_t ConsoleWidth(std::FILE* stream) {
+  const HANDLE console = ConsoleOf(stream);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!console || !GetConsoleScreenBufferInfo(console, &info) || info.dwSize.X <= 0) return 0;
+  return static_cast<std::size_t>(info.dwSize.X);
 }
 
 void WriteText(std::FILE* stream, const std::string& text) {

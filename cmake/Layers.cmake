@@ -14,6 +14,17 @@ else()
   set(SHP_PLUGIN_BUILD FALSE)
 endif()
 
+# Builds `target` with the -win32 mingw compilers that the toolchain names,
+# through a launcher that swaps them in for the configured -posix ones: the
+# DLL's code and runtime then need nothing newer than Windows XP.
+function(shp_use_plugin_compiler target)
+  set(swap ${PROJECT_SOURCE_DIR}/cmake/UsePluginCompiler.sh)
+  set_target_properties(${target} PROPERTIES
+    C_COMPILER_LAUNCHER "${swap};${SHP_PLUGIN_C_COMPILER}"
+    CXX_COMPILER_LAUNCHER "${swap};${SHP_PLUGIN_CXX_COMPILER}"
+    CXX_LINKER_LAUNCHER "${swap};${SHP_PLUGIN_CXX_COMPILER}")
+endfunction()
+
 # shp_layer(NAME SOURCES file... [LAYERS target...] [LIBRARIES target...] [PLUGIN_FORM])
 # LAYERS are our own layers below; LIBRARIES third-party or system ones.
 # PLUGIN_FORM: the layer is part of the plug-in's import and gets NAME_win32.
@@ -34,6 +45,7 @@ function(shp_layer name)
     add_library(${name}_win32 STATIC ${arg_SOURCES})
     target_include_directories(${name}_win32 PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name}_win32 PUBLIC ${layers} ${arg_LIBRARIES})
+    shp_use_plugin_compiler(${name}_win32)
   endif()
 endfunction()
 

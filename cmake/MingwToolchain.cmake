@@ -6,11 +6,17 @@
 # need std::thread and std::mutex, which GCC 12 offers only with the posix
 # thread model. Everything is linked with -static so that no mingw runtime
 # DLL (libgcc, libstdc++, libwinpthread) is needed at run time.
+#
+# The plug-in DLL, which starts no thread, is built with the -win32
+# compilers instead (SHP_PLUGIN_C/CXX_COMPILER, see cmake/Layers.cmake): the
+# posix thread library would make it import functions Windows XP lacks.
 set(CMAKE_SYSTEM_NAME Windows)
 
 set(CMAKE_C_COMPILER ${SHP_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${SHP_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${SHP_MINGW_PREFIX}-windres)
+find_program(SHP_PLUGIN_C_COMPILER ${SHP_MINGW_PREFIX}-gcc-win32 REQUIRED)
+find_program(SHP_PLUGIN_CXX_COMPILER ${SHP_MINGW_PREFIX}-g++-win32 REQUIRED)
 find_program(SHP_DLLTOOL ${SHP_MINGW_PREFIX}-dlltool REQUIRED)
 find_program(SHP_OBJDUMP ${SHP_MINGW_PREFIX}-objdump REQUIRED)
 

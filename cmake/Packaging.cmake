@@ -18,21 +18,38 @@ if(WIN32)
     install(TARGETS shpconv RUNTIME DESTINATION .)
     list(APPEND SHP_LICENCES ${SHP_SHPCONV_LICENCES})
   endif()
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/README-windows.txt DESTINATION . RENAME README.txt)
-  # The Blender add-on with the 64-bit shpimport.dll comes from the win64
-  # build: `cmake --build --preset win64 --target blender_addon` before this
-  # package. Empty leaves it out.
+  # README.txt with this version and Windows' CR LF line ends, for Notepad.
+  configure_file(${PROJECT_SOURCE_DIR}/docs/README-windows.txt ${CMAKE_BINARY_DIR}/README.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+  # The Blender add-on with the 64-bit shpimport.dll: this same source tree
+  # built for x86-64 inside this build (target blender_addon), every time
+  # this build runs, so that the zip always holds the current sources (the
+  # inner build redoes only what changed). OFF leaves the add-on out.
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    set(SHP_BLENDER_ADDON_ZIP ${PROJECT_SOURCE_DIR}/build-win64/blender/io_import_shp.zip
-        CACHE FILEPATH "The Blender add-on zip of the win64 build, for the release zip")
-    if(SHP_BLENDER_ADDON_ZIP)
-      install(CODE "
-        if(NOT EXISTS \"${SHP_BLENDER_ADDON_ZIP}\")
-          message(FATAL_ERROR \"${SHP_BLENDER_ADDON_ZIP} is missing: build it with \"
-                  \"cmake --build --preset win64 --target blender_addon, or configure \"
-                  \"with -DSHP_BLENDER_ADDON_ZIP= to leave the add-on out\")
-        endif()")
-      install(FILES ${SHP_BLENDER_ADDON_ZIP} DESTINATION blender)
+    option(SHP_BLENDER_ADDON "Build the Blender add-on for 64-bit Windows into the release zip" ON)
+    if(SHP_BLENDER_ADDON)
+      include(ExternalProject)
+      set(addon_dir ${CMAKE_BINARY_DIR}/addon-win64)
+      set(addon_zip ${addon_dir}/blender/io_import_shp.zip)
+      if(CMAKE_GENERATOR MATCHES "Makefiles")
+        # Through make itself, so that the inner build shares the jobs of -j.
+        set(addon_build $(MAKE) blender_addon)
+      else()
+        set(addon_build ${CMAKE_COMMAND} --build <BINARY_DIR> --target blender_addon)
+      endif()
+      ExternalProject_Add(blender_addon_win64
+        SOURCE_DIR ${PROJECT_SOURCE_DIR}
+        BINARY_DIR ${addon_dir}
+        PREFIX ${CMAKE_BINARY_DIR}/addon-win64-project
+        CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchain-x86_64-mingw.cmake
+                   -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DSHP_TOOLS=OFF -DSHP_TESTS=OFF
+                   -DSHP_BENCH=OFF
+        BUILD_COMMAND ${addon_build}
+        INSTALL_COMMAND ""
+        BUILD_ALWAYS TRUE
+        BUILD_BYPRODUCTS ${addon_zip})
+      install(FILES ${addon_zip} DESTINATION blender)
     endif()
   endif()
   install(FILES ${SHP_LICENCES} DESTINATION licences)

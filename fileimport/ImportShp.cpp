@@ -1,13 +1,13 @@
 #include "fileimport/ImportShp.h"
 
-#include <fstream>
 #include <new>
 #include <system_error>
 
 #include "convert/ImportPrompts.h"
 #include "convert/ImportRun.h"
+#include "fileimport/LoaderInput.h"
+#include "fileimport/PathText.h"
 #include "fileimport/RecordingPrompt.h"
-#include "fileimport/SystemText.h"
 #include "platform/TemporaryFile.h"
 
 namespace fileimport {
@@ -19,20 +19,13 @@ namespace fs = std::filesystem;
 // copy holds more).
 constexpr std::size_t kDialogPathLimit = convert::kDialogPathCapacity - 1;
 
-bool CanRead(const std::filesystem::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  return static_cast<bool>(stream);
-}
-
 // One load in the caller's directory: the temporary file's path set for
-// this thread, and what the dialog returns: the input as given, or for an
-// input beyond the dialog's buffer a copy under a short name.
+// this thread, and what the dialog returns (see LoaderInput.h).
 class Session {
  public:
   explicit Session(const ImportRequest& request) : request_(request) {}
   ~Session() {
     std::error_code ignored;
-    if (!copy_.empty()) fs::remove(copy_, ignored);
     // A temporary file the loader kept after a refusal is of no use here.
     if (!temporary_.empty()) fs::remove(temporary_, ignored);
   }
@@ -41,39 +34,22 @@ class Session {
 
   bool Prepare(std::string& failure) {
     const fs::path temporary = request_.workDir / kWorkTemporaryName;
-    temporaryText_ = SystemTextOfPath(temporary);
+    if (!LoaderPathOf(temporary, temporaryText_)) {
+      failure = "the temporary directory's path " + TextOfPath(request_.workDir) +
+                " has no form the loader can open";
+      return false;
+    }
     if (temporaryText_.size() >= ShpFile::kPathCapacity) {
-      failure = "the temporary directory's path " + SystemTextOfPath(request_.workDir) +
+      failure = "the temporary directory's path " + TextOfPath(request_.workDir) +
                 " is too long for the loader";
       return false;
     }
     temporary_ = temporary;
     shownName_ = request_.shownName.empty() ? request_.input : request_.shownName;
-    if (request_.input.size() <= kDialogPathLimit) {
-      dialogPath_ = request_.input;
-      return true;
-    }
-    const fs::path copy = request_.workDir / kWorkInputCopyName;
-    const fs::path input = PathFromSystemText(request_.input);
-    dialogPath_ = SystemTextOfPath(copy);
-    std::error_code code;
-    fs::copy_file(input, copy, fs::copy_options::overwrite_existing, code);
-    if (!code) {
-      copy_ = copy;
-      // A read-only input gives a read-only copy, which Windows would not
-      // remove with the directory.
-      fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add, code);
-      return true;
-    }
-    // A file that cannot be read is the loader's to report, by the user's
-    // name: the dialog then returns a name where nothing is.
-    if (!CanRead(input)) return true;
-    failure = "cannot copy " + request_.input + " into " + SystemTextOfPath(request_.workDir) +
-              ": " + code.message();
-    return false;
+    return input_.Prepare(request_.input, request_.workDir, kDialogPathLimit, failure);
   }
 
-  const std::string& dialogPath() const { return dialogPath_; }
+  const std::string& dialogPath() const { return input_.path(); }
   const std::string& shownName() const { return shownName_; }
   const std::string& temporaryPath() const { return temporaryText_; }
 
@@ -81,8 +57,7 @@ class Session {
   const ImportRequest& request_;
   fs::path temporary_;
   std::string temporaryText_;
-  fs::path copy_;
-  std::string dialogPath_;
+  LoaderInput input_;
   std::string shownName_;
 };
 

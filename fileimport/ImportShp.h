@@ -12,19 +12,21 @@
 #include <string>
 
 #include "fileimport/ImportReport.h"
+#include "fileimport/LoaderInput.h"
 #include "model/Model.h"
 #include "shp/ShpFile.h"
 
 namespace fileimport {
 
 // The names an import may make in its work directory: the loader's
-// temporary file, and the copy of an input whose path is too long.
+// temporary file, and kWorkInputCopyName, the copy of an input the loader
+// cannot name (LoaderInput.h).
 constexpr const char* kWorkTemporaryName = "zztemp";
-constexpr const char* kWorkInputCopyName = "input.shp";
 
 struct ImportRequest {
-  // The file as the loader opens it: narrow text in the system's encoding
-  // (see SystemText.h), absolute or relative to the current directory.
+  // The file as text (see PathText.h: UTF-8 on Windows), absolute or
+  // relative to the current directory. The import gives the loader a path
+  // it opens by, or a copy.
   std::string input;
   // How messages name the file, for the loader's open error; empty: input.
   std::string shownName;

@@ -6,19 +6,10 @@
 #include <vector>
 
 #include "fileimport/PrivateTempDir.h"
-#include "fileimport/SystemText.h"
 
 namespace fileimport {
 
 namespace fs = std::filesystem;
-
-fs::path PathFromSystemText(const std::string& text) {
-  return fs::path(text);
-}
-
-std::string SystemTextOfPath(const fs::path& path) {
-  return path.string();
-}
 
 std::unique_ptr<PrivateTempDir> PrivateTempDir::Create(const std::string& prefix,
                                                        std::string& error) {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "fileimport/BitmapLookup.h"
-#include "fileimport/SystemText.h"
+#include "fileimport/PathText.h"
 #include "shp/AsciiCase.h"
 #include "writers/TextureImage.h"
 
@@ -59,7 +59,7 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
     const fs::path file = FindTextureFile(directory, material.diffuseTexture);
     if (file.empty()) {
       set.warnings.push_back(
-          "texture not found: " + SystemTextOfPath(directory / material.diffuseTexture) + keeps);
+          "texture not found: " + TextOfPath(directory / material.diffuseTexture) + keeps);
       continue;
     }
     set.files[m] = file;
@@ -75,8 +75,8 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
       image = writers::ConvertToPng(bytes);
     }
     if (!image.error.empty()) {
-      set.warnings.push_back("texture cannot be read: " + SystemTextOfPath(file) + ": " +
-                             image.error + keeps);
+      set.warnings.push_back("texture cannot be read: " + TextOfPath(file) + ": " + image.error +
+                             keeps);
       continue;
     }
     ++set.found;

@@ -20,9 +20,12 @@ class DefaultPromptHandler : public platform::PromptHandler {
 
 DefaultPromptHandler defaultHandler;
 // Per thread, so that imports on different threads each meet their own
-// dialogs and their own temporary file.
+// dialogs and their own temporary file. Plain pointers only: a thread-local
+// object with a destructor would be destroyed, on mingw's thread library,
+// after that library has freed the thread's storage. The path's text is
+// owned by the ScopedTemporaryFilePath that set it.
 thread_local platform::PromptHandler* currentHandler = &defaultHandler;
-thread_local std::string temporaryFile;
+thread_local const char* temporaryFile = nullptr;
 
 }  // namespace
 
@@ -35,20 +38,16 @@ PromptHandler* SetPromptHandler(PromptHandler* handler) {
 }
 
 const char* TemporaryFilePath() noexcept {
-  return temporaryFile.empty() ? kDefaultTemporaryFile : temporaryFile.c_str();
+  return temporaryFile ? temporaryFile : kDefaultTemporaryFile;
 }
 
-void SetTemporaryFilePath(const char* path) {
-  temporaryFile = path ? path : "";
-}
-
-ScopedTemporaryFilePath::ScopedTemporaryFilePath(const char* path) : previous_(temporaryFile) {
-  SetTemporaryFilePath(path);
+ScopedTemporaryFilePath::ScopedTemporaryFilePath(const char* path)
+    : path_(path ? path : ""), previous_(temporaryFile) {
+  temporaryFile = path_.empty() ? nullptr : path_.c_str();
 }
 
 ScopedTemporaryFilePath::~ScopedTemporaryFilePath() {
-  // Swapping back cannot fail, where assigning could need memory.
-  temporaryFile.swap(previous_);
+  temporaryFile = previous_;
 }
 
 }  // namespace platform

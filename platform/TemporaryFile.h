@@ -22,11 +22,9 @@ inline const char* TemporaryFilePath() noexcept {
 // This thread's path for the temporary file; "zztemp" until one is set.
 const char* TemporaryFilePath() noexcept;
 
-// Sets this thread's path; null or "" goes back to "zztemp". May throw
+// Sets this thread's path for the object's lifetime (null or "": "zztemp"),
+// then restores the one before. Scopes on one thread nest. May throw
 // std::bad_alloc, and then leaves the path as it was.
-void SetTemporaryFilePath(const char* path);
-
-// Sets the path for the object's lifetime, then restores the one before.
 class ScopedTemporaryFilePath {
  public:
   explicit ScopedTemporaryFilePath(const char* path);
@@ -35,7 +33,9 @@ class ScopedTemporaryFilePath {
   ScopedTemporaryFilePath& operator=(const ScopedTemporaryFilePath&) = delete;
 
  private:
-  std::string previous_;
+  // The thread's path points into this copy while the object lives.
+  const std::string path_;
+  const char* const previous_;
 };
 
 #endif

@@ -10,9 +10,9 @@
 #include <system_error>
 
 #include "fileimport/ImportShp.h"
+#include "fileimport/PathText.h"
 #include "fileimport/PrivateTempDir.h"
 #include "shpimport/ImportResult.h"
-#include "shpimport/LoaderPath.h"
 
 namespace {
 
@@ -33,6 +33,10 @@ void Import(const char* pathUtf8, bool dropDebris, shpimport_result& result) {
     return;
   }
   const std::string path = pathUtf8;
+  if (!fileimport::IsValidPathText(path)) {
+    shpimport::SetFailure(result, (path + ": the path is not valid UTF-8").c_str());
+    return;
+  }
   std::string failure;
   // Removed, with all the import left there, before the result goes back.
   const std::unique_ptr<fileimport::PrivateTempDir> workDir =
@@ -42,14 +46,11 @@ void Import(const char* pathUtf8, bool dropDebris, shpimport_result& result) {
     return;
   }
   fileimport::ImportRequest request;
-  // Messages name the file as the caller did, whatever the loader opens.
-  request.shownName = path;
+  // A name the loader cannot open by is read from a copy in the private
+  // directory; messages name the file as the caller did.
+  request.input = path;
   request.dropDebris = dropDebris;
   request.workDir = workDir->path();
-  if (!shpimport::ToLoaderPath(path, workDir->path(), request.input, failure)) {
-    shpimport::SetFailure(result, failure.c_str());
-    return;
-  }
   model::Model model;
   fileimport::ImportReport report;
   const bool imported = fileimport::ImportShp(request, model, report);

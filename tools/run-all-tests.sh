@@ -129,7 +129,6 @@ fuzz_stage() {
 win64_stage() {
   stage "shpimport.dll for 64-bit Windows under wine64"
   cmake --preset win64 >/dev/null
-  # Also the add-on zip with shpimport.dll, which the win32 package carries.
   cmake --build --preset win64 -j"$jobs"
   trap 'tools/wine-run.sh --prefix build-win64/wine-prefix --stop' EXIT
   ctest --preset win64 -j"$jobs"
@@ -139,9 +138,8 @@ win64_stage() {
 
 win32_stage() {
   stage "Windows build under wine"
-  # The package carries the 64-bit build's add-on zip.
-  cmake --preset win64 >/dev/null
-  cmake --build --preset win64 -j"$jobs" --target blender_addon
+  # The build makes the package's Blender add-on with its 64-bit library
+  # from this tree itself (an x86-64 build in build-win32/addon-win64).
   cmake --preset win32 >/dev/null
   cmake --build --preset win32 -j"$jobs"
   cmake --build --preset win32 --target package >/dev/null

@@ -12,6 +12,9 @@
 # shared by all runs in that prefix. A watchdog stops both once no run has
 # been in progress for a while; --stop does it at once (after waiting for
 # runs in progress), so nothing outlives the test run.
+#
+# WINE_RUN_DEBUG, when set, is the run's WINEDEBUG (for example warn+heap,
+# which also turns on Wine's heap checks); otherwise wine stays silent.
 set -euo pipefail
 
 idle_seconds=15
@@ -164,6 +167,6 @@ flock -s 9
 flock -u 8
 
 status=0
-wine "$@" 8>&- 9>&- || status=$?
+WINEDEBUG=${WINE_RUN_DEBUG:--all} wine "$@" 8>&- 9>&- || status=$?
 touch "$state/last-use"
 exit $status

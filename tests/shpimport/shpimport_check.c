@@ -2,7 +2,9 @@
  * (run there under wine64): it proves the header is C, and checks the
  * cottage, copies of it under names beyond ASCII, a refused file and a
  * missing one through the library as a C host sees it, and that no private
- * directory stays in the temporary folder.
+ * directory stays in the temporary folder. On Windows four threads then
+ * import at once, each ending when done: run under Wine's heap checks, that
+ * shows memory used after a thread's end.
  *
  *   shpimport_check EXAMPLES_DIR SCRATCH_DIR
  */
@@ -337,6 +339,58 @@ static void check_refusals(const char* scratch) {
   CHECK(shpimport_mesh_count(NULL) == 0 && shpimport_mesh_positions(NULL, 0) == NULL);
 }
 
+#if defined(_WIN32)
+enum { kThreads = 4, kImportsPerThread = 3 };
+
+struct thread_job {
+  const char* path;
+  const shpimport_result* expected;
+  int same; /* imports that gave the expected meshes */
+};
+
+static DWORD WINAPI import_repeatedly(LPVOID argument) {
+  struct thread_job* job = (struct thread_job*)argument;
+  int i;
+  for (i = 0; i < kImportsPerThread; ++i) {
+    shpimport_result* result = shpimport_open(job->path, 0);
+    if (shpimport_ok(result) && same_meshes(result, job->expected)) ++job->same;
+    shpimport_free(result);
+  }
+  return 0;
+}
+
+/* Plain and compressed files on four threads at once, each thread ending
+ * (and freeing what it keeps per thread) before the next check. */
+static void check_threads(const char* examples) {
+  static const char* const names[] = {"cottage.shp", "cottage-packed.shp"};
+  char paths[2][1024];
+  shpimport_result* expected[2];
+  struct thread_job jobs[kThreads];
+  HANDLE threads[kThreads];
+  int i;
+  for (i = 0; i < 2; ++i) {
+    join(paths[i], sizeof paths[i], examples, names[i]);
+    expected[i] = shpimport_open(paths[i], 0);
+    CHECK(shpimport_ok(expected[i]));
+  }
+  for (i = 0; i < kThreads; ++i) {
+    jobs[i].path = paths[i % 2];
+    jobs[i].expected = expected[i % 2];
+    jobs[i].same = 0;
+    threads[i] = CreateThread(NULL, 0, import_repeatedly, &jobs[i], 0, NULL);
+    CHECK(threads[i] != NULL);
+  }
+  for (i = 0; i < kThreads; ++i) {
+    if (!threads[i]) continue;
+    WaitForSingleObject(threads[i], INFINITE);
+    CloseHandle(threads[i]);
+    CHECK(jobs[i].same == kImportsPerThread);
+  }
+  for (i = 0; i < 2; ++i) shpimport_free(expected[i]);
+  printf("%d threads: %d imports each\n", kThreads, kImportsPerThread);
+}
+#endif
+
 int main(int argc, char** argv) {
   char temporary[1024];
   if (argc != 3) {
@@ -352,6 +406,9 @@ int main(int argc, char** argv) {
   use_temporary_directory(temporary);
   check_cottage(argv[1], argv[2]);
   check_refusals(argv[2]);
+#if defined(_WIN32)
+  check_threads(argv[1]);
+#endif
   CHECK(entry_count(temporary) == 0);
   if (failures) fprintf(stderr, "%d checks failed\n", failures);
   return failures ? 1 : 0;

@@ -146,8 +146,8 @@ if(NOT status EQUAL 0 OR different)
   string(APPEND failures "${windowsExe}\\cottage.shp: exit ${status}, output differs: ${different}\n${err}\n")
 endif()
 
-# A folder named with a Latin-1 letter: wine hands shpconv.exe the name in
-# the ANSI code page (1252), the file system has it in UTF-8.
+# A folder named with a Latin-1 letter, which also has an ANSI form (code
+# page 1252) for the loader.
 set(accented "${exe}/modèle")
 file(MAKE_DIRECTORY "${accented}")
 file(COPY ${examples} DESTINATION "${accented}")
@@ -167,9 +167,8 @@ endforeach()
 execute_process(
   COMMAND ${emulator} "${SHPCONV_EXE}" info "modèle/none.shp"
   WORKING_DIRECTORY "${exe}" RESULT_VARIABLE status ERROR_VARIABLE err)
-# The message names the path as typed: "è" as its one byte in code page 1252.
-string(ASCII 232 e1252)
-string(FIND "${err}" "mod${e1252}le" typed)
+# The message names the path as typed, in UTF-8 off a console.
+string(FIND "${err}" "modèle" typed)
 if(NOT status EQUAL 1 OR typed EQUAL -1)
   string(APPEND failures "modèle/none.shp: exit ${status}, message:\n${err}\n")
 endif()

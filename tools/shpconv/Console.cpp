@@ -3,6 +3,25 @@
 #include "os/Os.h"
 
 namespace shpconv {
+namespace {
+
+// The letters of UTF-8 `text`: the width of a progress line to blank out.
+std::size_t LetterCount(const std::string& text) {
+  std::size_t count = 0;
+  for (unsigned char byte : text) count += (byte & 0xC0) != 0x80;
+  return count;
+}
+
+// The first `letters` letters of UTF-8 `text`.
+std::string FirstLetters(const std::string& text, std::size_t letters) {
+  std::size_t end = 0;
+  for (std::size_t count = 0; end < text.size(); ++end) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && count++ == letters) break;
+  }
+  return text.substr(0, end);
+}
+
+}  // namespace
 
 Console::Console(std::FILE* stream, bool showProgress)
     : stream_(stream), progressAllowed_(showProgress && os::IsTerminal(stream)) {}
@@ -12,22 +31,30 @@ Console::~Console() {
 }
 
 void Console::ClearProgress() {
-  if (!progress_.empty()) std::fputs("\r\033[K", stream_);
+  if (progress_.empty()) return;
+  if (os::TakesEscapeCodes(stream_)) {
+    os::WriteText(stream_, "\r\033[K");
+  } else {
+    // A console without escape codes: blanks over the line, then back.
+    os::WriteText(stream_, "\r" + std::string(LetterCount(progress_), ' ') + "\r");
+  }
 }
 
 void Console::Line(const std::string& text) {
   ClearProgress();
-  std::fputs(text.c_str(), stream_);
-  std::fputc('\n', stream_);
-  if (!progress_.empty()) std::fputs(progress_.c_str(), stream_);
+  os::WriteText(stream_, text + "\n");
+  if (!progress_.empty()) os::WriteText(stream_, progress_);
   std::fflush(stream_);
 }
 
 void Console::Progress(const std::string& text) {
   if (!progressAllowed_) return;
   ClearProgress();
-  progress_ = text;
-  std::fputs(progress_.c_str(), stream_);
+  // One line short of the console's width: a line that wrapped could not
+  // be taken back from its start.
+  const std::size_t width = os::ConsoleWidth(stream_);
+  progress_ = width > 1 && LetterCount(text) > width - 1 ? FirstLetters(text, width - 1) : text;
+  os::WriteText(stream_, progress_);
   std::fflush(stream_);
 }
 

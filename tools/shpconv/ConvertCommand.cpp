@@ -67,7 +67,7 @@ fs::path Absolute(const fs::path& path) {
 bool SameFile(const fs::path& a, const fs::path& b) {
   std::error_code code;
   if (fs::equivalent(a, b, code)) return true;
-  return Absolute(a) == Absolute(b);
+  return os::SameNameKey(Absolute(a)) == os::SameNameKey(Absolute(b));
 }
 
 // What converting one file gives before anything of it is written or
@@ -95,7 +95,7 @@ class BatchConverter {
     if (!refusal.empty()) return refusal;
     const std::vector<fs::path> paths = FixedOutputPaths(*target.format, target.output);
     for (const fs::path& path : paths) {
-      auto earlier = claimed_.find(Absolute(path));
+      auto earlier = claimed_.find(os::SameNameKey(Absolute(path)));
       if (earlier != claimed_.end()) {
         return input + ": " + os::TextOfPath(path) + " is already written by this run for " +
                earlier->second;
@@ -200,7 +200,7 @@ class BatchConverter {
       return Fail("cannot create " + os::TextOfPath(directory) + ": " + code.message());
     }
     if (!WriteOutputFiles(exported.files, RulesFor(input), error)) return Fail(error);
-    for (const OutputFile& file : exported.files) claimed_[file.path] = input;
+    for (const OutputFile& file : exported.files) claimed_[os::SameNameKey(file.path)] = input;
     if (!options_.quiet) console_.Line(converted.summary);
     return true;
   }
@@ -316,8 +316,8 @@ std::size_t JobsFor(const ConvertOptions& options) {
 }
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "shpconv convert: %s\nRun with --help for more information.\n",
-               message.c_str());
+  os::WriteText(stderr,
+                "shpconv convert: " + message + "\nRun with --help for more information.\n");
   return 2;
 }
 

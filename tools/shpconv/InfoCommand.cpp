@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "Console.h"
 #include "InputKind.h"
 #include "PrivateImport.h"
+#include "os/Os.h"
 #include "shp/ShpFile.h"
 
 namespace shpconv {
@@ -59,8 +61,8 @@ void PrintJson(const ChunkListing& listing) {
 }
 
 void PrintTable(const std::string& input, const ChunkListing& listing) {
-  std::printf("%s: %zu chunk%s\n", input.c_str(), listing.chunks.size(),
-              listing.chunks.size() == 1 ? "" : "s");
+  os::WriteText(stdout, input + ": " + std::to_string(listing.chunks.size()) + " chunk" +
+                            (listing.chunks.size() == 1 ? "" : "s") + "\n");
   if (!listing.chunks.empty())
     std::printf("%5s  %-17s %11s  %12s\n", "index", "kind", "record size", "record count");
   for (std::size_t i = 0; i < listing.chunks.size(); ++i) {

@@ -1,9 +1,13 @@
 // shpconv: the SHP import of the plug-in, run on the command line into an
 // in-memory model and written out as standard files.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <sstream>
+#include <system_error>
 
+#include "CommandLine.h"
 #include "ConvertCommand.h"
 #include "InfoCommand.h"
 #include "InterruptCleanup.h"
@@ -14,9 +18,40 @@
 
 namespace {
 
+namespace os = shpconv::os;
+
 constexpr int kUsageError = 2;
 
-int Main(int argc, char** argv) {
+bool IsSubcommand(const std::string& argument) {
+  return argument == "info" || argument == "unpack" || argument == "convert";
+}
+
+// Files dropped on the program: no subcommand, every argument a file.
+bool AreDroppedFiles(const std::vector<std::string>& arguments) {
+  if (!os::TakesDroppedFiles() || arguments.size() < 2 || IsSubcommand(arguments[1])) return false;
+  return std::all_of(arguments.begin() + 1, arguments.end(), [](const std::string& argument) {
+    std::error_code code;
+    return std::filesystem::is_regular_file(os::PathFromText(argument), code);
+  });
+}
+
+int Main(std::vector<std::string> arguments, bool consoleOfItsOwn) {
+  std::string error;
+  if (!os::CheckQuoting(arguments, error)) {
+    os::WriteText(stderr, "shpconv: " + error + "\n");
+    return kUsageError;
+  }
+  for (std::string& argument : arguments) {
+    if (os::IsHelpSwitch(argument)) argument = "--help";
+  }
+  if (AreDroppedFiles(arguments)) {
+    // Each converted beside itself, as convert does without -o.
+    arguments.insert(arguments.begin() + 1, "convert");
+  } else if (arguments.size() == 1 && consoleOfItsOwn) {
+    // Started with a double-click: what it does, rather than an error.
+    arguments.push_back("--help");
+  }
+
   CLI::App app{"Converts SHP model files to glTF and OBJ, and shows what is in them.", "shpconv"};
   app.require_subcommand(1);
   app.fallthrough(false);
@@ -79,29 +114,49 @@ int Main(int argc, char** argv) {
       ->type_name("N")
       ->check(CLI::Range(std::size_t{1}, shpconv::kMaxWatchedDirs));
 
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    const int code = app.exit(error);
+    app.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const CLI::ParseError& parseError) {
+    // Through WriteText, so that a path in the message shows as typed.
+    std::ostringstream out, err;
+    const int code = app.exit(parseError, out, err);
+    os::WriteText(stdout, out.str());
+    os::WriteText(stderr, err.str());
     return code == 0 ? 0 : kUsageError;
   }
 
   if (*infoCommand) return shpconv::RunInfo(info);
   if (*unpackCommand) return shpconv::RunUnpack(unpack);
+  if (!os::ExpandWildcards(convert.inputs, error)) {
+    os::WriteText(stderr, "shpconv convert: " + error + "\n");
+    return 1;
+  }
   return shpconv::RunConvert(convert);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  shpconv::os::Startup();
-  shpconv::PrepareInterruptCleanup();
+namespace shpconv {
+
+int RunCommandLine(const std::vector<std::string>& arguments) {
+  os::Startup();
+  PrepareInterruptCleanup();
+  const bool consoleOfItsOwn = os::ConsoleMadeForThisRun();
+  int status = 1;
   try {
-    return Main(argc, argv);
+    status = Main(arguments, consoleOfItsOwn);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "shpconv: %s\n", error.what());
+    os::WriteText(stderr, std::string("shpconv: ") + error.what() + "\n");
   } catch (...) {
-    std::fprintf(stderr, "shpconv: unexpected failure\n");
+    os::WriteText(stderr, "shpconv: unexpected failure\n");
   }
-  return 1;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // Its window would close before anyone read it.
+  if (consoleOfItsOwn) os::WaitForKey(stderr);
+  return status;
 }
+
+}  // namespace shpconv

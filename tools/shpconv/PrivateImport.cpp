@@ -1,10 +1,13 @@
 #include "PrivateImport.h"
 
+#include <cstdint>
 #include <system_error>
 
 #include "InterruptCleanup.h"
 #include "TestInterrupt.h"
 #include "fileimport/ImportShp.h"
+#include "fileimport/LoaderInput.h"
+#include "fileimport/PathText.h"
 #include "fileimport/PrivateTempDir.h"
 #include "os/Os.h"
 
@@ -92,6 +95,20 @@ bool LoadFile(fileimport::ImportRequest request, Console& console,
   directory.reset();
   for (const std::string& line : lines) console.Line(line);
   return done;
+}
+
+shp::UnpackResult DecodeInputFile(const std::string& input) {
+  std::string loaderPath;
+  if (fileimport::LoaderPathOf(os::PathFromText(input), loaderPath)) {
+    return shp::DecodeCompressedFile(loaderPath.c_str());
+  }
+  std::string failure;
+  std::unique_ptr<PrivateDir> directory = PrivateDir::Make(failure);
+  if (!directory) return {};
+  os::PrivateFilesOpen filesOpen;
+  fileimport::LoaderInput copy;
+  if (!copy.Prepare(input, directory->path(), SIZE_MAX, failure)) return {};
+  return shp::DecodeCompressedFile(copy.path().c_str());
 }
 
 }  // namespace shpconv

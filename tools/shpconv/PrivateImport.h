@@ -12,6 +12,7 @@
 #include "Console.h"
 #include "fileimport/ImportShp.h"
 #include "model/Model.h"
+#include "shp/CompressedFile.h"
 #include "shp/ShpFile.h"
 
 namespace fileimport {
@@ -60,5 +61,10 @@ bool ImportInto(const PrivateDir& directory, fileimport::ImportRequest request,
 // `failure` set as for ImportInto, when it was refused.
 bool LoadFile(fileimport::ImportRequest request, Console& console,
               const std::function<void(const ShpFile&)>& visit, std::string& failure);
+
+// Decodes the compressed file `input` as the unpacker reads it: by its
+// loader path, or where it has none (on Windows a name with no exact ANSI
+// form), from a copy in a private directory.
+shp::UnpackResult DecodeInputFile(const std::string& input);
 
 }  // namespace shpconv

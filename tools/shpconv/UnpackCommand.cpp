@@ -7,6 +7,7 @@
 
 #include "InputKind.h"
 #include "OutputFiles.h"
+#include "PrivateImport.h"
 #include "os/Os.h"
 #include "shp/CompressedFile.h"
 #include "shp/ShpFile.h"
@@ -15,7 +16,7 @@ namespace shpconv {
 namespace {
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "shpconv: %s\n", message.c_str());
+  os::WriteText(stderr, "shpconv: " + message + "\n");
   return 1;
 }
 
@@ -57,7 +58,7 @@ int RunUnpack(const UnpackOptions& options) {
     // Refused before the decoding, and checked again when written.
     const std::string refusal = RefusalToWrite({output}, rules);
     if (!refusal.empty()) return Fail(refusal);
-    const shp::UnpackResult result = shp::DecodeCompressedFile(options.input.c_str());
+    const shp::UnpackResult result = DecodeInputFile(options.input);
     if (result.status != shp::UnpackStatus::Decoded) return Fail(Reason(options.input, result));
     std::vector<std::uint8_t> bytes(result.bytes.get(), result.bytes.get() + result.size);
     std::string error;

@@ -10,27 +10,64 @@
 #include <string>
 #include <vector>
 
-#include "fileimport/SystemText.h"
+#include "fileimport/PathText.h"
 
 namespace shpconv::os {
 
 using NativeChar = std::filesystem::path::value_type;
 
-// Called first in main: on Windows, narrow strings (the command line, the
-// names in SHP files) are in the ANSI code page from here on.
+// Called first: on Windows the names in SHP files are read in the ANSI code
+// page from here on, and consoles that can take escape codes are told to.
 void Startup();
 
-// A path from text as the user typed it (the command line's encoding, the
-// system's own), and back: messages show paths in the encoding the user
-// typed them in.
+// A path from text as the user typed it (the command line, on Windows read
+// as UTF-16 and held as UTF-8), and back: messages show paths as typed.
 inline std::filesystem::path PathFromText(const std::string& text) {
-  return fileimport::PathFromSystemText(text);
+  return fileimport::PathFromText(text);
 }
 inline std::string TextOfPath(const std::filesystem::path& path) {
-  return fileimport::SystemTextOfPath(path);
+  return fileimport::TextOfPath(path);
 }
 
+// Two names of one file give the same key: on Windows, whose file names
+// compare without case, the name in upper case.
+std::filesystem::path SameNameKey(const std::filesystem::path& path);
+
 bool IsTerminal(std::FILE* stream);
+// Whether the terminal `stream` shows takes escape codes (\033[K); a classic
+// Windows console does not. On Windows the first call finds out by trying
+// one at the cursor (and blanks it out again where it showed).
+bool TakesEscapeCodes(std::FILE* stream);
+// The columns of the Windows console `stream` shows; 0 elsewhere (no limit
+// known).
+std::size_t ConsoleWidth(std::FILE* stream);
+// Writes `text` as it is: on a Windows console as UTF-16 (every letter
+// shows, whatever the console's code page), elsewhere as its bytes (UTF-8
+// on Windows, which current editors read).
+void WriteText(std::FILE* stream, const std::string& text);
+
+// Windows conventions of the command line; on POSIX the shell has done the
+// like, and each of these leaves the arguments alone.
+//
+// False, with `error`, for an argument that holds a quote: on Windows the
+// sign of a trailing backslash before a closing quote ("C:\out\"), which
+// Windows reads as a quote inside the argument.
+bool CheckQuoting(const std::vector<std::string>& arguments, std::string& error);
+// Whether `argument` asks for help the Windows way ("/?").
+bool IsHelpSwitch(const std::string& argument);
+// Expands * and ? in the last part of each of `inputs` to the files that
+// match, sorted by name, as cmd.exe leaves to the program. False, with
+// `error`, for a pattern that matches no file.
+bool ExpandWildcards(std::vector<std::string>& inputs, std::string& error);
+// Whether files dropped on the program (its arguments without a subcommand)
+// are converted: Windows only.
+bool TakesDroppedFiles();
+// Whether the console was made for this run alone (the program started by
+// a double-click or a drop), so that it closes as the program ends; false
+// when nobody could press a key in it.
+bool ConsoleMadeForThisRun();
+// Says so on `stream` and waits for a key in the console.
+void WaitForKey(std::FILE* stream);
 
 // Creates a file no one else had, named `prefix` + ".shpconv-" + a unique
 // suffix, with the usual permissions of new files, and writes `bytes` to it

@@ -77,9 +77,47 @@ void Startup() {
 #endif
 }
 
+fs::path SameNameKey(const fs::path& path) {
+  return path;
+}
+
 bool IsTerminal(std::FILE* stream) {
   return isatty(fileno(stream)) == 1;
 }
+
+bool TakesEscapeCodes(std::FILE*) {
+  return true;
+}
+
+std::size_t ConsoleWidth(std::FILE*) {
+  return 0;
+}
+
+void WriteText(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+bool CheckQuoting(const std::vector<std::string>&, std::string&) {
+  return true;
+}
+
+bool ExpandWildcards(std::vector<std::string>&, std::string&) {
+  return true;
+}
+
+bool IsHelpSwitch(const std::string&) {
+  return false;
+}
+
+bool TakesDroppedFiles() {
+  return false;
+}
+
+bool ConsoleMadeForThisRun() {
+  return false;
+}
+
+void WaitForKey(std::FILE*) {}
 
 bool WriteNewFile(const fs::path& prefix, const std::vector<std::uint8_t>& bytes,
                   const fs::path& shownAs, fs::path& written, std::string& error) {

@@ -1,10 +1,12 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <clocale>
 #include <system_error>
 
 #include "Os.h"
+#include "fileimport/UniqueName.h"
 
 namespace shpconv::os {
 namespace {
@@ -39,22 +41,116 @@ std::string LastErrorText() {
   return std::error_code(static_cast<int>(GetLastError()), std::system_category()).message();
 }
 
-// Six letters or digits, new on each call: the unique part of our names.
-std::wstring UniqueSuffix() {
-  static unsigned long long state =
-      GetTickCount64() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
-  static const wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  state = state * 6364136223846793005ULL + 1442695040888963407ULL +
-          static_cast<unsigned long long>(counter.QuadPart);
-  std::wstring suffix;
-  unsigned long long bits = state >> 16;
-  for (int i = 0; i < 6; ++i, bits /= 36) suffix += kLetters[bits % 36];
-  return suffix;
+constexpr int kNameAttempts = 100;
+
+// Output mode ENABLE_VIRTUAL_TERMINAL_PROCESSING: Windows 10's consoles
+// take escape codes with it; older ones refuse the mode.
+constexpr DWORD kVirtualTerminalProcessing = 0x0004;
+
+void TurnOnEscapeCodes(DWORD stream) {
+  const HANDLE handle = GetStdHandle(stream);
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode) && (mode & kVirtualTerminalProcessing) == 0) {
+    SetConsoleMode(handle, mode | kVirtualTerminalProcessing);
+  }
 }
 
-constexpr int kNameAttempts = 100;
+// Whether each console stream takes escape codes: unknown (-1) until tried.
+int stdoutTakesEscapes = -1;
+int stderrTakesEscapes = -1;
+
+// Tries an escape code that clears the rest of the line from the cursor,
+// which changes nothing where it is taken. Where the cursor moved, the
+// console printed it (a console that accepted the mode without taking the
+// codes does so too): the cells it printed are blanked out again.
+bool TryEscapeCode(HANDLE console) {
+  CONSOLE_SCREEN_BUFFER_INFO before, after;
+  if (!GetConsoleScreenBufferInfo(console, &before)) return false;
+  DWORD written = 0;
+  WriteConsoleW(console, L"\x1b[K", 3, &written, nullptr);
+  if (!GetConsoleScreenBufferInfo(console, &after)) return false;
+  if (after.dwCursorPosition.X == before.dwCursorPosition.X &&
+      after.dwCursorPosition.Y == before.dwCursorPosition.Y) {
+    return true;
+  }
+  const DWORD cells =
+      static_cast<DWORD>((after.dwCursorPosition.Y - before.dwCursorPosition.Y) * before.dwSize.X +
+                         after.dwCursorPosition.X - before.dwCursorPosition.X);
+  FillConsoleOutputCharacterW(console, L' ', cells, before.dwCursorPosition, &written);
+  SetConsoleCursorPosition(console, before.dwCursorPosition);
+  return false;
+}
+
+HANDLE ConsoleOf(std::FILE* stream) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+
+std::wstring Utf16Of(const std::string& text) {
+  return PathFromText(text).native();
+}
+
+// Upper case by the invariant locale, as near as Windows gets to the file
+// system's own comparison of names.
+std::wstring Upper(const std::wstring& text) {
+  std::wstring upper = text;
+  if (!upper.empty()) {
+    LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.data(), static_cast<int>(text.size()),
+                 upper.data(), static_cast<int>(upper.size()));
+  }
+  return upper;
+}
+
+bool HasWildcard(const std::string& text) {
+  return text.find_first_of("*?") != std::string::npos;
+}
+
+// Whether `name` matches `pattern` (* any run, ? one character), both in
+// upper case.
+bool Matches(const std::wstring& pattern, const std::wstring& name) {
+  std::size_t p = 0, n = 0, star = std::wstring::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == L'?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == L'*') {
+      star = p++;
+      resume = n;
+    } else if (star != std::wstring::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == L'*') ++p;
+  return p == pattern.size();
+}
+
+// The files in `folder` (as typed, "" for the current one) whose names
+// match `pattern`, sorted by name without case.
+std::vector<std::wstring> MatchingFiles(const std::string& folder, const std::string& pattern) {
+  const std::wstring wanted = Upper(Utf16Of(pattern));
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  // Every name, matched here: the system's own matching also takes the
+  // short 8.3 names ("*.shp" would find "model.shpx").
+  const HANDLE search = FindFirstFileW(Utf16Of(folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        Matches(wanted, Upper(found.cFileName))) {
+      names.push_back(found.cFileName);
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
+    const std::wstring upperA = Upper(a), upperB = Upper(b);
+    return upperA != upperB ? upperA < upperB : a < b;
+  });
+  return names;
+}
 
 // The system calls this on a thread of its own, as does RaiseInterrupt.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
@@ -80,16 +176,128 @@ DWORD WINAPI RaisedInterrupt(LPVOID event) {
 }  // namespace
 
 void Startup() {
-  // Conversions between narrow strings and paths follow the ANSI code page
-  // (the C locale would take each byte as Latin-1). Only the character
-  // type: numbers must keep their "." in every file we write.
+  // Conversions between narrow strings and paths (the names in SHP files)
+  // follow the ANSI code page (the C locale would take each byte as
+  // Latin-1). Only the character type: numbers must keep their "." in
+  // every file we write.
   std::setlocale(LC_CTYPE, "");
+  TurnOnEscapeCodes(STD_OUTPUT_HANDLE);
+  TurnOnEscapeCodes(STD_ERROR_HANDLE);
+}
+
+fs::path SameNameKey(const fs::path& path) {
+  return fs::path(Upper(path.native()));
 }
 
 bool IsTerminal(std::FILE* stream) {
+  return _isatty(_fileno(stream)) != 0 && ConsoleOf(stream) != nullptr;
+}
+
+bool TakesEscapeCodes(std::FILE* stream) {
+  int* known = stream == stderr   ? &stderrTakesEscapes
+               : stream == stdout ? &stdoutTakesEscapes
+                                  : nullptr;
+  const HANDLE console = ConsoleOf(stream);
+  if (!known || !console) return false;
+  if (*known < 0) {
+    std::fflush(stream);
+    *known = TryEscapeCode(console) ? 1 : 0;
+  }
+  return *known == 1;
+}
+
+std::size_t ConsoleWidth(std::FILE* stream) {
+  const HANDLE console = ConsoleOf(stream);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!console || !GetConsoleScreenBufferInfo(console, &info) || info.dwSize.X <= 0) return 0;
+  return static_cast<std::size_t>(info.dwSize.X);
+}
+
+void WriteText(std::FILE* stream, const std::string& text) {
+  const HANDLE console = ConsoleOf(stream);
+  if (!console) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    return;
+  }
+  std::fflush(stream);
+  const std::wstring wide = Utf16Of(text);
+  constexpr std::size_t kChunk = 8192;
+  for (std::size_t at = 0; at < wide.size(); at += kChunk) {
+    const DWORD count = static_cast<DWORD>(std::min(kChunk, wide.size() - at));
+    DWORD written = 0;
+    if (!WriteConsoleW(console, wide.data() + at, count, &written, nullptr)) break;
+  }
+}
+
+bool CheckQuoting(const std::vector<std::string>& arguments, std::string& error) {
+  for (const std::string& argument : arguments) {
+    const std::size_t quote = argument.find('"');
+    if (quote == std::string::npos) continue;
+    // C:\out\" came in as C:\out" : the path typed is what stands before.
+    const std::string path = argument.substr(0, quote);
+    error = argument +
+            ": a backslash before a closing quote makes the quote part of the argument; "
+            "end the quoted path without it (\"" +
+            path + "\") or double it (\"" + path + "\\\\\")";
+    return false;
+  }
+  return true;
+}
+
+bool ExpandWildcards(std::vector<std::string>& inputs, std::string& error) {
+  std::vector<std::string> expanded;
+  for (const std::string& input : inputs) {
+    if (!HasWildcard(input)) {
+      expanded.push_back(input);
+      continue;
+    }
+    const std::size_t cut = input.find_last_of("\\/:");
+    const std::string folder = cut == std::string::npos ? "" : input.substr(0, cut + 1);
+    if (HasWildcard(folder)) {
+      error = input + ": * and ? stand only in the file's name, not in its folder";
+      return false;
+    }
+    const std::vector<std::wstring> names = MatchingFiles(folder, input.substr(folder.size()));
+    if (names.empty()) {
+      error = "no file matches " + input;
+      return false;
+    }
+    for (const std::wstring& name : names) expanded.push_back(folder + TextOfPath(name));
+  }
+  inputs = std::move(expanded);
+  return true;
+}
+
+bool IsHelpSwitch(const std::string& argument) {
+  return argument == "/?";
+}
+
+bool TakesDroppedFiles() {
+  return true;
+}
+
+bool ConsoleMadeForThisRun() {
   DWORD mode = 0;
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-  return _isatty(_fileno(stream)) != 0 && GetConsoleMode(handle, &mode) != 0;
+  if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) return false;
+  // Windows titles a console it makes for a program with the program's
+  // path; one without a title is a terminal's (wine's in a Unix terminal),
+  // which stays open.
+  wchar_t title[2];
+  if (GetConsoleTitleW(title, 2) == 0) return false;
+  // A console opened from cmd.exe or PowerShell lists that shell too.
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+void WaitForKey(std::FILE* stream) {
+  WriteText(stream, "Press any key to close this window.\n");
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  FlushConsoleInputBuffer(input);
+  INPUT_RECORD record;
+  DWORD read = 0;
+  while (ReadConsoleInputW(input, &record, 1, &read) && read == 1) {
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) break;
+  }
 }
 
 bool WriteNewFile(const fs::path& prefix, const std::vector<std::uint8_t>& bytes,
@@ -97,7 +305,7 @@ bool WriteNewFile(const fs::path& prefix, const std::vector<std::uint8_t>& bytes
   HANDLE file = INVALID_HANDLE_VALUE;
   fs::path name;
   for (int attempt = 0; attempt < kNameAttempts && file == INVALID_HANDLE_VALUE; ++attempt) {
-    name = fs::path(prefix.native() + L".shpconv-" + UniqueSuffix());
+    name = fs::path(prefix.native() + L".shpconv-" + fileimport::UniqueNameSuffix());
     // CREATE_NEW fails when the name exists: the file is ours alone.
     file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                        nullptr);

@@ -1,0 +1,5 @@
+#include "CommandLine.h"
+
+int main(int argc, char** argv) {
+  return shpconv::RunCommandLine(std::vector<std::string>(argv, argv + argc));
+}

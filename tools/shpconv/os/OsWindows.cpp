@@ -372,7 +372,7 @@ bool IdOfFile(const fs::path& path, FileId& id) {
 
 bool KeepOldFile(const fs::path& path, fs::path& kept, bool& renamed, std::string& reason) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const fs::path name(path.native() + L".shpconv-" + UniqueSuffix());
+    const fs::path name(path.native() + L".shpconv-" + fileimport::UniqueNameSuffix());
     // Both refuse a name that exists: it is ours alone.
     if (CreateHardLinkW(name.c_str(), path.c_str(), nullptr)) {
       kept = name;

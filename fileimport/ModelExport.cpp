@@ -56,7 +56,7 @@ ExportResult ExportModel(const model::Model& model, OutputFormat format, const f
   if (format == OutputFormat::Obj) {
     const fs::path mtl = WithExtension(output, ".mtl");
     result.files.push_back(
-        {output, BytesOf(writers::ObjText(model, mtl.filename().string()))});
+        {output, BytesOf(writers::ObjText(model, mtl.filename().string(), objects))});
     std::vector<std::string> texturePaths;
     for (const fs::path& file : textures.files) {
       texturePaths.push_back(file.empty() ? std::string() : PathFromMtl(file, mtl.parent_path()));

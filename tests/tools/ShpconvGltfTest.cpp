@@ -57,11 +57,8 @@ TEST_F(ShpconvGltf, BundledExampleInEveryFormatPassesTheIndependentChecks) {
         }
         EXPECT_TRUE(testsupport::PassesGltfValidator(stem + ".gltf"));
         EXPECT_TRUE(testsupport::PassesGltfValidator(stem + ".glb"));
-        // OBJ has no objects layout yet.
-        if (std::string(layout) == "plugin") {
-          testsupport::ExpectGltfMatchesObj(stem + ".gltf", stem + ".obj");
-          testsupport::ExpectGltfMatchesObj(stem + ".glb", stem + ".obj");
-        }
+        testsupport::ExpectGltfMatchesObj(stem + ".gltf", stem + ".obj");
+        testsupport::ExpectGltfMatchesObj(stem + ".glb", stem + ".obj");
       }
     }
   }
@@ -184,10 +181,7 @@ TEST_F(ShpconvGltf, MeshesWithoutMaterialAndModelsWithoutTextures) {
   for (const char* stem : {"plank", "crate"}) {
     for (const char* extension : {".obj", ".gltf", ".glb"}) {
       const std::string output = std::string(stem) + extension;
-      ASSERT_EQ(
-          Shpconv({"convert", std::string(stem) + ".shp", "-o", output, "-q", "--layout", "plugin"})
-              .exitCode,
-          0);
+      ASSERT_EQ(Shpconv({"convert", std::string(stem) + ".shp", "-o", output, "-q"}).exitCode, 0);
     }
     EXPECT_TRUE(testsupport::PassesGltfValidator(std::string(stem) + ".gltf"));
     EXPECT_TRUE(testsupport::PassesGltfValidator(std::string(stem) + ".glb"));

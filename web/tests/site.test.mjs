@@ -82,6 +82,24 @@ function meshesOfGlb(bytes) {
   }));
 }
 
+// The objects as the module's report lists them, read from the GLB: each
+// node's name, number, origin and the indices of its primitives' meshes.
+function objectsOfGlb(bytes) {
+  const gltf = gltfOfGlb(bytes);
+  let next = 0;
+  return gltf.nodes.map((node) => {
+    const count = node.mesh === undefined ? 0 : gltf.meshes[node.mesh].primitives.length;
+    const meshes = Array.from({ length: count }, () => next++);
+    return {
+      number: node.extras.shpObject,
+      name: node.name,
+      origin: node.translation || [0, 0, 0],
+      debris: /dest$/i.test(node.name),
+      meshes,
+    };
+  });
+}
+
 function meshList(page) {
   return page.$$eval('#meshes tbody tr', (rows) =>
     rows.map((row) => ({
@@ -191,6 +209,37 @@ describe('the viewer page', () => {
     assert.ok(!hidden.equals(shown), 'hiding the largest mesh changed nothing in the view');
     await toggle.check();
     assert.ok(!(await page.locator('#view canvas').screenshot()).equals(hidden));
+    assert.deepEqual(problems, []);
+  });
+
+  test("the module's report lists the objects as shpconv's GLB holds them", async () => {
+    const { page, problems } = await newPage();
+    const shp = path.join(examples, 'cottage.shp');
+    for (const dropDebris of [false, true]) {
+      const native = nativeConversion(shp, dropDebris, workDir);
+      const report = await page.evaluate(
+        async ({ bytes, dropDebris }) => {
+          const { convertShp, loadShpModule } = await import('./ShpModule.js');
+          const module = await loadShpModule();
+          const shp = { name: 'cottage.shp', bytes: new Uint8Array(bytes) };
+          return convertShp(module, { shp, bitmaps: [], dropDebris }).report;
+        },
+        { bytes: [...readFileSync(shp)], dropDebris },
+      );
+      const objects = report.objects.map((object) => ({
+        ...object,
+        origin: object.origin.map(Math.fround),
+      }));
+      const expected = objectsOfGlb(native.bytes).map((object) => ({
+        ...object,
+        origin: object.origin.map(Math.fround),
+      }));
+      assert.deepEqual(objects, expected);
+      assert.deepEqual(
+        report.objects.map((object) => object.name),
+        ['cottage_walls', 'cottage_roof', 'chimney', ...(dropDebris ? [] : ['chimney_dest'])],
+      );
+    }
     assert.deepEqual(problems, []);
   });
 

@@ -31,10 +31,11 @@ std::string PathFromMtl(const fs::path& file, const fs::path& mtlDir) {
 }
 
 // The glTF document of `model`; on failure the reason is in `result`.
-writers::GltfDocument DocumentOf(const model::Model& model, TextureSet& textures,
-                                 writers::GltfLayout layout, const std::string& binName,
-                                 ExportResult& result) {
-  writers::GltfDocument document = writers::BuildGltf(model, textures.textures, layout, binName);
+writers::GltfDocument DocumentOf(const model::Model& model, const writers::FileObjects* objects,
+                                 TextureSet& textures, writers::GltfLayout layout,
+                                 const std::string& binName, ExportResult& result) {
+  writers::GltfDocument document =
+      writers::BuildGltf(model, textures.textures, layout, binName, objects);
   if (!document.error.empty()) result.error = "glTF cannot hold this model: " + document.error;
   return document;
 }
@@ -48,21 +49,23 @@ std::vector<fs::path> FixedOutputPaths(const OutputFormat& format, const fs::pat
 }
 
 ExportResult ExportModel(const model::Model& model, const OutputFormat& format,
-                         const fs::path& output, const fs::path& textureDir) {
+                         const fs::path& output, const fs::path& textureDir,
+                         const writers::FileObjects* objects) {
   ExportResult result;
   TextureSet textures =
       CollectTextures(model, textureDir, format.pngTextures, output.stem().string());
   result.texturesWanted = textures.wanted;
   result.texturesFound = textures.found;
   result.warnings = std::move(textures.warnings);
-  format.exporter(model, output, textures, result);
+  format.exporter(model, objects, output, textures, result);
   return result;
 }
 
-void ExportObj(const model::Model& model, const fs::path& output, TextureSet& textures,
-               ExportResult& result) {
+void ExportObj(const model::Model& model, const writers::FileObjects* objects,
+               const fs::path& output, TextureSet& textures, ExportResult& result) {
   const fs::path mtl = WithExtension(output, ".mtl");
-  result.files.push_back({output, BytesOf(writers::ObjText(model, mtl.filename().string()))});
+  result.files.push_back(
+      {output, BytesOf(writers::ObjText(model, mtl.filename().string(), objects))});
   std::vector<std::string> texturePaths;
   for (const fs::path& file : textures.files) {
     texturePaths.push_back(file.empty() ? std::string() : PathFromMtl(file, mtl.parent_path()));
@@ -70,11 +73,11 @@ void ExportObj(const model::Model& model, const fs::path& output, TextureSet& te
   result.files.push_back({mtl, BytesOf(writers::MtlText(model, texturePaths))});
 }
 
-void ExportGltf(const model::Model& model, const fs::path& output, TextureSet& textures,
-                ExportResult& result) {
+void ExportGltf(const model::Model& model, const writers::FileObjects* objects,
+                const fs::path& output, TextureSet& textures, ExportResult& result) {
   const fs::path bin = WithExtension(output, ".bin");
-  writers::GltfDocument document =
-      DocumentOf(model, textures, writers::GltfLayout::Separate, bin.filename().string(), result);
+  writers::GltfDocument document = DocumentOf(
+      model, objects, textures, writers::GltfLayout::Separate, bin.filename().string(), result);
   if (!result.error.empty()) return;
   result.files.push_back({output, BytesOf(document.json)});
   if (!document.buffer.empty()) result.files.push_back({bin, std::move(document.buffer)});
@@ -85,10 +88,10 @@ void ExportGltf(const model::Model& model, const fs::path& output, TextureSet& t
   }
 }
 
-void ExportGlb(const model::Model& model, const fs::path& output, TextureSet& textures,
-               ExportResult& result) {
+void ExportGlb(const model::Model& model, const writers::FileObjects* objects,
+               const fs::path& output, TextureSet& textures, ExportResult& result) {
   const writers::GltfDocument document =
-      DocumentOf(model, textures, writers::GltfLayout::Binary, std::string(), result);
+      DocumentOf(model, objects, textures, writers::GltfLayout::Binary, std::string(), result);
   if (!result.error.empty()) return;
   result.files.push_back({output, writers::GlbBytes(document)});
 }

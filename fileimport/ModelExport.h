@@ -9,6 +9,7 @@
 #include "fileimport/OutputFormat.h"
 #include "fileimport/TextureExport.h"
 #include "model/Model.h"
+#include "writers/FileObjects.h"
 
 namespace fileimport {
 
@@ -25,18 +26,20 @@ struct ExportResult {
   std::string error;                  // set when the model cannot be written in this format
 };
 
-// `model` in `format` at `output`, its textures looked up in `textureDir`.
+// `model` in `format` at `output`, its textures looked up in `textureDir`:
+// laid out as the file's `objects`, or without them as the plug-in's meshes.
 ExportResult ExportModel(const model::Model& model, const OutputFormat& format,
                          const std::filesystem::path& output,
-                         const std::filesystem::path& textureDir);
+                         const std::filesystem::path& textureDir,
+                         const writers::FileObjects* objects = nullptr);
 
 // The exporters of the table's rows (see OutputFormat.h): OBJ + MTL naming
 // the bitmaps found, glTF with its .bin and PNGs beside it, and binary glTF.
-void ExportObj(const model::Model& model, const std::filesystem::path& output, TextureSet& textures,
-               ExportResult& result);
-void ExportGltf(const model::Model& model, const std::filesystem::path& output,
-                TextureSet& textures, ExportResult& result);
-void ExportGlb(const model::Model& model, const std::filesystem::path& output, TextureSet& textures,
-               ExportResult& result);
+void ExportObj(const model::Model& model, const writers::FileObjects* objects,
+               const std::filesystem::path& output, TextureSet& textures, ExportResult& result);
+void ExportGltf(const model::Model& model, const writers::FileObjects* objects,
+                const std::filesystem::path& output, TextureSet& textures, ExportResult& result);
+void ExportGlb(const model::Model& model, const writers::FileObjects* objects,
+               const std::filesystem::path& output, TextureSet& textures, ExportResult& result);
 
 }  // namespace fileimport

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "writers/FileObjects.h"
+
 namespace model {
 struct Model;
 }
@@ -17,9 +19,11 @@ struct ExportResult;
 struct TextureSet;
 
 // Puts the files of `model` at `output` into `result`, with `textures` as
-// CollectTextures found them for this format.
-using Exporter = void (*)(const model::Model& model, const std::filesystem::path& output,
-                          TextureSet& textures, ExportResult& result);
+// CollectTextures found them for this format: laid out as the file's
+// `objects`, or, when null, as the plug-in's meshes.
+using Exporter = void (*)(const model::Model& model, const writers::FileObjects* objects,
+                          const std::filesystem::path& output, TextureSet& textures,
+                          ExportResult& result);
 
 struct OutputFormat {
   const char* name;       // as -f takes it, in lower case

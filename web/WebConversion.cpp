@@ -40,7 +40,14 @@ std::string MaterialName(const model::Model& model, int index) {
   return writers::TextAsUtf8(model.materials[static_cast<std::size_t>(index)].name);
 }
 
-void Summarise(const model::Model& model, Conversion& result) {
+void Summarise(const model::Model& model, const writers::FileObjects& objects, Conversion& result) {
+  for (const writers::FileObject& object : objects) {
+    result.objects.push_back({object.number,
+                              writers::Latin1AsUtf8(object.name),
+                              {object.origin[0], object.origin[1], object.origin[2]},
+                              object.debris,
+                              object.meshes});
+  }
   for (const model::Mesh& mesh : model.meshes) {
     result.meshes.push_back({writers::TextAsUtf8(mesh.name),
                              MaterialName(model, mesh.materialIndex), mesh.vertices.size(),
@@ -91,8 +98,9 @@ void ConvertOrThrow(const ConversionRequest& request, Conversion& result) {
   importRequest.dropDebris = request.dropDebris;
   importRequest.workDir = workDir->path();
   model::Model model;
+  writers::FileObjects objects;
   fileimport::ImportReport report;
-  const bool imported = fileimport::ImportShp(importRequest, model, report);
+  const bool imported = fileimport::ImportShp(importRequest, model, report, &objects);
   for (fileimport::Message& message : report.messages) {
     message.text = WithoutDirectory(std::move(message.text), shown);
     result.messages.push_back(std::move(message));
@@ -105,13 +113,14 @@ void ConvertOrThrow(const ConversionRequest& request, Conversion& result) {
   // Named after the input, as shpconv names it; nothing is written there.
   const fileimport::OutputFormat& glb = *fileimport::FormatNamed("glb");
   const fs::path output = inputDir->path() / fs::path(shpName).replace_extension(glb.extension);
-  fileimport::ExportResult exported = fileimport::ExportModel(model, glb, output, inputDir->path());
+  fileimport::ExportResult exported =
+      fileimport::ExportModel(model, glb, output, inputDir->path(), &objects);
   for (const std::string& warning : exported.warnings) {
     result.warnings.push_back(WithoutDirectory(warning, shown));
   }
   result.texturesWanted = exported.texturesWanted;
   result.texturesFound = exported.texturesFound;
-  Summarise(model, result);
+  Summarise(model, objects, result);
   if (!exported.error.empty() || exported.files.size() != 1) {
     result.failure = shpName + ": " + (exported.error.empty() ? "no GLB written" : exported.error);
     return;

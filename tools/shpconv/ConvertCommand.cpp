@@ -33,6 +33,9 @@ using fileimport::OutputFormat;
 
 namespace fs = std::filesystem;
 
+constexpr const char* kObjectsLayout = "objects";
+constexpr const char* kPluginLayout = "plugin";
+
 struct Target {
   fs::path output;  // as the user will read it
   const OutputFormat* format = &fileimport::DefaultOutputFormat();
@@ -134,11 +137,15 @@ class BatchConverter {
       style.hideNotice = options_.quiet;
       if (options_.inputs.size() > 1) style.prefix = input + ": ";
       model::Model model;
-      result.imported = ImportInto(*directory, request, style, model, result.lines, result.failure);
+      writers::FileObjects objects;
+      writers::FileObjects* byObject = options_.layout == kPluginLayout ? nullptr : &objects;
+      result.imported =
+          ImportInto(*directory, request, style, model, result.lines, result.failure, byObject);
       own.reset();
       if (!result.imported) return result;
       const fs::path textureDir = Absolute(os::PathFromText(input)).parent_path();
-      result.exported = ExportModel(model, *target.format, Absolute(target.output), textureDir);
+      result.exported =
+          ExportModel(model, *target.format, Absolute(target.output), textureDir, byObject);
       result.summary = Summary(input, target, model, result.exported);
     } catch (const std::bad_alloc&) {
       result.error = input + ": not enough memory to convert it";
@@ -331,6 +338,9 @@ int RunConvert(const ConvertOptions& options) {
       return UsageError("-f takes " + fileimport::FormatNameList() + ", not \"" + options.format +
                         "\"");
     }
+  }
+  if (options.layout != kObjectsLayout && options.layout != kPluginLayout) {
+    return UsageError("--layout takes objects or plugin, not \"" + options.layout + "\"");
   }
   if (!options.output.empty()) {
     if (options.inputs.size() != 1)

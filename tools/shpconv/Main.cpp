@@ -58,11 +58,13 @@ int Main(std::vector<std::string> arguments, bool consoleOfItsOwn) {
   app.set_version_flag("--version", "shpconv " SHP_VERSION, "Print the version and exit");
 
   shpconv::InfoOptions info;
-  CLI::App* infoCommand = app.add_subcommand("info", "List the chunks the loader reads from FILE");
+  CLI::App* infoCommand =
+      app.add_subcommand("info", "List the chunks the loader reads from FILE, and its objects");
   infoCommand->add_flag("--json", info.json,
                         "Print one JSON object: "
                         "{\"chunks\":[{\"kind\":K,\"recordSize\":S,\"recordCount\":C},...],"
-                        "\"objectTable\":I or null}");
+                        "\"objectTable\":I or null,"
+                        "\"objects\":[{\"name\":N,\"origin\":[X,Y,Z],\"debris\":B},...]}");
   infoCommand->add_option("FILE", info.input, "The SHP file, plain or compressed")->required();
 
   shpconv::UnpackOptions unpack;
@@ -103,6 +105,13 @@ int Main(std::vector<std::string> arguments, bool consoleOfItsOwn) {
   convertCommand->add_flag("--drop-debris", convert.dropDebris,
                            "Answer Yes to the import's question whether debris objects (names "
                            "ending in \"dest\") are left out");
+  convertCommand
+      ->add_option("--layout", convert.layout,
+                   "objects (default): one part per object of the file, named as the file names "
+                   "it, at its origin; plugin: one part per mesh of the plug-in (\"Object N\"), "
+                   "as the host gets them")
+      ->type_name("LAYOUT")
+      ->default_val(convert.layout);
   convertCommand->add_flag("--force", convert.force, "Replace output files that exist");
   convertCommand->add_flag("-q,--quiet", convert.quiet,
                            "No summary, progress or compressed-file notice; warnings and errors "

@@ -75,10 +75,10 @@ const fs::path& PrivateDir::path() const {
 
 bool ImportInto(const PrivateDir& directory, fileimport::ImportRequest request,
                 const BoxLines& style, model::Model& model, std::vector<std::string>& lines,
-                std::string& failure) {
+                std::string& failure, writers::FileObjects* objects) {
   return RunIn(directory, request, style, lines, failure,
                [&](const fileimport::ImportRequest& request, fileimport::ImportReport& report) {
-                 return fileimport::ImportShp(request, model, report);
+                 return fileimport::ImportShp(request, model, report, objects);
                });
 }
 

@@ -14,6 +14,7 @@
 #include "model/Model.h"
 #include "shp/CompressedFile.h"
 #include "shp/ShpFile.h"
+#include "writers/FileObjects.h"
 
 namespace fileimport {
 class PrivateTempDir;
@@ -51,10 +52,11 @@ class PrivateDir {
 // work directory and shown name are shpconv's to set. The boxes are
 // appended to `lines` as `style` says. Returns true when the run finished;
 // false when it failed, with `failure` set to what the user still needs to
-// be told (empty when a box already said why).
+// be told (empty when a box already said why). With `objects`, they get
+// the file's objects that gave the meshes.
 bool ImportInto(const PrivateDir& directory, fileimport::ImportRequest request,
                 const BoxLines& style, model::Model& model, std::vector<std::string>& lines,
-                std::string& failure);
+                std::string& failure, writers::FileObjects* objects = nullptr);
 
 // Runs the loader alone, in a private directory made for it, and lets
 // `visit` see the file; the boxes are printed to `console`. False, with

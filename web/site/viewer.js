@@ -63,7 +63,7 @@ export class Viewer {
     this.controls.addEventListener('change', () => this.render());
     container.addEventListener('keydown', (event) => this.onKey(event));
     this.model = null;
-    this.nodes = [];
+    this.meshes = [];
     new ResizeObserver(() => this.resize()).observe(container);
     this.resize();
   }
@@ -91,11 +91,22 @@ export class Viewer {
     this.model = gltf.scene;
     this.colourUntextured(gltf);
     this.scene.add(this.model);
-    // glTF node i is the import's mesh i: the mesh list toggles them so.
-    const count = gltf.parser.json.nodes ? gltf.parser.json.nodes.length : 0;
-    this.nodes = await Promise.all(
-      Array.from({ length: count }, (_, i) => gltf.parser.getDependency('node', i)),
+    // The import's meshes are the glTF primitives in node order (a node per
+    // object, a primitive per mesh of it): the mesh list toggles them so.
+    // three.js makes the node itself the mesh of a single primitive, and
+    // gives a node of several primitives one child each, in their order.
+    const json = gltf.parser.json;
+    const nodeList = json.nodes || [];
+    const nodes = await Promise.all(
+      nodeList.map((_, i) => gltf.parser.getDependency('node', i)),
     );
+    this.meshes = [];
+    nodeList.forEach((node, i) => {
+      if (node.mesh === undefined) return;
+      const count = json.meshes[node.mesh].primitives.length;
+      if (count === 1) this.meshes.push(nodes[i]);
+      else this.meshes.push(...nodes[i].children.slice(0, count));
+    });
     this.setWireframe(this.wireframe);
     this.placeGuides();
     if (keepCamera && hadModel) this.render();
@@ -126,15 +137,15 @@ export class Viewer {
       }
     });
     this.model = null;
-    this.nodes = [];
+    this.meshes = [];
     this.removeGuides();
     this.render();
   }
 
   setMeshVisible(index, visible) {
-    const node = this.nodes[index];
-    if (!node) return;
-    node.visible = visible;
+    const mesh = this.meshes[index];
+    if (!mesh) return;
+    mesh.visible = visible;
     this.render();
   }
 

@@ -35,20 +35,41 @@ export function nativeConversion(shp, dropDebris, workDir) {
   };
 }
 
-// Each glTF node's name, material, vertices and triangles, read from the
-// GLB itself.
-export function meshesOfGlb(bytes) {
+function gltfOfGlb(bytes) {
   const jsonLength = bytes.readUInt32LE(12);
-  const gltf = JSON.parse(bytes.subarray(20, 20 + jsonLength).toString('utf8'));
+  return JSON.parse(bytes.subarray(20, 20 + jsonLength).toString('utf8'));
+}
+
+// The GLB's primitives in node order (a node per object, a primitive per
+// mesh of the import, "Object i"), with material, vertices and triangles,
+// read from the GLB itself.
+export function meshesOfGlb(bytes) {
+  const gltf = gltfOfGlb(bytes);
+  const primitives = gltf.nodes.flatMap((node) =>
+    node.mesh === undefined ? [] : gltf.meshes[node.mesh].primitives,
+  );
+  return primitives.map((primitive, index) => ({
+    name: `Object ${index}`,
+    material: primitive.material !== undefined ? gltf.materials[primitive.material].name : '',
+    vertices: gltf.accessors[primitive.attributes.POSITION].count,
+    triangles: gltf.accessors[primitive.indices].count / 3,
+  }));
+}
+
+// The objects as the module's report lists them, read from the GLB: each
+// node's name, number, origin and the indices of its primitives' meshes.
+export function objectsOfGlb(bytes) {
+  const gltf = gltfOfGlb(bytes);
+  let next = 0;
   return gltf.nodes.map((node) => {
-    const primitive = node.mesh === undefined ? null : gltf.meshes[node.mesh].primitives[0];
-    const material =
-      primitive && primitive.material !== undefined ? gltf.materials[primitive.material].name : '';
+    const count = node.mesh === undefined ? 0 : gltf.meshes[node.mesh].primitives.length;
+    const meshes = Array.from({ length: count }, () => next++);
     return {
+      number: node.extras.shpObject,
       name: node.name,
-      material: primitive ? material : '',
-      vertices: primitive ? gltf.accessors[primitive.attributes.POSITION].count : 0,
-      triangles: primitive ? gltf.accessors[primitive.indices].count / 3 : 0,
+      origin: node.translation || [0, 0, 0],
+      debris: /dest$/i.test(node.name),
+      meshes,
     };
   });
 }

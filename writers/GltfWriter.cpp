@@ -136,6 +136,8 @@ Json BaseColor(const Material& material) {
   return factor;
 }
 
+constexpr std::size_t kNoTexture = ~static_cast<std::size_t>(0);
+
 }  // namespace
 
 GltfDocument BuildGltf(const model::Model& model, const std::vector<GltfTexture>& textures,
@@ -153,6 +155,7 @@ GltfDocument BuildGltf(const model::Model& model, const std::vector<GltfTexture>
 
   BufferBuilder builder;
   Json images = Json::array(), gltfTextures = Json::array(), materials = Json::array();
+  std::vector<std::size_t> textureOf(model.materials.size(), kNoTexture);
   for (std::size_t m = 0; m < model.materials.size(); ++m) {
     const Material& source = model.materials[m];
     // The host's materials are plain colour and texture: matte, not metal.
@@ -169,8 +172,12 @@ GltfDocument BuildGltf(const model::Model& model, const std::vector<GltfTexture>
       image["name"] = TextAsUtf8(source.name);
       images.push_back(std::move(image));
       gltfTextures.push_back({{"sampler", 0}, {"source", images.size() - 1}});
-      pbr["baseColorTexture"] = {{"index", gltfTextures.size() - 1}};
+      textureOf[m] = gltfTextures.size() - 1;
+    } else if (m < textures.size() && textures[m].sameImageAs >= 0 &&
+               static_cast<std::size_t>(textures[m].sameImageAs) < m) {
+      textureOf[m] = textureOf[static_cast<std::size_t>(textures[m].sameImageAs)];
     }
+    if (textureOf[m] != kNoTexture) pbr["baseColorTexture"] = {{"index", textureOf[m]}};
     materials.push_back({{"name", TextAsUtf8(source.name)}, {"pbrMetallicRoughness", pbr}});
   }
 

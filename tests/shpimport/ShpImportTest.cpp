@@ -21,6 +21,7 @@
 #include "shpimport/shpimport.h"
 #include "testsupport/AllocationFailure.h"
 #include "testsupport/ScopedWorkDir.h"
+#include "testsupport/ShpWriter.h"
 
 namespace {
 
@@ -286,6 +287,29 @@ TEST_F(ShpImportC, FindsBitmapsInAnyCaseBesideAnInputWithAUtf8Name) {
   fs::current_path(previous);
   ASSERT_TRUE(shpimport_ok(result));
   EXPECT_EQ(Text(shpimport_material_bitmap_path(result, 1)), (folder / "planks.bmp").u8string());
+  shpimport_free(result);
+}
+
+// The add-on's materials find a bitmap whose Latin-1 name was copied to a
+// UTF-8 system under its UTF-8 form, as shpconv finds it.
+TEST_F(ShpImportC, FindsALatin1BitmapNameByItsUtf8Form) {
+  testsupport::shpwriter::Object object;
+  object.name = "gate";
+  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  object.textures = {"t\xFCr", "T\xFCR"};
+  object.faces.resize(2);
+  object.faces[1].slot = 1;
+  const fs::path input = dir.path() / "gate.shp";
+  testsupport::WriteFileBytes(input.string(), testsupport::shpwriter::WriteModel({object}));
+  fs::copy_file(kExamples / "planks.bmp", dir.path() / u8"t\u00fcr.bmp");
+
+  shpimport_result* result = shpimport_open(input.u8string().c_str(), 0);
+  ASSERT_TRUE(shpimport_ok(result));
+  ASSERT_EQ(shpimport_material_count(result), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Text(shpimport_material_bitmap_path(result, i)),
+              (dir.path() / u8"t\u00fcr.bmp").u8string());
+  }
   shpimport_free(result);
 }
 

@@ -143,6 +143,38 @@ TEST(GltfWriter, MaterialsTakeNameAndDiffuseColourAndTheirTexture) {
             textures[1].png);
 }
 
+// Materials whose textures come from one bitmap file share its one image
+// and texture; a share that names no earlier image is no texture.
+TEST(GltfWriter, MaterialsOfOneBitmapShareOneImageAndTexture) {
+  model::Model model = TwoMeshes();
+  model.materials.push_back(MakeMaterial("SLATE", 1.0f));
+  model.materials.push_back(MakeMaterial("Slate", 1.0f));
+  std::vector<writers::GltfTexture> textures(4);
+  textures[1].png = SmallPng();
+  textures[1].uri = "two_slate.png";
+  textures[2].sameImageAs = 1;
+  textures[3].sameImageAs = 0;  // material 0 has no image
+  textures[0].sameImageAs = 2;  // not an earlier material
+
+  for (const writers::GltfLayout layout :
+       {writers::GltfLayout::Separate, writers::GltfLayout::Binary}) {
+    const writers::GltfDocument document = writers::BuildGltf(model, textures, layout, "two.bin");
+    ASSERT_EQ(document.error, "");
+    const json root = json::parse(document.json);
+    EXPECT_EQ(root["images"].size(), 1u);
+    EXPECT_EQ(root["textures"].size(), 1u);
+    EXPECT_EQ(root["images"][0]["name"], "slate");
+    const json& materials = root["materials"];
+    EXPECT_FALSE(materials[0]["pbrMetallicRoughness"].contains("baseColorTexture"));
+    EXPECT_EQ(materials[1]["pbrMetallicRoughness"]["baseColorTexture"]["index"], 0);
+    EXPECT_EQ(materials[2]["pbrMetallicRoughness"]["baseColorTexture"]["index"], 0);
+    EXPECT_FALSE(materials[3]["pbrMetallicRoughness"].contains("baseColorTexture"));
+    if (layout == writers::GltfLayout::Binary) {
+      EXPECT_EQ(root["bufferViews"].size(), root["accessors"].size() + 1);  // one image view
+    }
+  }
+}
+
 TEST(GltfWriter, RefusesWhatGltfCannotHold) {
   struct Case {
     const char* what;

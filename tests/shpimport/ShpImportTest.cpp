@@ -2,13 +2,17 @@
 // model and messages as fileimport::ImportShp gives, the bitmaps found
 // beside the input, refusals, bad arguments, two threads at once, and no
 // trace left in the current or the temporary directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -422,6 +426,34 @@ TEST_F(ShpImportC, LeavesTheCurrentAndTheTemporaryDirectoryAsTheyWere) {
   EXPECT_EQ(Entries(scratch), std::vector<fs::path>{});
   EXPECT_EQ(Entries(cwd), std::vector<fs::path>{cwd / "zztemp"});
   EXPECT_EQ(testsupport::ReadFileBytes(cwd / "zztemp").size(), std::strlen("the user's own file"));
+}
+
+// A named pipe, a directory or a device: refused at once, never opened (a
+// pipe would block until something writes to it), and nothing left behind.
+TEST_F(ShpImportC, WhatIsNoRegularFileIsRefusedAtOnce) {
+  const fs::path scratch = dir.path() / "tmp";
+  fs::create_directories(scratch);
+  const fs::path fifo = dir.path() / "pipe.shp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(dir.path() / "folder.shp");
+  ScopedTmpDir tmp(scratch);
+  for (const fs::path& path : {fifo, dir.path() / "folder.shp", fs::path("/dev/null")}) {
+    SCOPED_TRACE(path.string());
+    auto opened =
+        std::async(std::launch::async, [&path] { return shpimport_open(path.c_str(), 0); });
+    if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << "still opening after 5 s";
+      // A writer lets a blocked open of the pipe go on.
+      const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) close(writer);
+    }
+    shpimport_result* result = opened.get();
+    EXPECT_FALSE(shpimport_ok(result));
+    EXPECT_EQ(std::string(shpimport_failure(result)), path.string() + " is not a regular file");
+    EXPECT_EQ(shpimport_message_count(result), 0);
+    shpimport_free(result);
+    EXPECT_EQ(Entries(scratch), std::vector<fs::path>{});
+  }
 }
 
 TEST_F(ShpImportC, ATemporaryDirectoryTooLongForTheLoaderIsRefusedClearly) {

@@ -118,6 +118,7 @@ void ShpFile::LoadShp(const char* path) noexcept {
       if (result == kChunkAppended) {
         // Cancelled (never inside the host): the process is ending.
         ReleaseChunks();
+        if (IsTempName(pathInUse)) DeleteFileA(pathInUse);
         return;
       }
       if (result == kChunkBroken) {

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "Os.h"
+#include "platform/LoadSignals.h"
 
 namespace shpconv::os {
 namespace {
@@ -52,6 +53,8 @@ void WaitForWorkerLoads() {
 
 void OnInterrupt(int signalNumber) {
   interruptPending.store(1);
+  // Loads on workers stop at their next chunk rather than be waited for.
+  platform::SetLoadsCancelled(true);
   WaitForWorkerLoads();
   if (installedCleanup) installedCleanup();
   signal(signalNumber, SIG_DFL);

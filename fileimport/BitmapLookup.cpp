@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "fileimport/DirectoryListing.h"
 #include "fileimport/SystemText.h"
 #include "shp/AsciiCase.h"
 
@@ -40,18 +41,17 @@ std::string Latin1AsUtf8(const std::string& text) {
 }
 
 BitmapFolder::BitmapFolder(fs::path directory) : directory_(std::move(directory)) {
-  std::error_code error;
-  fs::directory_iterator entry(directory_, error), end;
-  listed_ = !error;
+  std::vector<fs::path> fileNames;
+  listed_ = ListDirectory(directory_, fileNames);
+  if (!listed_) return;  // exact names only
   // The entries' types are asked only for the names looked up.
-  for (; !error && entry != end; entry.increment(error)) {
-    const fs::path fileName = entry->path().filename();
+  for (fs::path& fileName : fileNames) {
     std::string name = SystemTextOfPath(fileName);
     // A name the system's narrow text cannot hold (outside the ANSI code
     // page) is no SHP name; its stand-in characters must match nothing.
     if (PathFromSystemText(name) != fileName) continue;
     std::string key = shp::LowerAscii(name);
-    byLowerName_[std::move(key)].push_back({std::move(name), entry->path()});
+    byLowerName_[std::move(key)].push_back({std::move(name), directory_ / fileName});
   }
   for (auto& [key, entries] : byLowerName_) {
     std::sort(entries.begin(), entries.end(),

@@ -8,6 +8,7 @@
 #include "InputKind.h"
 #include "PrivateImport.h"
 #include "shp/ShpFile.h"
+#include "writers/JsonRelease.h"
 
 namespace shpconv {
 namespace {
@@ -47,11 +48,13 @@ const char* KindName(long kind) {
 
 void PrintJson(const ChunkListing& listing) {
   nlohmann::ordered_json chunks = nlohmann::ordered_json::array();
+  const writers::JsonReleaser releasedChunks(chunks);
   for (const ChunkRow& row : listing.chunks) {
     chunks.push_back(
         {{"kind", row.kind}, {"recordSize", row.recordSize}, {"recordCount", row.recordCount}});
   }
   nlohmann::ordered_json root = {{"chunks", chunks}, {"objectTable", nullptr}};
+  const writers::JsonReleaser releasedRoot(root);
   if (listing.objectTable >= 0) root["objectTable"] = listing.objectTable;
   std::printf("%s\n", root.dump().c_str());
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <nlohmann/json.hpp>
 
 #include "ShpVersion.h"
+#include "testsupport/AllocationFailure.h"
 #include "testsupport/BmpWriter.h"
 #include "testsupport/ExternalChecks.h"
 #include "testsupport/MeshBuilder.h"
@@ -173,6 +175,36 @@ TEST(GltfWriter, MaterialsOfOneBitmapShareOneImageAndTexture) {
       EXPECT_EQ(root["bufferViews"].size(), root["accessors"].size() + 1);  // one image view
     }
   }
+}
+
+// Memory running out anywhere in the JSON's building or writing ends in
+// std::bad_alloc for the caller, never in the end of the process: a large
+// tree let go while that unwinds needs no memory to go.
+TEST(GltfWriter, MemoryRunningOutThrowsAndNeverEndsTheProcess) {
+  model::Model model;
+  model.materials.push_back(MakeMaterial("brick", 1.0f));
+  for (int m = 0; m < 1500; ++m) {
+    model.meshes.push_back(MakeMesh("Object " + std::to_string(m), 0,
+                                    {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}},
+                                    {{{0, 1, 2}}}));
+  }
+  const std::string whole =
+      writers::BuildGltf(model, {}, writers::GltfLayout::Binary, "unused.bin").json;
+  int failed = 0;
+  for (std::size_t fromBytes : {std::size_t{1} << 10, std::size_t{1} << 13, std::size_t{1} << 15,
+                                std::size_t{1} << 17, std::size_t{1} << 19, whole.size()}) {
+    SCOPED_TRACE(fromBytes);
+    try {
+      testsupport::ScopedAllocationFailure failing(fromBytes);
+      const writers::GltfDocument document =
+          writers::BuildGltf(model, {}, writers::GltfLayout::Binary, "unused.bin");
+      testsupport::ScopedAllocationFailure::Stop();
+      EXPECT_EQ(document.json, whole);
+    } catch (const std::bad_alloc&) {
+      ++failed;
+    }
+  }
+  EXPECT_GT(failed, 0);
 }
 
 TEST(GltfWriter, RefusesWhatGltfCannotHold) {

@@ -173,7 +173,10 @@ TEST(ConvertToPng, UnreadableImagesSayWhy) {
 
 // The encoder's output that cannot be stored: a failure with its reason,
 // never a PNG cut short.
-TEST(ConvertToPng, APngThatCannotBeStoredIsAFailure) {
+// stb's decoder and encoder take their memory as the rest of the product
+// does: when it runs out, the conversion fails and says so (the encoder
+// would otherwise assert, or write through a null pointer).
+TEST(ConvertToPng, MemoryRunningOutIsAFailureThatSaysSo) {
   std::mt19937 random(99);
   std::vector<testsupport::bmpwriter::Rgb> noise;
   for (int i = 0; i < 64 * 64; ++i) {
@@ -181,14 +184,32 @@ TEST(ConvertToPng, APngThatCannotBeStoredIsAFailure) {
                      static_cast<std::uint8_t>(random())});
   }
   const std::vector<std::uint8_t> bmp = testsupport::bmpwriter::WriteBmp24(64, 64, noise);
-  ASSERT_GT(writers::ConvertToPng(bmp).png.size(), 4096u);
-  writers::PngImage image;
-  {
-    testsupport::ScopedAllocationFailure failing(4096);
-    image = writers::ConvertToPng(bmp);
+  const writers::PngImage whole = writers::ConvertToPng(bmp);
+  ASSERT_GT(whole.png.size(), 12000u);  // noise: the deflate stream barely shrinks
+  const struct {
+    const char* what;
+    std::size_t fromBytes, toBytes;
+    const char* error;
+  } cases[] = {
+      // 64 x 64 x 3 pixels decoded.
+      {"the decoded pixels", 4096, ~std::size_t{0}, "not enough memory to decode the image"},
+      // The deflate hash table (16,384 pointers).
+      {"the encoder's table", 100000, ~std::size_t{0}, "not enough memory to encode the PNG"},
+      // The deflate stream grown by realloc past the filtered rows' size.
+      {"the encoder's growing stream", 12400, 100000, "not enough memory to encode the PNG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writers::PngImage image;
+    {
+      testsupport::ScopedAllocationFailure failing(c.fromBytes, c.toBytes);
+      image = writers::ConvertToPng(bmp);
+    }
+    EXPECT_EQ(image.error, c.error);
+    EXPECT_TRUE(image.png.empty());
+    // Nothing of the failed encode is left to disturb the next one.
+    EXPECT_EQ(writers::ConvertToPng(bmp).png, whole.png);
   }
-  EXPECT_NE(image.error.find("could not be encoded"), std::string::npos) << image.error;
-  EXPECT_TRUE(image.png.empty());
 }
 
 TEST(TextAsUtf8, KeepsUtf8AndReadsOtherBytesAsLatin1) {

@@ -12,9 +12,12 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include "Os.h"
+#include "fileimport/Leftovers.h"
 #include "platform/LoadSignals.h"
 
 namespace shpconv::os {
@@ -68,6 +71,18 @@ sigset_t InterruptSet() {
   return set;
 }
 
+constexpr const char* kTemporaryMarker = ".shpconv-";
+
+void ClearDeadTemporariesOnce(const fs::path& folder) {
+  static std::mutex mutex;
+  static std::set<fs::path> cleared;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!cleared.insert(folder.empty() ? fs::path(".") : folder).second) return;
+  }
+  fileimport::ClearLeftoverFiles(folder.empty() ? fs::path(".") : folder, kTemporaryMarker);
+}
+
 }  // namespace
 
 void Startup() {
@@ -86,7 +101,11 @@ bool IsTerminal(std::FILE* stream) {
 
 bool WriteNewFile(const fs::path& prefix, const std::vector<std::uint8_t>& bytes,
                   const fs::path& shownAs, fs::path& written, std::string& error) {
-  std::string pattern = prefix.string() + ".shpconv-XXXXXX";
+  // The first temporary in a folder clears those that killed runs left
+  // there; each is named with its owner's tag, for the runs after.
+  ClearDeadTemporariesOnce(prefix.parent_path());
+  std::string pattern =
+      prefix.string() + kTemporaryMarker + fileimport::OwnProcessTag() + "-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int descriptor = mkstemp(name.data());

@@ -456,6 +456,21 @@ TEST_F(ShpImportC, WhatIsNoRegularFileIsRefusedAtOnce) {
   }
 }
 
+// No private directory can be made in /proc: the failure names the folder
+// and the system's reason.
+TEST_F(ShpImportC, APrivateDirectoryThatCannotBeMadeIsRefusedWithItsReason) {
+  ScopedTmpDir tmp("/proc");
+  const std::string input = (kExamples / "cottage.shp").string();
+  shpimport_result* result = shpimport_open(input.c_str(), 0);
+  EXPECT_FALSE(shpimport_ok(result));
+  const std::string failure = shpimport_failure(result);
+  const std::string lead = input + ": cannot create a temporary directory in /proc: ";
+  EXPECT_EQ(failure.rfind(lead, 0), 0u) << failure;
+  EXPECT_GT(failure.size(), lead.size()) << "no reason given";
+  EXPECT_EQ(shpimport_material_count(result), 0);
+  shpimport_free(result);
+}
+
 TEST_F(ShpImportC, ATemporaryDirectoryTooLongForTheLoaderIsRefusedClearly) {
   // The loader holds 300 bytes of path; TMPDIR is used, and checked.
   fs::path scratch = dir.path();

@@ -1,6 +1,7 @@
 // The import run as the host sees it: the dialog request, the debris
 // question, each result code and box, what stays after a failure, and runs
 // that follow one another.
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "ImportHarness.h"
+#include "convert/ImportPrompts.h"
 #include "testsupport/AllocationFailure.h"
 #include "testsupport/RefPackEncoder.h"
 
@@ -72,6 +74,16 @@ TEST_F(ImportRun, AsksForTheFileWithTheFixedRequestAndCancelChangesNothing) {
   EXPECT_TRUE(prompts.boxes.empty());
   EXPECT_TRUE(host.materials.empty());
   EXPECT_TRUE(host.meshes.empty());
+}
+
+// Whatever the caller's buffer held, the dialog opens with no file name.
+TEST_F(ImportRun, TheDialogsFileBufferStartsEmpty) {
+  char path[convert::kDialogPathCapacity];
+  std::memset(path, 'x', sizeof path);
+  std::strcpy(path, "stale.shp");
+  EXPECT_FALSE(convert::AskForShpFile(path));  // cancelled: no file chosen
+  ASSERT_EQ(prompts.dialogs.size(), 1u);
+  EXPECT_EQ(prompts.dialogs[0].initialFile, "");
 }
 
 TEST_F(ImportRun, PathOfTheFullBufferIsLoaded) {

@@ -220,6 +220,7 @@ TEST(TextAsUtf8, KeepsUtf8AndReadsOtherBytesAsLatin1) {
       {"caf\xC3\xA9", "caf\xC3\xA9"},                            // UTF-8 already
       {"caf\xE9", "caf\xC3\xA9"},                                // Latin-1 e acute
       {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                          // overlong form: not UTF-8
+      {"\xC2\x80", "\xC2\x80"},                                  // U+0080, the first of two bytes
       {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},              // a surrogate: not UTF-8
       {"end\xC3", "end\xC3\x83"},                                // cut-short sequence
       {"\x80", "\xC2\x80"},                                      // a lone continuation byte

@@ -3,7 +3,6 @@
 // their memory taken through the functions below: operator new's nothrow
 // form, the one every part of the product (and the tests' allocation
 // failures) goes through.
-#include <csetjmp>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -57,12 +56,14 @@ void* DecoderRealloc(void* block, std::size_t size) noexcept {
 }
 
 // The encoder's: an encode in progress on this thread keeps its blocks in a
-// list, and a failed allocation jumps back to EncodePngToFunc, which frees
-// them. Only stb's own frames (plain C, nothing to unwind) lie in between.
+// list, and a failed allocation throws back to EncodePngToFunc, which frees
+// them. Only stb's own frames lie in between: C code compiled as C++, which
+// holds nothing else that would need unwinding. (An exception rather than
+// longjmp: WebAssembly's exceptions allow no setjmp beside them.)
 struct Encode {
-  std::jmp_buf escape;
   BlockHeader* blocks = nullptr;
 };
+struct EncoderOutOfMemory {};
 thread_local Encode* currentEncode = nullptr;
 
 void Unlink(BlockHeader* header) {
@@ -78,10 +79,10 @@ void EncoderFree(void* block) noexcept {
   ::operator delete(header);
 }
 
-void* EncoderMalloc(std::size_t size) noexcept {
+void* EncoderMalloc(std::size_t size) {
   void* block = NewBlock(size);
   if (!currentEncode) return block;
-  if (!block) std::longjmp(currentEncode->escape, 1);
+  if (!block) throw EncoderOutOfMemory();
   BlockHeader* header = HeaderOf(block);
   header->next = currentEncode->blocks;
   if (header->next) header->next->previous = header;
@@ -89,7 +90,7 @@ void* EncoderMalloc(std::size_t size) noexcept {
   return block;
 }
 
-void* EncoderRealloc(void* block, std::size_t size) noexcept {
+void* EncoderRealloc(void* block, std::size_t size) {
   return ResizeBlock(block, size, EncoderMalloc, EncoderFree);
 }
 
@@ -115,10 +116,10 @@ int EncodePngToFunc(stbi_write_func* func, void* context, int width, int height,
   if (currentEncode) return 0;
   Encode encode;
   currentEncode = &encode;
-  volatile int written = 0;
-  if (setjmp(encode.escape) == 0) {
+  int written = 0;
+  try {
     written = stbi_write_png_to_func(func, context, width, height, channels, pixels, strideBytes);
-  } else {
+  } catch (const EncoderOutOfMemory&) {
     for (BlockHeader* header = encode.blocks; header;) {
       BlockHeader* next = header->next;
       ::operator delete(header);

@@ -1,7 +1,7 @@
 # The libraries beyond the compiler's: nlohmann-json and stb for the
 # writers, CLI11 for shpconv. Natively they come from Debian's packages; a
 # cross build (mingw, emscripten) takes the build machine's headers, which
-# its find root hides, and compiles stb's implementation itself.
+# its find root hides. stb's implementation is compiled here in every build.
 #
 # Defines SHP_HAVE_WRITER_LIBRARIES, and the targets nlohmann_json::nlohmann_json,
 # CLI11::CLI11 and shp_stb where they are available.
@@ -29,6 +29,7 @@ if(CMAKE_CROSSCOMPILING)
   add_library(CLI11::CLI11 ALIAS shp_host_headers)
   add_library(nlohmann_json::nlohmann_json ALIAS shp_host_headers)
   add_library(shp_stb STATIC ${PROJECT_SOURCE_DIR}/writers/stb/StbImplementation.cpp)
+  target_include_directories(shp_stb PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(shp_stb PUBLIC shp_host_headers)
   # Third-party code, compiled as it is.
   target_compile_options(shp_stb PRIVATE -w)
@@ -38,13 +39,15 @@ endif()
 
 find_package(CLI11 CONFIG QUIET)
 find_package(nlohmann_json 3 QUIET)
-# The static library where there is one, so that a packaged shpconv needs no
-# libstb beside it.
-find_library(STB_LIBRARY NAMES libstb.a stb)
+# stb's implementation is compiled from its headers here too, never taken
+# from libstb: its allocations must go through our own functions.
 find_path(STB_INCLUDE_DIR stb/stb_image_write.h)
-if(STB_LIBRARY AND STB_INCLUDE_DIR)
-  add_library(shp_stb INTERFACE)
-  target_link_libraries(shp_stb INTERFACE ${STB_LIBRARY})
+if(STB_INCLUDE_DIR)
+  add_library(shp_stb STATIC ${PROJECT_SOURCE_DIR}/writers/stb/StbImplementation.cpp)
+  target_include_directories(shp_stb PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(shp_stb SYSTEM PUBLIC ${STB_INCLUDE_DIR})
+  set_target_properties(shp_stb PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(shp_stb PRIVATE -w)
 endif()
 
 set(SHP_MISSING_PACKAGES "")

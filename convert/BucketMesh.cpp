@@ -124,7 +124,11 @@ MeshPassResult BuildBucketMesh(ImportState& state, const ObjectChunks& object, i
   if (welded != MeshPassResult::Completed) return welded;
   const std::optional<std::string_view> name = shp::TextureNameAt(object.textures, slot);
   if (!name) return MeshPassResult::BadObjectData;
-  CreateHostMesh(state, std::string(*name));
+  // All the mesh needs is had before the host is asked for the mesh: memory
+  // running out leaves no half mesh in the host.
+  const std::string materialName(*name);
+  state.weld.PrepareHostIndices();
+  CreateHostMesh(state, materialName);
   return MeshPassResult::Completed;
 }
 

@@ -51,12 +51,13 @@ class WeldTable {
   const Corner& corner(std::size_t entry) const { return corners_[entry]; }
   // The vertex index that the host returned for the entry.
   std::int32_t hostIndex(std::size_t entry) const { return hostIndices_[entry]; }
-  // Once the mesh is welded: the host indices are kept apart from the
-  // corners, made for all entries at the first call.
-  void SetHostIndex(std::size_t entry, std::int32_t index) {
-    if (hostIndices_.size() != corners_.size()) hostIndices_.assign(corners_.size(), -1);
-    hostIndices_[entry] = index;
-  }
+  // Once the mesh is welded and before the host is given any of it: room
+  // for a host index per entry, kept apart from the corners, so that
+  // nothing the host mesh needs is allocated after the host has a mesh. May
+  // throw std::bad_alloc.
+  void PrepareHostIndices() { hostIndices_.assign(corners_.size(), -1); }
+  // Only after PrepareHostIndices.
+  void SetHostIndex(std::size_t entry, std::int32_t index) { hostIndices_[entry] = index; }
 
  private:
   static constexpr std::uint32_t kEmpty = kNone;

@@ -1,37 +1,104 @@
 #include "fileimport/BitmapLookup.h"
 
+#include <algorithm>
 #include <system_error>
+#include <utility>
 
+#include "fileimport/DirectoryListing.h"
+#include "fileimport/PathText.h"
 #include "shp/AsciiCase.h"
 
 namespace fileimport {
 namespace {
+
+namespace fs = std::filesystem;
 
 bool IsPlainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of("/\\") == std::string::npos && name.find('\0') == std::string::npos;
 }
 
+bool IsRegularFile(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
 }  // namespace
 
-std::filesystem::path FindTextureFile(const std::filesystem::path& directory,
-                                      const std::string& fileName) {
-  namespace fs = std::filesystem;
-  if (!IsPlainFileName(fileName)) return {};
-  std::error_code error;
-  const fs::path exact = directory / fileName;
-  if (fs::is_regular_file(exact, error)) return exact;
-
-  std::string best;
-  for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    std::error_code typeError;
-    if (!shp::EqualIgnoringAsciiCase(name, fileName) || !entry->is_regular_file(typeError))
-      continue;
-    if (best.empty() || name < best) best = name;
+std::string Latin1AsUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (byte >> 6));
+      out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
   }
-  return best.empty() ? fs::path() : directory / best;
+  return out;
+}
+
+BitmapFolder::BitmapFolder(fs::path directory) : directory_(std::move(directory)) {
+  std::vector<fs::path> fileNames;
+  listed_ = ListDirectory(directory_, fileNames);
+  if (!listed_) return;  // exact names only
+  // The entries' types are asked only for the names looked up.
+  for (fs::path& fileName : fileNames) {
+    std::string name = TextOfPath(fileName);
+    // A name the system's narrow text cannot hold (outside the ANSI code
+    // page) is no SHP name; its stand-in characters must match nothing.
+    if (PathFromText(name) != fileName) continue;
+    std::string key = shp::LowerAscii(name);
+    byLowerName_[std::move(key)].push_back({std::move(name), directory_ / fileName});
+  }
+  for (auto& [key, entries] : byLowerName_) {
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  }
+}
+
+fs::path BitmapFolder::ExactFile(const std::string& name) const {
+  if (listed_) {
+    const auto found = byLowerName_.find(shp::LowerAscii(name));
+    if (found == byLowerName_.end()) return {};
+    for (const Entry& entry : found->second) {
+      if (entry.name == name) return IsRegularFile(entry.path) ? entry.path : fs::path();
+    }
+    // A folder that ignores letter case opens the name as another case of
+    // it: that one is found in the next step, under its own name.
+    return {};
+  }
+  // Unlisted (a folder that may be entered but not read): the name itself.
+  const fs::path path = directory_ / PathFromText(name);
+  return IsRegularFile(path) ? path : fs::path();
+}
+
+fs::path BitmapFolder::OtherCaseFile(const std::string& name) const {
+  const auto found = byLowerName_.find(shp::LowerAscii(name));
+  if (found == byLowerName_.end()) return {};
+  for (const Entry& entry : found->second) {
+    if (IsRegularFile(entry.path)) return entry.path;
+  }
+  return {};
+}
+
+fs::path BitmapFolder::Find(const std::string& fileName) const {
+  if (!IsPlainFileName(fileName)) return {};
+  const std::string utf8 = Latin1AsUtf8(fileName);
+  const bool hasUtf8Form = utf8 != fileName;
+  if (fs::path path = ExactFile(fileName); !path.empty()) return path;
+  if (hasUtf8Form) {
+    if (fs::path path = ExactFile(utf8); !path.empty()) return path;
+  }
+  if (fs::path path = OtherCaseFile(fileName); !path.empty()) return path;
+  if (hasUtf8Form) return OtherCaseFile(utf8);
+  return {};
+}
+
+fs::path FindTextureFile(const fs::path& directory, const std::string& fileName) {
+  return BitmapFolder(directory).Find(fileName);
 }
 
 }  // namespace fileimport

@@ -9,7 +9,9 @@
 #include "fileimport/LoaderInput.h"
 #include "fileimport/PathText.h"
 #include "fileimport/RecordingPrompt.h"
+#include "platform/LoadSignals.h"
 #include "platform/TemporaryFile.h"
+#include "shp/LoaderMessages.h"
 
 namespace fileimport {
 namespace {
@@ -62,6 +64,13 @@ class Session {
   std::string shownName_;
 };
 
+void DropNotShpBoxes(ImportReport& report) {
+  auto& messages = report.messages;
+  for (auto it = messages.begin(); it != messages.end();) {
+    it = it->text == shp::kNotShpText ? messages.erase(it) : it + 1;
+  }
+}
+
 // Runs `body` with the session's temporary path and prompt in place; the
 // shared frame of an import and a load.
 template <typename Body>
@@ -72,7 +81,16 @@ bool RunSession(const ImportRequest& request, ImportReport& report, Body&& body)
     platform::ScopedTemporaryFilePath scopedTemporary(session.temporaryPath().c_str());
     RecordingPrompt prompt(session.dialogPath(), session.shownName(), request.dropDebris,
                            report.messages);
-    const bool done = body(session, prompt);
+    platform::ClearLoadOutOfMemory();
+    bool done = body(session, prompt);
+    if (platform::LoadRanOutOfMemory()) {
+      // The loader's box calls such a file no SHP file; here the reason is
+      // told as it is.
+      platform::ClearLoadOutOfMemory();
+      DropNotShpBoxes(report);
+      report.failure = request.input + ": not enough memory to load it";
+      done = false;
+    }
     if (prompt.messagesLost()) {
       report.failure = request.input + ": not enough memory to keep the import's messages";
       return false;

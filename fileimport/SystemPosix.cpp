@@ -2,21 +2,42 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "fileimport/Leftovers.h"
 #include "fileimport/PrivateTempDir.h"
 
 namespace fileimport {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+void ClearLeftoversOnce(const fs::path& base, const std::string& prefix) {
+  static std::mutex mutex;
+  static std::set<std::pair<fs::path, std::string>> cleared;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!cleared.insert({base, prefix}).second) return;
+  }
+  ClearLeftoverDirectories(base, prefix);
+}
+
+}  // namespace
+
 std::unique_ptr<PrivateTempDir> PrivateTempDir::Create(const std::string& prefix,
                                                        std::string& error) {
   std::error_code code;
   fs::path base = fs::temp_directory_path(code);
   if (code) base = "/tmp";
-  std::string pattern = (base / (prefix + "-XXXXXX")).string();
+  // The first directory of a prefix clears those that killed runs left.
+  ClearLeftoversOnce(base, prefix);
+  // Named with the owner's tag, so that a later run can tell it is gone.
+  std::string pattern = (base / (prefix + "-" + OwnProcessTag() + "-XXXXXX")).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   // mkdtemp makes the directory with mode 0700 under a name no one else has.

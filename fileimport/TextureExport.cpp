@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "fileimport/BitmapLookup.h"
@@ -49,6 +50,14 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
   set.textures.resize(model.materials.size());
   set.files.resize(model.materials.size());
   std::set<std::string> takenNames;
+  // What became of each file found: the material that holds its one PNG, or
+  // why it cannot be read. Materials that name the same file share that.
+  struct Decoded {
+    std::size_t material = 0;
+    std::string error;
+  };
+  std::map<fs::path::string_type, Decoded> decoded;
+  const BitmapFolder folder(directory);
   for (std::size_t m = 0; m < model.materials.size(); ++m) {
     const model::Material& material = model.materials[m];
     if (material.diffuseTexture.empty()) continue;
@@ -56,7 +65,7 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
     const std::string keeps =
         convert ? " (material \"" + material.name + "\" keeps its colour only)" : "";
 
-    const fs::path file = FindTextureFile(directory, material.diffuseTexture);
+    const fs::path file = folder.Find(material.diffuseTexture);
     if (file.empty()) {
       set.warnings.push_back(
           "texture not found: " + TextOfPath(directory / material.diffuseTexture) + keeps);
@@ -67,24 +76,32 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
       ++set.found;
       continue;
     }
-    std::vector<std::uint8_t> bytes;
-    writers::PngImage image;
-    if (!ReadWhole(file, bytes)) {
-      image.error = "the file cannot be read";
-    } else {
-      image = writers::ConvertToPng(bytes);
+    const auto [known, first] = decoded.try_emplace(file.native(), Decoded{m, {}});
+    if (first) {
+      std::vector<std::uint8_t> bytes;
+      writers::PngImage image;
+      if (!ReadWhole(file, bytes)) {
+        image.error = "the file cannot be read";
+      } else {
+        image = writers::ConvertToPng(bytes);
+      }
+      known->second.error = image.error;
+      if (image.error.empty()) {
+        const std::string stem = fs::path(material.diffuseTexture).stem().string();
+        // The output's own name is the user's; the texture's comes from the
+        // file and is made safe for any file system.
+        set.textures[m].uri = UniquePngName(pngStem + "_" + SafeFileStem(stem), takenNames);
+        set.textures[m].png = std::move(image.png);
+      }
+    } else if (known->second.error.empty()) {
+      set.textures[m].sameImageAs = static_cast<int>(known->second.material);
     }
-    if (!image.error.empty()) {
-      set.warnings.push_back("texture cannot be read: " + TextOfPath(file) + ": " + image.error +
-                             keeps);
+    if (!known->second.error.empty()) {
+      set.warnings.push_back("texture cannot be read: " + TextOfPath(file) + ": " +
+                             known->second.error + keeps);
       continue;
     }
     ++set.found;
-    const std::string stem = fs::path(material.diffuseTexture).stem().string();
-    // The output's own name is the user's; the texture's comes from the file
-    // and is made safe for any file system.
-    set.textures[m].uri = UniquePngName(pngStem + "_" + SafeFileStem(stem), takenNames);
-    set.textures[m].png = std::move(image.png);
   }
   return set;
 }

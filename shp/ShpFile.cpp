@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "platform/LoadSignals.h"
 #include "shp/ShpLayout.h"
 
 ShpFile::ShpFile(const char* path) noexcept {
@@ -58,13 +59,17 @@ int ShpFile::ReadChunk(std::FILE* stream, std::uint64_t& bytesLeft) noexcept {
   if (recordBytes > bytesLeft) return kChunkBroken;
 
   ShpChunk* chunk = new (std::nothrow) ShpChunk;
-  if (!chunk) return kChunkBroken;
+  if (!chunk) {
+    platform::NoteLoadOutOfMemory();
+    return kChunkBroken;
+  }
   chunk->kind = chunkKind;
   chunk->recordSize = size;
   chunk->recordCount = count;
   if (recordBytes > 0) {
     const std::size_t length = static_cast<std::size_t>(recordBytes);
     chunk->records.reset(new (std::nothrow) std::uint8_t[length]);
+    if (!chunk->records) platform::NoteLoadOutOfMemory();
     if (!chunk->records || !ReadExactly(stream, chunk->records.get(), length)) {
       delete chunk;
       return kChunkBroken;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/LoadSignals.h"
 #include "platform/TemporaryFile.h"
 #include "platform/Win32Api.h"
 #include "shp/LoaderMessages.h"
@@ -112,8 +113,14 @@ void ShpFile::LoadShp(const char* path) noexcept {
       int result;
       do {
         result = ReadChunk(stream, bytesLeft);
-      } while (result == kChunkAppended);
+      } while (result == kChunkAppended && !platform::LoadsCancelled());
       std::fclose(stream);
+      if (result == kChunkAppended) {
+        // Cancelled (never inside the host): the process is ending.
+        ReleaseChunks();
+        if (IsTempName(pathInUse)) DeleteFileA(pathInUse);
+        return;
+      }
       if (result == kChunkBroken) {
         // The chunks do not add up to the file: refuse it whole rather than
         // hand on part of a model. A "zztemp" is left for inspection.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/LoadSignals.h"
 #include "platform/TemporaryFile.h"
 #include "shp/CompressedFile.h"
 #include "shp/ShpFile.h"
@@ -48,6 +49,7 @@ UnpackResult DecodeCompressedFile(const char* path) noexcept {
   std::unique_ptr<std::uint8_t[]> output(new (std::nothrow)
                                              std::uint8_t[ShpFile::kMaxDecodedBytes]);
   if (!input || !output) {
+    platform::NoteLoadOutOfMemory();
     result.status = UnpackStatus::NoMemory;
     return result;
   }

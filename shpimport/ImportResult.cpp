@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "fileimport/BitmapLookup.h"
@@ -41,9 +42,9 @@ shpimport_result::Mesh FlattenMesh(const model::Mesh& source, std::size_t materi
   return mesh;
 }
 
-std::string FindBitmapUtf8(const fs::path& directory, const std::string& bitmap) {
-  if (directory.empty()) return {};
-  const fs::path found = fileimport::FindTextureFile(directory, bitmap);
+std::string FindBitmapUtf8(const fileimport::BitmapFolder* folder, const std::string& bitmap) {
+  if (!folder) return {};
+  const fs::path found = folder->Find(bitmap);
   return found.empty() ? std::string() : found.u8string();
 }
 
@@ -61,11 +62,14 @@ void FillResult(const model::Model& model, const writers::FileObjects& objects,
     SetFailure(result, report.failure.c_str());
     return;
   }
-  const fs::path directory = fs::u8path(inputDirectoryUtf8);
+  // The input's folder is listed once for all the materials.
+  std::optional<fileimport::BitmapFolder> folder;
+  if (!inputDirectoryUtf8.empty()) folder.emplace(fs::u8path(inputDirectoryUtf8));
+  const fileimport::BitmapFolder* bitmaps = folder ? &*folder : nullptr;
   result.materials.reserve(model.materials.size());
   for (const model::Material& source : model.materials) {
     result.materials.push_back(
-        {source.name, source.diffuseTexture, FindBitmapUtf8(directory, source.diffuseTexture)});
+        {source.name, source.diffuseTexture, FindBitmapUtf8(bitmaps, source.diffuseTexture)});
   }
   result.meshes.reserve(model.meshes.size());
   for (const model::Mesh& source : model.meshes) {

@@ -37,6 +37,14 @@ void Import(const char* pathUtf8, bool dropDebris, shpimport_result& result) {
     shpimport::SetFailure(result, (path + ": the path is not valid UTF-8").c_str());
     return;
   }
+  // Asked before anything is made or opened: opening a named pipe would
+  // wait for a writer. A missing file is the loader's to tell.
+  std::error_code code;
+  const fs::file_status status = fs::status(fs::u8path(path), code);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    shpimport::SetFailure(result, (path + " is not a regular file").c_str());
+    return;
+  }
   std::string failure;
   // Removed, with all the import left there, before the result goes back.
   const std::unique_ptr<fileimport::PrivateTempDir> workDir =

@@ -49,7 +49,9 @@ SHPIMPORT_API int shpimport_version(void);
  * the question whether debris objects are left out. Returns null only when
  * not even the result could be allocated. Otherwise the result either holds
  * the model (shpimport_ok nonzero) or says why the file was refused: its
- * messages, and shpimport_failure for a reason no message gives. */
+ * messages, and shpimport_failure for a reason no message gives. A path
+ * that names no regular file (a directory, a named pipe, a device) is
+ * refused at once, unopened: "PATH is not a regular file". */
 SHPIMPORT_API shpimport_result* shpimport_open(const char* path_utf8, int drop_debris);
 SHPIMPORT_API void shpimport_free(shpimport_result* result);
 

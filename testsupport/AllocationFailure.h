@@ -2,7 +2,9 @@
 // handles memory running out. While a ScopedAllocationFailure lives, every
 // global operator new throws std::bad_alloc (the nothrow form yields null),
 // or only those of at least `fromBytes` bytes, so that a test can starve one
-// large buffer and leave the small allocations of error handling alone.
+// large buffer and leave the small allocations of error handling alone; with
+// `toBytes` too, only those of `fromBytes` to `toBytes` bytes, so that a
+// test can starve the one allocation of a size no other has.
 //
 // The switch lives here; the replaced operators are in FailingOperatorNew.cpp,
 // the object library test_support_failing_new, which only the binaries that
@@ -18,7 +20,8 @@ namespace testsupport {
 
 class ScopedAllocationFailure {
  public:
-  explicit ScopedAllocationFailure(std::size_t fromBytes = 0);
+  explicit ScopedAllocationFailure(std::size_t fromBytes = 0,
+                                   std::size_t toBytes = static_cast<std::size_t>(-1));
   ~ScopedAllocationFailure();
   ScopedAllocationFailure(const ScopedAllocationFailure&) = delete;
   ScopedAllocationFailure& operator=(const ScopedAllocationFailure&) = delete;

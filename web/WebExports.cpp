@@ -10,6 +10,7 @@
 #include <string>
 
 #include "WebConversion.h"
+#include "writers/JsonRelease.h"
 
 namespace {
 
@@ -21,12 +22,14 @@ struct WebResult {
 std::string ResultJson(const web::Conversion& conversion) {
   using Json = nlohmann::json;
   Json messages = Json::array();
+  const writers::JsonReleaser releasedMessages(messages);
   for (const fileimport::Message& message : conversion.messages) {
     // The box's MB_* bits, so that the page can tell an error from a notice.
     messages.push_back(
         {{"caption", message.caption}, {"text", message.text}, {"style", message.style}});
   }
   Json meshes = Json::array();
+  const writers::JsonReleaser releasedMeshes(meshes);
   for (const web::MeshSummary& mesh : conversion.meshes) {
     meshes.push_back({{"name", mesh.name},
                       {"material", mesh.material},
@@ -41,19 +44,20 @@ std::string ResultJson(const web::Conversion& conversion) {
                        {"debris", object.debris},
                        {"meshes", object.meshes}});
   }
-  const Json result = {{"converted", conversion.converted},
-                       {"messages", messages},
-                       {"warnings", conversion.warnings},
-                       {"failure", conversion.failure},
-                       {"meshes", meshes},
-                       {"objects", objects},
-                       {"counts",
-                        {{"meshes", conversion.meshes.size()},
-                         {"vertices", conversion.vertices},
-                         {"triangles", conversion.triangles},
-                         {"materials", conversion.materials},
-                         {"texturesWanted", conversion.texturesWanted},
-                         {"texturesFound", conversion.texturesFound}}}};
+  Json result = {{"converted", conversion.converted},
+                 {"messages", messages},
+                 {"warnings", conversion.warnings},
+                 {"failure", conversion.failure},
+                 {"meshes", meshes},
+                 {"objects", objects},
+                 {"counts",
+                  {{"meshes", conversion.meshes.size()},
+                   {"vertices", conversion.vertices},
+                   {"triangles", conversion.triangles},
+                   {"materials", conversion.materials},
+                   {"texturesWanted", conversion.texturesWanted},
+                   {"texturesFound", conversion.texturesFound}}}};
+  const writers::JsonReleaser releasedResult(result);
   // Names from the browser are UTF-8 already and the model's are made so;
   // anything else is replaced rather than refused.
   return result.dump(-1, ' ', false, Json::error_handler_t::replace);

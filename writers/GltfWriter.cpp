@@ -5,6 +5,7 @@
 
 #include "ShpVersion.h"
 #include "writers/GltfText.h"
+#include "writers/JsonRelease.h"
 
 namespace writers {
 
@@ -37,7 +38,12 @@ class BufferBuilder {
   // needs at most 4) and returns its index once the bytes are appended.
   int AddView(const std::vector<std::uint8_t>& bytes, int target) {
     buffer.resize((buffer.size() + 3) & ~static_cast<std::size_t>(3), 0);
-    Json view = {{"buffer", 0}, {"byteOffset", buffer.size()}, {"byteLength", bytes.size()}};
+    // Member by member, so that no tree is ever let go without release.
+    Json view = Json::object();
+    const JsonReleaser released(view);
+    view["buffer"] = 0;
+    view["byteOffset"] = buffer.size();
+    view["byteLength"] = bytes.size();
     if (target != 0) view["target"] = target;
     buffer.insert(buffer.end(), bytes.begin(), bytes.end());
     views.push_back(std::move(view));
@@ -45,8 +51,13 @@ class BufferBuilder {
   }
 
   int AddAccessor(int view, int componentType, std::size_t count, const char* type) {
-    accessors.push_back(
-        {{"bufferView", view}, {"componentType", componentType}, {"count", count}, {"type", type}});
+    Json accessor = Json::object();
+    const JsonReleaser released(accessor);
+    accessor["bufferView"] = view;
+    accessor["componentType"] = componentType;
+    accessor["count"] = count;
+    accessor["type"] = type;
+    accessors.push_back(std::move(accessor));
     return static_cast<int>(accessors.size()) - 1;
   }
 
@@ -134,7 +145,10 @@ Json MeshPrimitive(const Mesh& mesh, std::size_t materialCount, BufferBuilder& b
   const int texCoord =
       builder.AddAccessor(builder.AddView(texCoords, kArrayBuffer), kFloat, count, "VEC2");
 
-  Json primitive = {{"attributes", {{"POSITION", position}, {"TEXCOORD_0", texCoord}}}};
+  Json primitive = Json::object();
+  const JsonReleaser released(primitive);
+  primitive["attributes"]["POSITION"] = position;
+  primitive["attributes"]["TEXCOORD_0"] = texCoord;
   if (!mesh.triangles.empty()) {
     primitive["indices"] = builder.AddAccessor(builder.AddView(indices, kElementArrayBuffer),
                                                kUnsignedShort, mesh.triangles.size() * 3, "SCALAR");
@@ -146,12 +160,15 @@ Json MeshPrimitive(const Mesh& mesh, std::size_t materialCount, BufferBuilder& b
   if (material >= 0 && static_cast<std::size_t>(material) < materialCount) {
     primitive["material"] = material;
   }
-  return primitive;
+  // Handed over in a value of its own: the releaser meets an emptied one.
+  Json result;
+  result.swap(primitive);
+  return result;
 }
 
 // glTF forbids empty arrays: a list is written only when it has items.
-void PutUnlessEmpty(Json& object, const char* key, const Json& array) {
-  if (!array.empty()) object[key] = array;
+void PutUnlessEmpty(Json& object, const char* key, Json&& array) {
+  if (!array.empty()) object[key] = std::move(array);
 }
 
 Json BaseColor(const Material& material) {
@@ -206,6 +223,8 @@ void AddObjectNodes(const model::Model& model, const FileObjects& objects, Buffe
   }
 }
 
+constexpr std::size_t kNoTexture = ~static_cast<std::size_t>(0);
+
 }  // namespace
 
 GltfDocument BuildGltf(const model::Model& model, const std::vector<GltfTexture>& textures,
@@ -228,6 +247,9 @@ GltfDocument BuildGltf(const model::Model& model, const std::vector<GltfTexture>
 
   BufferBuilder builder;
   Json images = Json::array(), gltfTextures = Json::array(), materials = Json::array();
+  const JsonReleaser released(root, builder.views, builder.accessors, images, gltfTextures,
+                              materials);
+  std::vector<std::size_t> textureOf(model.materials.size(), kNoTexture);
   for (std::size_t m = 0; m < model.materials.size(); ++m) {
     const Material& source = model.materials[m];
     // The host's materials are plain colour and texture: matte, not metal.
@@ -244,12 +266,17 @@ GltfDocument BuildGltf(const model::Model& model, const std::vector<GltfTexture>
       image["name"] = TextAsUtf8(source.name);
       images.push_back(std::move(image));
       gltfTextures.push_back({{"sampler", 0}, {"source", images.size() - 1}});
-      pbr["baseColorTexture"] = {{"index", gltfTextures.size() - 1}};
+      textureOf[m] = gltfTextures.size() - 1;
+    } else if (m < textures.size() && textures[m].sameImageAs >= 0 &&
+               static_cast<std::size_t>(textures[m].sameImageAs) < m) {
+      textureOf[m] = textureOf[static_cast<std::size_t>(textures[m].sameImageAs)];
     }
+    if (textureOf[m] != kNoTexture) pbr["baseColorTexture"] = {{"index", textureOf[m]}};
     materials.push_back({{"name", TextAsUtf8(source.name)}, {"pbrMetallicRoughness", pbr}});
   }
 
   Json meshes = Json::array(), nodes = Json::array(), sceneNodes = Json::array();
+  const JsonReleaser releasedToo(meshes, nodes, sceneNodes);
   if (objects) {
     AddObjectNodes(model, *objects, builder, meshes, nodes);
   } else {
@@ -259,14 +286,16 @@ GltfDocument BuildGltf(const model::Model& model, const std::vector<GltfTexture>
 
   // With no node at all the scene is an empty object.
   Json scene = Json::object();
-  PutUnlessEmpty(scene, "nodes", sceneNodes);
-  root["scenes"] = Json::array({scene});
-  PutUnlessEmpty(root, "nodes", nodes);
-  PutUnlessEmpty(root, "meshes", meshes);
-  PutUnlessEmpty(root, "materials", materials);
+  const JsonReleaser releasedScene(scene);
+  PutUnlessEmpty(scene, "nodes", std::move(sceneNodes));
+  root["scenes"] = Json::array();
+  root["scenes"].push_back(std::move(scene));
+  PutUnlessEmpty(root, "nodes", std::move(nodes));
+  PutUnlessEmpty(root, "meshes", std::move(meshes));
+  PutUnlessEmpty(root, "materials", std::move(materials));
   if (!gltfTextures.empty()) {
-    root["textures"] = gltfTextures;
-    root["images"] = images;
+    root["textures"] = std::move(gltfTextures);
+    root["images"] = std::move(images);
     root["samplers"] = Json::array({{{"magFilter", kLinear},
                                      {"minFilter", kLinearMipmapLinear},
                                      {"wrapS", kRepeat},
@@ -275,8 +304,8 @@ GltfDocument BuildGltf(const model::Model& model, const std::vector<GltfTexture>
   if (!builder.views.empty()) {
     builder.buffer.resize((builder.buffer.size() + 3) & ~static_cast<std::size_t>(3), 0);
     // Images alone (every mesh left out) fill views but no accessor.
-    PutUnlessEmpty(root, "accessors", builder.accessors);
-    root["bufferViews"] = builder.views;
+    PutUnlessEmpty(root, "accessors", std::move(builder.accessors));
+    root["bufferViews"] = std::move(builder.views);
     Json buffer = {{"byteLength", builder.buffer.size()}};
     if (layout == GltfLayout::Separate) buffer["uri"] = FileNameAsUri(bufferFileName);
     root["buffers"] = Json::array({buffer});

@@ -15,10 +15,12 @@
 namespace writers {
 
 // The texture of one material, already encoded as PNG; no png means the
-// material has none and keeps its colour only.
+// material has none and keeps its colour only, unless it shares the image of
+// an earlier material (one image and texture for all materials of one file).
 struct GltfTexture {
   std::vector<std::uint8_t> png;
   std::string uri;  // the PNG's file name beside a .gltf (written as a URI); not used in a .glb
+  int sameImageAs = -1;  // an earlier material whose png this one uses, or -1
 };
 
 enum class GltfLayout {

@@ -6,6 +6,8 @@
 #include <climits>
 #include <memory>
 
+#include "writers/stb/StbAllocation.h"
+
 namespace writers {
 namespace {
 
@@ -38,6 +40,7 @@ PngImage Failure(std::string reason) {
 
 std::string DecoderReason() {
   const char* reason = stbi_failure_reason();
+  if (reason && std::string(reason) == "outofmem") return "not enough memory to decode the image";
   return reason ? reason : "unknown format";
 }
 
@@ -65,11 +68,11 @@ PngImage ConvertToPng(const std::vector<std::uint8_t>& bytes) {
   image.height = height;
   image.channels = channels;
   PngSink sink{&image.png};
-  if (!stbi_write_png_to_func(AppendToSink, &sink, width, height, channels, pixels.get(),
-                              width * channels) ||
-      sink.failed) {
-    return Failure("the PNG could not be encoded");
-  }
+  bool outOfMemory = false;
+  const int written = stb::EncodePngToFunc(AppendToSink, &sink, width, height, channels,
+                                           pixels.get(), width * channels, outOfMemory);
+  if (outOfMemory || sink.failed) return Failure("not enough memory to encode the PNG");
+  if (!written) return Failure("the PNG could not be encoded");
   return image;
 }
 

@@ -2,13 +2,17 @@
 // model and messages as fileimport::ImportShp gives, the bitmaps found
 // beside the input, refusals, bad arguments, two threads at once, and no
 // trace left in the current or the temporary directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -23,6 +27,7 @@
 #include "testsupport/FileBytes.h"
 #include "testsupport/PartsModel.h"
 #include "testsupport/ScopedWorkDir.h"
+#include "testsupport/ShpWriter.h"
 
 namespace {
 
@@ -354,6 +359,29 @@ TEST_F(ShpImportC, EachMeshNamesItsObjectWithItsNameNumberAndOrigin) {
   EXPECT_EQ(shpimport_mesh_object(nullptr, 0), -1);
 }
 
+// The add-on's materials find a bitmap whose Latin-1 name was copied to a
+// UTF-8 system under its UTF-8 form, as shpconv finds it.
+TEST_F(ShpImportC, FindsALatin1BitmapNameByItsUtf8Form) {
+  testsupport::shpwriter::Object object;
+  object.name = "gate";
+  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  object.textures = {"t\xFCr", "T\xFCR"};
+  object.faces.resize(2);
+  object.faces[1].slot = 1;
+  const fs::path input = dir.path() / "gate.shp";
+  testsupport::WriteFileBytes(input.string(), testsupport::shpwriter::WriteModel({object}));
+  fs::copy_file(kExamples / "planks.bmp", dir.path() / u8"t\u00fcr.bmp");
+
+  shpimport_result* result = shpimport_open(input.u8string().c_str(), 0);
+  ASSERT_TRUE(shpimport_ok(result));
+  ASSERT_EQ(shpimport_material_count(result), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Text(shpimport_material_bitmap_path(result, i)),
+              (dir.path() / u8"t\u00fcr.bmp").u8string());
+  }
+  shpimport_free(result);
+}
+
 TEST_F(ShpImportC, NullResultsBadPathsAndIndicesOutOfRange) {
   // A null result reads as an empty one everywhere.
   EXPECT_EQ(shpimport_ok(nullptr), 0);
@@ -463,6 +491,49 @@ TEST_F(ShpImportC, LeavesTheCurrentAndTheTemporaryDirectoryAsTheyWere) {
   EXPECT_EQ(Entries(scratch), std::vector<fs::path>{});
   EXPECT_EQ(Entries(cwd), std::vector<fs::path>{cwd / "zztemp"});
   EXPECT_EQ(testsupport::ReadFileBytes(cwd / "zztemp").size(), std::strlen("the user's own file"));
+}
+
+// A named pipe, a directory or a device: refused at once, never opened (a
+// pipe would block until something writes to it), and nothing left behind.
+TEST_F(ShpImportC, WhatIsNoRegularFileIsRefusedAtOnce) {
+  const fs::path scratch = dir.path() / "tmp";
+  fs::create_directories(scratch);
+  const fs::path fifo = dir.path() / "pipe.shp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(dir.path() / "folder.shp");
+  ScopedTmpDir tmp(scratch);
+  for (const fs::path& path : {fifo, dir.path() / "folder.shp", fs::path("/dev/null")}) {
+    SCOPED_TRACE(path.string());
+    auto opened =
+        std::async(std::launch::async, [&path] { return shpimport_open(path.c_str(), 0); });
+    if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << "still opening after 5 s";
+      // A writer lets a blocked open of the pipe go on.
+      const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) close(writer);
+    }
+    shpimport_result* result = opened.get();
+    EXPECT_FALSE(shpimport_ok(result));
+    EXPECT_EQ(std::string(shpimport_failure(result)), path.string() + " is not a regular file");
+    EXPECT_EQ(shpimport_message_count(result), 0);
+    shpimport_free(result);
+    EXPECT_EQ(Entries(scratch), std::vector<fs::path>{});
+  }
+}
+
+// No private directory can be made in /proc: the failure names the folder
+// and the system's reason.
+TEST_F(ShpImportC, APrivateDirectoryThatCannotBeMadeIsRefusedWithItsReason) {
+  ScopedTmpDir tmp("/proc");
+  const std::string input = (kExamples / "cottage.shp").string();
+  shpimport_result* result = shpimport_open(input.c_str(), 0);
+  EXPECT_FALSE(shpimport_ok(result));
+  const std::string failure = shpimport_failure(result);
+  const std::string lead = input + ": cannot create a temporary directory in /proc: ";
+  EXPECT_EQ(failure.rfind(lead, 0), 0u) << failure;
+  EXPECT_GT(failure.size(), lead.size()) << "no reason given";
+  EXPECT_EQ(shpimport_material_count(result), 0);
+  shpimport_free(result);
 }
 
 TEST_F(ShpImportC, ATemporaryDirectoryTooLongForTheLoaderIsRefusedClearly) {

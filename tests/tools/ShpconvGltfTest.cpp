@@ -107,6 +107,47 @@ TEST_F(ShpconvGltf, TexturesBecomePngsEmbeddedInGlbOrBesideGltf) {
   }
 }
 
+// Every letter case of "planks" (64 names) beside one planks.bmp: one PNG,
+// one image and one texture that all 64 materials use.
+TEST_F(ShpconvGltf, MaterialsThatFindOneBitmapShareOneImage) {
+  testsupport::shpwriter::Object object;
+  object.name = "crate";
+  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  for (int variant = 0; variant < 64; ++variant) {
+    std::string name = "planks";
+    for (int letter = 0; letter < 6; ++letter) {
+      if (variant & (1 << letter)) name[letter] = static_cast<char>(name[letter] - 'a' + 'A');
+    }
+    object.textures.push_back(name);
+    testsupport::shpwriter::Face face;
+    face.slot = variant;
+    object.faces.push_back(face);
+  }
+  WriteBytes("crate.shp", testsupport::shpwriter::WriteModel({object}));
+  const auto bmp = examples::ExampleTextureBmp("planks");
+  WriteBytes("planks.bmp", bmp);
+
+  for (const char* output : {"crate.gltf", "crate.glb"}) {
+    const ProcessResult result = Shpconv({"convert", "crate.shp", "-o", output});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("64 of 64 textures found"), std::string::npos) << result.err;
+    const json root =
+        std::string(output) == "crate.glb" ? GlbJson(output) : json::parse(ReadText(output));
+    ASSERT_EQ(root["materials"].size(), 64u);
+    EXPECT_EQ(root["images"].size(), 1u);
+    EXPECT_EQ(root["textures"].size(), 1u);
+    for (const json& material : root["materials"]) {
+      EXPECT_EQ(material["pbrMetallicRoughness"]["baseColorTexture"]["index"], 0);
+    }
+    EXPECT_TRUE(testsupport::PassesGltfValidator(output));
+  }
+  std::vector<std::string> pngs;
+  for (const auto& entry : fs::directory_iterator(dir())) {
+    if (entry.path().extension() == ".png") pngs.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(pngs, std::vector<std::string>{"crate_planks.png"});
+}
+
 TEST_F(ShpconvGltf, OutputNamesThatAreNoPlainUris) {
   WriteCottage(dir());
   const std::string output = "my house #1 \xC3\xA9t\xC3\xA9.gltf";

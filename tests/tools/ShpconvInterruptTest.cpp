@@ -157,5 +157,32 @@ TEST_F(ShpconvInterrupt, InfoAndUnpack) {
   EXPECT_EQ(files, 7u) << "the cottage's five files and the two unpacked ones, nothing else";
 }
 
+// A private directory whose files' paths the interrupt handler cannot hold
+// is not used: the file is refused with the reason, and nothing stays. The
+// directory's name (with the process's tag) has a length not known here, so
+// a range of temporary folders is tried, from too long to be made at all to
+// too long for the loader alone.
+TEST_F(ShpconvInterrupt, ADirectoryTheHandlerCannotWatchIsNotUsed) {
+  WriteBytes("crate.shp", CrateShp());
+  // 3,850 characters; the last part then makes up the length (at most 255).
+  fs::path base = dir() / "t";
+  while (base.native().size() < 3640) base /= std::string(200, 'd');
+  base /= std::string(3850 - base.native().size() - 1, 'd');
+  fs::create_directories(base);
+  int refusedForTheHandler = 0;
+  for (std::size_t length = 4040; length <= 4095; ++length) {
+    const fs::path tmp = base / std::string(length - base.native().size() - 1, 'e');
+    fs::create_directory(tmp);
+    const ProcessResult result =
+        testsupport::RunProgram({SHPCONV_PATH, "info", "crate.shp"}, {{"TMPDIR", tmp.string()}});
+    EXPECT_EQ(result.exitCode, 1) << length << ": " << result.err;
+    EXPECT_TRUE(fs::is_empty(tmp)) << length;
+    refusedForTheHandler +=
+        result.err.find("to be removed on an interrupt: its path is too long") != std::string::npos;
+    fs::remove(tmp);
+  }
+  EXPECT_GT(refusedForTheHandler, 0);
+}
+
 }  // namespace
 }  // namespace tests

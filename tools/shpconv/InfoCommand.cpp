@@ -18,6 +18,7 @@
 #include "shp/ShpFile.h"
 #include "shp/ShpRecords.h"
 #include "writers/GltfText.h"
+#include "writers/JsonRelease.h"
 
 namespace shpconv {
 namespace {
@@ -96,11 +97,13 @@ double ShortestDouble(float value) {
 
 void PrintJson(const ChunkListing& listing) {
   nlohmann::ordered_json chunks = nlohmann::ordered_json::array();
+  const writers::JsonReleaser releasedChunks(chunks);
   for (const ChunkRow& row : listing.chunks) {
     chunks.push_back(
         {{"kind", row.kind}, {"recordSize", row.recordSize}, {"recordCount", row.recordCount}});
   }
   nlohmann::ordered_json root = {{"chunks", chunks}, {"objectTable", nullptr}};
+  const writers::JsonReleaser releasedRoot(root);
   if (listing.objectTable >= 0) root["objectTable"] = listing.objectTable;
   nlohmann::ordered_json objects = nlohmann::ordered_json::array();
   for (const ObjectRow& row : listing.objects) {

@@ -60,6 +60,12 @@ std::unique_ptr<PrivateDir> PrivateDir::Make(std::string& failure) {
   }
   InterruptHereForTest("private-dir-made");
   made->watchSlot_ = WatchPrivateDir(made->directory_->path(), fileimport::kWorkInputCopyName);
+  if (made->watchSlot_ < 0) {
+    // An interrupt would leave a directory it does not know of: none is used.
+    failure = "cannot prepare " + os::TextOfPath(made->directory_->path()) +
+              " to be removed on an interrupt: its path is too long";
+    return nullptr;
+  }
   return made;
 }
 

@@ -8,8 +8,14 @@ WorkerPool::WorkerPool(std::size_t threads) {
   // Started in a deferred section, the threads begin with the interrupts
   // blocked on POSIX (a new thread inherits the mask) and keep them so.
   os::InterruptsDeferred deferred;
-  threads_.reserve(threads);
-  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  // A thread that cannot be started (no memory for its stack, no thread
+  // left to the process) leaves the work to those that did, or, with none,
+  // to the main thread itself.
+  try {
+    threads_.reserve(threads);
+    for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  } catch (...) {
+  }
 }
 
 WorkerPool::~WorkerPool() {
@@ -22,6 +28,12 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::Submit(std::size_t id, std::function<void()> work) {
+  if (threads_.empty()) {
+    work();
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_.push_back(id);
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back({id, std::move(work)});

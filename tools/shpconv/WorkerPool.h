@@ -15,14 +15,16 @@ namespace shpconv {
 class WorkerPool {
  public:
   // Starts `threads` threads, which take no interrupts (see
-  // os::KeepInterruptsFromThisThread).
+  // os::KeepInterruptsFromThisThread): as many as can be started. With none,
+  // Submit runs the work itself, on the calling thread.
   explicit WorkerPool(std::size_t threads);
   // Waits for the work handed out to finish.
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  // Hands out `work`, known as `id`. `work` must not throw.
+  // Hands out `work`, known as `id`. `work` must not throw. May throw
+  // std::bad_alloc, and then hands out nothing.
   void Submit(std::size_t id, std::function<void()> work);
   // Waits until a piece of work handed out has finished and returns its id
   // (each id once). Only with work handed out that has not been returned.

@@ -1,6 +1,7 @@
 // The import run as the host sees it: the dialog request, the debris
 // question, each result code and box, what stays after a failure, and runs
 // that follow one another.
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "ImportHarness.h"
+#include "convert/ImportPrompts.h"
 #include "testsupport/AllocationFailure.h"
 #include "testsupport/FileBytes.h"
 #include "testsupport/RefPackEncoder.h"
@@ -75,6 +77,16 @@ TEST_F(ImportRun, AsksForTheFileWithTheFixedRequestAndCancelChangesNothing) {
   EXPECT_TRUE(prompts.boxes.empty());
   EXPECT_TRUE(host.materials.empty());
   EXPECT_TRUE(host.meshes.empty());
+}
+
+// Whatever the caller's buffer held, the dialog opens with no file name.
+TEST_F(ImportRun, TheDialogsFileBufferStartsEmpty) {
+  char path[convert::kDialogPathCapacity];
+  std::memset(path, 'x', sizeof path);
+  std::strcpy(path, "stale.shp");
+  EXPECT_FALSE(convert::AskForShpFile(path));  // cancelled: no file chosen
+  ASSERT_EQ(prompts.dialogs.size(), 1u);
+  EXPECT_EQ(prompts.dialogs[0].initialFile, "");
 }
 
 TEST_F(ImportRun, PathOfTheFullBufferIsLoaded) {
@@ -205,11 +217,14 @@ TEST_F(ImportRun, CompressedFileIsAnnouncedThenImportedAndLeavesNoTemporaryFile)
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "zztemp"));
 }
 
-// Lets allocations fail from the debris question on, and records the boxes
-// after it with allocations working again.
+// Lets allocations fail from the debris question on (those of `fromBytes`
+// to `toBytes` bytes), and records the boxes after it with allocations
+// working again.
 class FailMemoryAfterDebrisQuestion : public platform::PromptHandler {
  public:
-  explicit FailMemoryAfterDebrisQuestion(std::string path) : path_(std::move(path)) {
+  explicit FailMemoryAfterDebrisQuestion(std::string path, std::size_t fromBytes = 0,
+                                         std::size_t toBytes = static_cast<std::size_t>(-1))
+      : path_(std::move(path)), fromBytes_(fromBytes), toBytes_(toBytes) {
     previous_ = platform::SetPromptHandler(this);
   }
   ~FailMemoryAfterDebrisQuestion() override {
@@ -218,7 +233,7 @@ class FailMemoryAfterDebrisQuestion : public platform::PromptHandler {
   }
   int MessageBox(const char* text, const char* caption, UINT style) override {
     if (!failure_) {
-      failure_.emplace();
+      failure_.emplace(fromBytes_, toBytes_);
       return IDNO;
     }
     testsupport::ScopedAllocationFailure::Stop();
@@ -234,6 +249,7 @@ class FailMemoryAfterDebrisQuestion : public platform::PromptHandler {
 
  private:
   std::string path_;
+  std::size_t fromBytes_, toBytes_;
   std::optional<testsupport::ScopedAllocationFailure> failure_;
   platform::PromptHandler* previous_ = nullptr;
 };
@@ -245,6 +261,25 @@ TEST_F(ImportRun, MemoryThatCannotBeHadEndsTheRunAfterItsBox) {
   EXPECT_EQ(convert::Run(model::ToHandle(host)), -1);
   EXPECT_EQ(failing.boxes, std::vector<RecordedBox>{OutOfMemoryBox()});
   EXPECT_TRUE(host.meshes.empty());
+}
+
+// The host's vertex indices of a mesh are had before the host is given the
+// mesh: a strip of 7 welded vertices needs 28 bytes for them, a size no
+// other allocation of the run has. Failing it adds no mesh at all.
+TEST_F(ImportRun, MemoryForTheHostIndicesRunningOutAddsNoHalfMesh) {
+  testsupport::shpwriter::Object strip;
+  strip.name = "strip";
+  strip.textures = {"stone"};
+  for (int i = 0; i < 7; ++i) strip.vertices.push_back({static_cast<float>(i), i % 2 * 1.0f, 0});
+  for (int i = 0; i < 5; ++i) strip.faces.push_back(tests::MakeFace(0, i, i + 1, i + 2));
+  testsupport::WriteFileBytes(InputPath(), testsupport::shpwriter::WriteModel({strip}));
+  const std::size_t hostIndices = 7 * sizeof(std::int32_t);
+  FailMemoryAfterDebrisQuestion failing(InputPath(), hostIndices, hostIndices);
+  EXPECT_EQ(convert::Run(model::ToHandle(host)), -1);
+  EXPECT_EQ(failing.boxes,
+            (std::vector<RecordedBox>{{"Not enough memory to import this file!", "Error", 0x10}}));
+  EXPECT_TRUE(host.meshes.empty());
+  EXPECT_EQ(MaterialNames(), std::vector<std::string>{"stone"});
 }
 
 }  // namespace

@@ -165,6 +165,11 @@ testsupport::shpwriter::Face FaceWithU(int a, int b, int c, float u0, float u1, 
 
 std::vector<WeldCase> WeldCases() {
   const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  // The NaN nearest infinity, bits 0x7F800001.
+  const std::uint32_t lowNanBits = 0x7F800001u;
+  float lowNan;
+  std::memcpy(&lowNan, &lowNanBits, sizeof lowNan);
   const std::vector<std::vector<float>> quad = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
   return {
       {"SharedCorners", quad, {MakeFace(0, 0, 1, 2), MakeFace(0, 2, 1, 3)}, 4, {0, 1, 2, 2, 1, 3}},
@@ -197,6 +202,17 @@ std::vector<WeldCase> WeldCases() {
        {MakeFace(0, 0, 1, 2), MakeFace(0, 0, 1, 2)},
        4,
        {0, 1, 2, 3, 1, 2}},
+      // As u, read as it is (a sum would make it another NaN).
+      {"TheNaNNextToInfinityEqualsNothing",
+       quad,
+       {FaceWithU(0, 1, 2, lowNan, 0, 0), FaceWithU(0, 1, 2, lowNan, 0, 0)},
+       4,
+       {0, 1, 2, 3, 1, 2}},
+      {"InfinityEqualsInfinity",
+       {{infinity, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+       {MakeFace(0, 0, 1, 2), MakeFace(0, 0, 1, 2)},
+       3,
+       {0, 1, 2, 0, 1, 2}},
       {"NegativeZeroEqualsPositiveZero",
        quad,
        {FaceWithU(0, 1, 2, -0.0f, 0, 0), FaceWithU(0, 1, 2, 0.0f, -0.0f, 0.0f)},
@@ -522,6 +538,7 @@ std::vector<RefusalCase> RefusalCases() {
   return {
       {"FaceRecordsOf76", FaceSize(76, "box"), badSize, 0},
       {"FaceRecordsOf0", FaceSize(0, "box"), badSize, 0},
+      {"FaceRecordsOf84", FaceSize(84, "box"), badSize, 0},
       {"FaceRecordsOf76InDroppedDebris", FaceSize(76, "wreck_dest"), badSize, 0},
       {"VertexListIsTheLastChunk", VertexListLast(), badSize, 0},
       {"NoObjectTable", OneObject(noTable, {MakeFace(0, 0, 1, 2)}), badData, 0},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -18,9 +19,14 @@ using convert::WeldTable;
 
 TEST(WeldTable, GivesTheIndicesOfTheFullScan) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const float pool[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, nan, 1e-45f, 3.0f};
+  const float infinity = std::numeric_limits<float>::infinity();
+  // The NaN nearest infinity, bits 0x7F800001: no more equal to itself.
+  const std::uint32_t lowNanBits = 0x7F800001u;
+  float lowNan;
+  std::memcpy(&lowNan, &lowNanBits, sizeof lowNan);
+  const float pool[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, nan, 1e-45f, 3.0f, infinity, lowNan};
   std::mt19937 random(12345);
-  std::uniform_int_distribution<int> pick(0, 7);
+  std::uniform_int_distribution<int> pick(0, 9);
   std::uniform_int_distribution<int> sizes(1, 3000);
   for (int mesh = 0; mesh < 60; ++mesh) {
     SCOPED_TRACE(mesh);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fileimport/ImportShp.h"
+#include "testsupport/AllocationFailure.h"
+#include "testsupport/ChunkBuilder.h"
 #include "testsupport/ExpectedBoxes.h"
 #include "testsupport/FileBytes.h"
 #include "testsupport/RefPackEncoder.h"
@@ -120,7 +122,12 @@ TEST_F(StandaloneImport, FilesWithoutChunksAndWorkDirectoriesTooLongForTheLoader
 
   const fs::path deep = work / std::string(200, 'd') / std::string(100, 'e');
   fs::create_directories(deep);
-  WriteFileBytes("model.shp", tests::SampleModel());
+  testsupport::shpwriter::Object object;
+  object.name = "tower";
+  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  object.faces.resize(1);
+  object.textures = {std::string(40, 'n')};
+  WriteFileBytes("long-name.shp", testsupport::shpwriter::WriteModel({object}));
   const Outcome refused = Import("model.shp", deep);
   EXPECT_FALSE(refused.imported);
   EXPECT_NE(refused.failure.find("too long for the loader"), std::string::npos) << refused.failure;
@@ -144,6 +151,53 @@ TEST_F(StandaloneImport, TwoThreadsImportAtOnceAsEachWouldAlone) {
     }
     for (std::thread& thread : threads) thread.join();
     ASSERT_EQ(together, alone) << "round " << round;
+  }
+}
+
+// Memory running out is told as such: in the loader (whose box inside the
+// host calls the file no SHP file) and in a host call, which the run itself
+// does not notice.
+TEST_F(StandaloneImport, MemoryRunningOutIsToldAsSuch) {
+  WriteFileBytes(
+      "big-chunk.shp",
+      testsupport::ChunkBuilder().Chunk(0x1234, 1000, 200, tests::Bytes(200000, 7)).EndMarker());
+  WriteFileBytes("packed.shp", testsupport::refpack::Encode(tests::SampleModel()));
+  testsupport::shpwriter::Object object;
+  object.name = "tower";
+  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  object.faces.resize(1);
+  object.textures = {std::string(40, 'n')};
+  WriteFileBytes("long-name.shp", testsupport::shpwriter::WriteModel({object}));
+  const struct {
+    const char* input;
+    std::size_t fromBytes, toBytes;
+    std::vector<std::string> messages;
+    std::string failure;
+  } cases[] = {
+      // The chunk's records.
+      {"big-chunk.shp", 100000, ~std::size_t{0}, {}, "big-chunk.shp: not enough memory to load it"},
+      // The unpack's buffers.
+      {"packed.shp",
+       1000000,
+       ~std::size_t{0},
+       {kNotice},
+       "packed.shp: not enough memory to load it"},
+      // The host's copy of the bitmap name (40 letters and ".bmp"), which
+      // the run does not see fail.
+      {"long-name.shp", 45, 45, {}, "long-name.shp: not enough memory to import it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    Outcome outcome;
+    {
+      testsupport::ScopedAllocationFailure failing(c.fromBytes, c.toBytes);
+      outcome = Import(c.input, work);
+    }
+    EXPECT_FALSE(outcome.imported);
+    EXPECT_EQ(outcome.messages, c.messages);
+    EXPECT_EQ(outcome.failure, c.failure);
+    // Once memory is there again, so is the import.
+    EXPECT_EQ(Import(c.input, work).failure, "");
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ShpTestSupport.h"
+#include "platform/LoadSignals.h"
 #include "platform/TemporaryFile.h"
 #include "testsupport/FileBytes.h"
 #include "testsupport/RefPackEncoder.h"
@@ -139,6 +140,27 @@ TEST_F(Loader, EachOutcomeShowsItsBoxesInOrderAndLeavesTheTemporaryFileAsExpecte
       }
     }
   }
+}
+
+// Outside the host an interrupt tells loads to stop: the loader then reads
+// no further chunk, keeps none and shows no box.
+TEST_F(Loader, ACancelledLoadStopsAtTheNextChunkAndKeepsNothing) {
+  WriteFileBytes("sample.shp", tests::SampleModel());
+  WriteFileBytes("packed.shp", testsupport::refpack::Encode(tests::SampleModel()));
+  platform::SetLoadsCancelled(true);
+  for (const char* input : {"sample.shp", "packed.shp"}) {
+    SCOPED_TRACE(input);
+    prompts.boxes.clear();
+    const ShpFile file(input);
+    EXPECT_EQ(file.next, nullptr);
+    EXPECT_EQ(file.tail, &file);
+    EXPECT_EQ(prompts.boxes, input == std::string("packed.shp")
+                                 ? std::vector<RecordedBox>{NoticeBox()}
+                                 : std::vector<RecordedBox>{});
+  }
+  platform::SetLoadsCancelled(false);
+  EXPECT_FALSE(tests::ChunksOf(ShpFile("sample.shp")).empty());
+  EXPECT_FALSE(std::filesystem::exists("zztemp"));
 }
 
 TEST_F(Loader, TemporaryPathsAreKeptPerThread) {

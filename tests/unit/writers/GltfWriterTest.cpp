@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <nlohmann/json.hpp>
 
 #include "ShpVersion.h"
+#include "testsupport/AllocationFailure.h"
 #include "testsupport/BmpWriter.h"
 #include "testsupport/ExternalChecks.h"
 #include "testsupport/FileBytes.h"
@@ -142,6 +144,68 @@ TEST(GltfWriter, MaterialsTakeNameAndDiffuseColourAndTheirTexture) {
   const auto begin = binary.buffer.begin() + view["byteOffset"].get<long>();
   EXPECT_EQ(std::vector<std::uint8_t>(begin, begin + view["byteLength"].get<long>()),
             textures[1].png);
+}
+
+// Materials whose textures come from one bitmap file share its one image
+// and texture; a share that names no earlier image is no texture.
+TEST(GltfWriter, MaterialsOfOneBitmapShareOneImageAndTexture) {
+  model::Model model = TwoMeshes();
+  model.materials.push_back(MakeMaterial("SLATE", 1.0f));
+  model.materials.push_back(MakeMaterial("Slate", 1.0f));
+  std::vector<writers::GltfTexture> textures(4);
+  textures[1].png = SmallPng();
+  textures[1].uri = "two_slate.png";
+  textures[2].sameImageAs = 1;
+  textures[3].sameImageAs = 0;  // material 0 has no image
+  textures[0].sameImageAs = 2;  // not an earlier material
+
+  for (const writers::GltfLayout layout :
+       {writers::GltfLayout::Separate, writers::GltfLayout::Binary}) {
+    const writers::GltfDocument document = writers::BuildGltf(model, textures, layout, "two.bin");
+    ASSERT_EQ(document.error, "");
+    const json root = json::parse(document.json);
+    EXPECT_EQ(root["images"].size(), 1u);
+    EXPECT_EQ(root["textures"].size(), 1u);
+    EXPECT_EQ(root["images"][0]["name"], "slate");
+    const json& materials = root["materials"];
+    EXPECT_FALSE(materials[0]["pbrMetallicRoughness"].contains("baseColorTexture"));
+    EXPECT_EQ(materials[1]["pbrMetallicRoughness"]["baseColorTexture"]["index"], 0);
+    EXPECT_EQ(materials[2]["pbrMetallicRoughness"]["baseColorTexture"]["index"], 0);
+    EXPECT_FALSE(materials[3]["pbrMetallicRoughness"].contains("baseColorTexture"));
+    if (layout == writers::GltfLayout::Binary) {
+      EXPECT_EQ(root["bufferViews"].size(), root["accessors"].size() + 1);  // one image view
+    }
+  }
+}
+
+// Memory running out anywhere in the JSON's building or writing ends in
+// std::bad_alloc for the caller, never in the end of the process: a large
+// tree let go while that unwinds needs no memory to go.
+TEST(GltfWriter, MemoryRunningOutThrowsAndNeverEndsTheProcess) {
+  model::Model model;
+  model.materials.push_back(MakeMaterial("brick", 1.0f));
+  for (int m = 0; m < 1500; ++m) {
+    model.meshes.push_back(MakeMesh("Object " + std::to_string(m), 0,
+                                    {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}},
+                                    {{{0, 1, 2}}}));
+  }
+  const std::string whole =
+      writers::BuildGltf(model, {}, writers::GltfLayout::Binary, "unused.bin").json;
+  int failed = 0;
+  for (std::size_t fromBytes : {std::size_t{1} << 10, std::size_t{1} << 13, std::size_t{1} << 15,
+                                std::size_t{1} << 17, std::size_t{1} << 19, whole.size()}) {
+    SCOPED_TRACE(fromBytes);
+    try {
+      testsupport::ScopedAllocationFailure failing(fromBytes);
+      const writers::GltfDocument document =
+          writers::BuildGltf(model, {}, writers::GltfLayout::Binary, "unused.bin");
+      testsupport::ScopedAllocationFailure::Stop();
+      EXPECT_EQ(document.json, whole);
+    } catch (const std::bad_alloc&) {
+      ++failed;
+    }
+  }
+  EXPECT_GT(failed, 0);
 }
 
 TEST(GltfWriter, RefusesWhatGltfCannotHold) {

@@ -47,6 +47,63 @@ TEST(FindTextureFile, NamesThatLeadOutOfTheDirectoryAreNotLookedUp) {
   }
 }
 
+// SHP names are Latin-1; on a UTF-8 system a copied bitmap has the UTF-8
+// form of that name. The name's own bytes win when both are there.
+TEST(FindTextureFile, Latin1NamesAreAlsoFoundByTheirUtf8Form) {
+  ScopedWorkDir work;
+  WriteFileBytes("t\xC3\xBCr.bmp", {1});  // "tür.bmp" in UTF-8
+  WriteFileBytes(
+      "BR\xC3\x9C"
+      "CKE.BMP",
+      {2});                                      // "BRÜCKE.BMP" in UTF-8
+  WriteFileBytes("\xE9t\xE9.bmp", {3});          // "été.bmp" in Latin-1
+  WriteFileBytes("\xC3\xA9t\xC3\xA9.bmp", {4});  // and in UTF-8
+  WriteFileBytes("Gr\xC3\xBCn.bmp", {5});        // "Grün.bmp" in UTF-8
+  WriteFileBytes("gr\xFCn.BMP", {6});            // "grün.BMP" in Latin-1
+  const fileimport::BitmapFolder folder(work.path());
+  const struct {
+    const char* name;
+    const char* found;  // "" for none
+  } cases[] = {
+      {"t\xFCr.bmp", "t\xC3\xBCr.bmp"},
+      {"T\xFCR.bmp", "t\xC3\xBCr.bmp"},
+      {"Br\xDC"
+       "cke.bmp",
+       "BR\xC3\x9C"
+       "CKE.BMP"},
+      {"\xE9t\xE9.bmp", "\xE9t\xE9.bmp"},
+      {"\xC3\xA9t\xC3\xA9.bmp", "\xC3\xA9t\xC3\xA9.bmp"},
+      // An exact UTF-8 form before another case of the bytes themselves.
+      {"Gr\xFCn.bmp", "Gr\xC3\xBCn.bmp"},
+      // Another case of the bytes before another case of the UTF-8 form.
+      {"GR\xFCN.bmp", "gr\xFCn.BMP"},
+      // Only ASCII letters change case: "\xDC" is no other case of "\xFC".
+      {"t\xDCr.bmp", ""},
+      {"t\xC3\xBCr.bmp.bmp", ""},
+  };
+  for (const auto& c : cases) {
+    const fs::path found = folder.Find(c.name);
+    EXPECT_EQ(found.empty() ? std::string() : found.filename().string(), c.found) << c.name;
+    EXPECT_EQ(fileimport::FindTextureFile(work.path(), c.name), found) << c.name;
+  }
+}
+
+// Found or not, a name costs a hash look-up in the listing made once:
+// files added after it are not seen, and a folder that cannot be listed
+// finds exact names only.
+TEST(FindTextureFile, TheFolderIsListedOnceForEveryName) {
+  ScopedWorkDir work;
+  WriteFileBytes("Early.BMP", {1});
+  const fileimport::BitmapFolder folder(work.path());
+  WriteFileBytes("LATE.bmp", {2});
+  EXPECT_EQ(folder.Find("early.bmp").filename(), "Early.BMP");
+  EXPECT_EQ(folder.Find("late.bmp"), fs::path());
+  EXPECT_EQ(fileimport::FindTextureFile(work.path(), "late.bmp").filename(), "LATE.bmp");
+
+  const fileimport::BitmapFolder missing(work.path() / "gone");
+  EXPECT_EQ(missing.Find("early.bmp"), fs::path());
+}
+
 // Pixels that differ everywhere, in a width whose rows need padding.
 std::vector<testsupport::bmpwriter::Rgb> Gradient(int width, int height) {
   std::vector<testsupport::bmpwriter::Rgb> pixels;
@@ -117,7 +174,10 @@ TEST(ConvertToPng, UnreadableImagesSayWhy) {
 
 // The encoder's output that cannot be stored: a failure with its reason,
 // never a PNG cut short.
-TEST(ConvertToPng, APngThatCannotBeStoredIsAFailure) {
+// stb's decoder and encoder take their memory as the rest of the product
+// does: when it runs out, the conversion fails and says so (the encoder
+// would otherwise assert, or write through a null pointer).
+TEST(ConvertToPng, MemoryRunningOutIsAFailureThatSaysSo) {
   std::mt19937 random(99);
   std::vector<testsupport::bmpwriter::Rgb> noise;
   for (int i = 0; i < 64 * 64; ++i) {
@@ -125,14 +185,32 @@ TEST(ConvertToPng, APngThatCannotBeStoredIsAFailure) {
                      static_cast<std::uint8_t>(random())});
   }
   const std::vector<std::uint8_t> bmp = testsupport::bmpwriter::WriteBmp24(64, 64, noise);
-  ASSERT_GT(writers::ConvertToPng(bmp).png.size(), 4096u);
-  writers::PngImage image;
-  {
-    testsupport::ScopedAllocationFailure failing(4096);
-    image = writers::ConvertToPng(bmp);
+  const writers::PngImage whole = writers::ConvertToPng(bmp);
+  ASSERT_GT(whole.png.size(), 12000u);  // noise: the deflate stream barely shrinks
+  const struct {
+    const char* what;
+    std::size_t fromBytes, toBytes;
+    const char* error;
+  } cases[] = {
+      // 64 x 64 x 3 pixels decoded.
+      {"the decoded pixels", 4096, ~std::size_t{0}, "not enough memory to decode the image"},
+      // The deflate hash table (16,384 pointers).
+      {"the encoder's table", 100000, ~std::size_t{0}, "not enough memory to encode the PNG"},
+      // The deflate stream grown by realloc past the filtered rows' size.
+      {"the encoder's growing stream", 12400, 100000, "not enough memory to encode the PNG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writers::PngImage image;
+    {
+      testsupport::ScopedAllocationFailure failing(c.fromBytes, c.toBytes);
+      image = writers::ConvertToPng(bmp);
+    }
+    EXPECT_EQ(image.error, c.error);
+    EXPECT_TRUE(image.png.empty());
+    // Nothing of the failed encode is left to disturb the next one.
+    EXPECT_EQ(writers::ConvertToPng(bmp).png, whole.png);
   }
-  EXPECT_NE(image.error.find("could not be encoded"), std::string::npos) << image.error;
-  EXPECT_TRUE(image.png.empty());
 }
 
 TEST(TextAsUtf8, KeepsUtf8AndReadsOtherBytesAsLatin1) {
@@ -143,6 +221,7 @@ TEST(TextAsUtf8, KeepsUtf8AndReadsOtherBytesAsLatin1) {
       {"caf\xC3\xA9", "caf\xC3\xA9"},                            // UTF-8 already
       {"caf\xE9", "caf\xC3\xA9"},                                // Latin-1 e acute
       {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                          // overlong form: not UTF-8
+      {"\xC2\x80", "\xC2\x80"},                                  // U+0080, the first of two bytes
       {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},              // a surrogate: not UTF-8
       {"end\xC3", "end\xC3\x83"},                                // cut-short sequence
       {"\x80", "\xC2\x80"},                                      // a lone continuation byte

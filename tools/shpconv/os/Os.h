@@ -70,7 +70,9 @@ bool ConsoleMadeForThisRun();
 void WaitForKey(std::FILE* stream);
 
 // Creates a file no one else had, named `prefix` + ".shpconv-" + a unique
-// suffix, with the usual permissions of new files, and writes `bytes` to it
+// suffix (on POSIX led by the owner's tag: the first such file in a folder
+// clears those of runs that are gone, see fileimport/Leftovers.h), with the
+// usual permissions of new files, and writes `bytes` to it
 // as they are. `written` is its path. On failure `error` says why (naming
 // `shownAs`) and no file is left.
 bool WriteNewFile(const std::filesystem::path& prefix, const std::vector<std::uint8_t>& bytes,

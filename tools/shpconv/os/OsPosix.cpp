@@ -12,9 +12,13 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include "Os.h"
+#include "fileimport/Leftovers.h"
+#include "platform/LoadSignals.h"
 
 namespace shpconv::os {
 namespace {
@@ -52,6 +56,8 @@ void WaitForWorkerLoads() {
 
 void OnInterrupt(int signalNumber) {
   interruptPending.store(1);
+  // Loads on workers stop at their next chunk rather than be waited for.
+  platform::SetLoadsCancelled(true);
   WaitForWorkerLoads();
   if (installedCleanup) installedCleanup();
   signal(signalNumber, SIG_DFL);
@@ -63,6 +69,18 @@ sigset_t InterruptSet() {
   sigemptyset(&set);
   for (int signalNumber : kInterrupts) sigaddset(&set, signalNumber);
   return set;
+}
+
+constexpr const char* kTemporaryMarker = ".shpconv-";
+
+void ClearDeadTemporariesOnce(const fs::path& folder) {
+  static std::mutex mutex;
+  static std::set<fs::path> cleared;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!cleared.insert(folder.empty() ? fs::path(".") : folder).second) return;
+  }
+  fileimport::ClearLeftoverFiles(folder.empty() ? fs::path(".") : folder, kTemporaryMarker);
 }
 
 }  // namespace
@@ -121,7 +139,11 @@ void WaitForKey(std::FILE*) {}
 
 bool WriteNewFile(const fs::path& prefix, const std::vector<std::uint8_t>& bytes,
                   const fs::path& shownAs, fs::path& written, std::string& error) {
-  std::string pattern = prefix.string() + ".shpconv-XXXXXX";
+  // The first temporary in a folder clears those that killed runs left
+  // there; each is named with its owner's tag, for the runs after.
+  ClearDeadTemporariesOnce(prefix.parent_path());
+  std::string pattern =
+      prefix.string() + kTemporaryMarker + fileimport::OwnProcessTag() + "-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int descriptor = mkstemp(name.data());

@@ -6,6 +6,7 @@
 
 #include "convert/ImportPrompts.h"
 #include "convert/ImportRun.h"
+#include "fileimport/FileObjectRecorder.h"
 #include "fileimport/RecordingPrompt.h"
 #include "fileimport/SystemText.h"
 #include "platform/TemporaryFile.h"
@@ -112,9 +113,12 @@ bool RunSession(const ImportRequest& request, ImportReport& report, Body&& body)
 
 }  // namespace
 
-bool ImportShp(const ImportRequest& request, model::Model& model, ImportReport& report) noexcept {
+bool ImportShp(const ImportRequest& request, model::Model& model, ImportReport& report,
+               writers::FileObjects* objects) noexcept {
   return RunSession(request, report, [&](const Session&, const RecordingPrompt& prompt) {
-    const int result = convert::Run(model::ToHandle(model));
+    writers::FileObjects recorded;
+    FileObjectRecorder recorder(recorded);
+    const int result = convert::Run(model::ToHandle(model), objects ? &recorder : nullptr);
     if (!prompt.dialogAnswered()) {
       report.failure = request.input + ": the import did not take the file";
       return false;
@@ -124,7 +128,14 @@ bool ImportShp(const ImportRequest& request, model::Model& model, ImportReport& 
       report.failure = request.input + ": not enough memory to import it";
       return false;
     }
-    if (result == 0) return true;
+    if (result == 0 && objects && recorder.meshCount() != model.meshes.size()) {
+      report.failure = request.input + ": the import's objects do not match its meshes";
+      return false;
+    }
+    if (result == 0) {
+      if (objects) *objects = std::move(recorded);
+      return true;
+    }
     // An empty chunk list ends the run without a box of the run's own; the
     // loader has shown one unless the file simply holds no chunk.
     if (!ReportsProblem(report)) report.failure = request.input + ": no chunks to import";

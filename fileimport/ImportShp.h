@@ -14,6 +14,7 @@
 #include "fileimport/ImportReport.h"
 #include "model/Model.h"
 #include "shp/ShpFile.h"
+#include "writers/FileObjects.h"
 
 namespace fileimport {
 
@@ -36,8 +37,10 @@ struct ImportRequest {
 };
 
 // Runs the import of `request.input` into `model`, as the plug-in's Run
-// does. True when the run finished and the model holds all it added.
-bool ImportShp(const ImportRequest& request, model::Model& model, ImportReport& report) noexcept;
+// does. True when the run finished and the model holds all it added. With
+// `objects`, they are set to the file's objects that gave the meshes.
+bool ImportShp(const ImportRequest& request, model::Model& model, ImportReport& report,
+               writers::FileObjects* objects = nullptr) noexcept;
 
 // Runs the loader alone on `request.input` and lets `visit` see the loaded
 // file (also when its list is empty). True when something was loaded or

@@ -45,7 +45,7 @@ std::vector<fs::path> FixedOutputPaths(OutputFormat format, const fs::path& outp
 }
 
 ExportResult ExportModel(const model::Model& model, OutputFormat format, const fs::path& output,
-                         const fs::path& textureDir) {
+                         const fs::path& textureDir, const writers::FileObjects* objects) {
   ExportResult result;
   const bool gltf = format != OutputFormat::Obj;
   TextureSet textures = CollectTextures(model, textureDir, gltf, output.stem().string());
@@ -55,7 +55,8 @@ ExportResult ExportModel(const model::Model& model, OutputFormat format, const f
 
   if (format == OutputFormat::Obj) {
     const fs::path mtl = WithExtension(output, ".mtl");
-    result.files.push_back({output, BytesOf(writers::ObjText(model, mtl.filename().string()))});
+    result.files.push_back(
+        {output, BytesOf(writers::ObjText(model, mtl.filename().string(), objects))});
     std::vector<std::string> texturePaths;
     for (const fs::path& file : textures.files) {
       texturePaths.push_back(file.empty() ? std::string() : PathFromMtl(file, mtl.parent_path()));
@@ -68,7 +69,7 @@ ExportResult ExportModel(const model::Model& model, OutputFormat format, const f
   const writers::GltfLayout layout =
       format == OutputFormat::Glb ? writers::GltfLayout::Binary : writers::GltfLayout::Separate;
   writers::GltfDocument document =
-      writers::BuildGltf(model, textures.textures, layout, bin.filename().string());
+      writers::BuildGltf(model, textures.textures, layout, bin.filename().string(), objects);
   if (!document.error.empty()) {
     result.error = "glTF cannot hold this model: " + document.error;
     return result;

@@ -8,6 +8,7 @@
 #include "fileimport/OutputFile.h"
 #include "fileimport/OutputFormat.h"
 #include "model/Model.h"
+#include "writers/FileObjects.h"
 
 namespace fileimport {
 
@@ -24,9 +25,11 @@ struct ExportResult {
   std::string error;                  // set when the model cannot be written in this format
 };
 
-// `model` in `format` at `output`, its textures looked up in `textureDir`.
+// `model` in `format` at `output`, its textures looked up in `textureDir`:
+// laid out as the file's `objects`, or without them as the plug-in's meshes.
 ExportResult ExportModel(const model::Model& model, OutputFormat format,
                          const std::filesystem::path& output,
-                         const std::filesystem::path& textureDir);
+                         const std::filesystem::path& textureDir,
+                         const writers::FileObjects* objects = nullptr);
 
 }  // namespace fileimport

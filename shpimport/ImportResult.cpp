@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "fileimport/BitmapLookup.h"
+#include "writers/GltfText.h"
 
 namespace shpimport {
 namespace {
@@ -48,7 +49,8 @@ std::string FindBitmapUtf8(const fs::path& directory, const std::string& bitmap)
 
 }  // namespace
 
-void FillResult(const model::Model& model, fileimport::ImportReport&& report, bool imported,
+void FillResult(const model::Model& model, const writers::FileObjects& objects,
+                fileimport::ImportReport&& report, bool imported,
                 const std::string& inputDirectoryUtf8, shpimport_result& result) {
   result.messageTexts = std::move(report.messages);
   result.messages.reserve(result.messageTexts.size());
@@ -68,6 +70,18 @@ void FillResult(const model::Model& model, fileimport::ImportReport&& report, bo
   result.meshes.reserve(model.meshes.size());
   for (const model::Mesh& source : model.meshes) {
     result.meshes.push_back(FlattenMesh(source, model.materials.size()));
+  }
+  result.objects.reserve(objects.size());
+  for (const writers::FileObject& source : objects) {
+    shpimport_result::Object object;
+    object.name = writers::Latin1AsUtf8(source.name);
+    object.number = source.number;
+    for (int i = 0; i < 3; ++i) object.origin[i] = source.origin[i];
+    for (std::size_t mesh : source.meshes) {
+      if (mesh < result.meshes.size())
+        result.meshes[mesh].object = ClampedCount(result.objects.size());
+    }
+    result.objects.push_back(std::move(object));
   }
   result.ok = true;
 }

@@ -10,6 +10,7 @@
 #include "fileimport/ImportReport.h"
 #include "model/Model.h"
 #include "shpimport/shpimport.h"
+#include "writers/FileObjects.h"
 
 struct shpimport_result {
   struct Material {
@@ -25,6 +26,12 @@ struct shpimport_result {
     std::vector<float> positions;  // x, y, z per vertex
     std::vector<float> uvs;        // u, v per vertex
     std::vector<std::uint16_t> triangles;
+    int object = -1;  // index in `objects`
+  };
+  struct Object {
+    std::string name;  // UTF-8
+    int number = 0;
+    float origin[3] = {0, 0, 0};
   };
 
   bool ok = false;
@@ -36,14 +43,16 @@ struct shpimport_result {
   std::vector<shpimport_message> messages;  // point into messageTexts
   std::vector<Material> materials;
   std::vector<Mesh> meshes;
+  std::vector<Object> objects;
 };
 
 namespace shpimport {
 
 // Fills `result` from the finished import: the messages always, the model
-// when the import succeeded. Material bitmaps are looked for in
-// `inputDirectory`. May throw std::bad_alloc.
-void FillResult(const model::Model& model, fileimport::ImportReport&& report, bool imported,
+// and its objects when the import succeeded. Material bitmaps are looked
+// for in `inputDirectory`. May throw std::bad_alloc.
+void FillResult(const model::Model& model, const writers::FileObjects& objects,
+                fileimport::ImportReport&& report, bool imported,
                 const std::string& inputDirectoryUtf8, shpimport_result& result);
 
 // Sets the failure of `result`, keeping a fixed text if the given one

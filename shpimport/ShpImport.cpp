@@ -51,9 +51,11 @@ void Import(const char* pathUtf8, bool dropDebris, shpimport_result& result) {
     return;
   }
   model::Model model;
+  writers::FileObjects objects;
   fileimport::ImportReport report;
-  const bool imported = fileimport::ImportShp(request, model, report);
-  shpimport::FillResult(model, std::move(report), imported, InputDirectoryUtf8(path), result);
+  const bool imported = fileimport::ImportShp(request, model, report, &objects);
+  shpimport::FillResult(model, objects, std::move(report), imported, InputDirectoryUtf8(path),
+                        result);
 }
 
 template <typename Item>
@@ -71,6 +73,10 @@ const shpimport_result::Material* MaterialAt(const shpimport_result* result, int
 
 const shpimport_result::Mesh* MeshAt(const shpimport_result* result, int index) {
   return ItemAt(result, index, &shpimport_result::meshes);
+}
+
+const shpimport_result::Object* ObjectAt(const shpimport_result* result, int index) {
+  return ItemAt(result, index, &shpimport_result::objects);
 }
 
 int CountOf(std::size_t size) {
@@ -95,10 +101,12 @@ SHPIMPORT_API shpimport_result* shpimport_open(const char* path_utf8, int drop_d
     // Nothing half-made is handed out.
     result->materials.clear();
     result->meshes.clear();
+    result->objects.clear();
     shpimport::SetFailure(*result, "not enough memory to import the file");
   } catch (...) {
     result->materials.clear();
     result->meshes.clear();
+    result->objects.clear();
     shpimport::SetFailure(*result, "the import failed unexpectedly");
   }
   return result;
@@ -182,6 +190,32 @@ SHPIMPORT_API int shpimport_mesh_triangle_count(const shpimport_result* result, 
 SHPIMPORT_API const uint16_t* shpimport_mesh_triangles(const shpimport_result* result, int index) {
   const shpimport_result::Mesh* mesh = MeshAt(result, index);
   return mesh ? mesh->triangles.data() : nullptr;
+}
+
+SHPIMPORT_API int shpimport_object_count(const shpimport_result* result) {
+  return result ? CountOf(result->objects.size()) : 0;
+}
+
+SHPIMPORT_API const char* shpimport_object_name(const shpimport_result* result, int index) {
+  const shpimport_result::Object* object = ObjectAt(result, index);
+  return object ? object->name.c_str() : nullptr;
+}
+
+SHPIMPORT_API int shpimport_object_number(const shpimport_result* result, int index) {
+  const shpimport_result::Object* object = ObjectAt(result, index);
+  return object ? object->number : -1;
+}
+
+SHPIMPORT_API int shpimport_object_origin(const shpimport_result* result, int index, float xyz[3]) {
+  const shpimport_result::Object* object = ObjectAt(result, index);
+  if (!object || !xyz) return 0;
+  for (int i = 0; i < 3; ++i) xyz[i] = object->origin[i];
+  return 1;
+}
+
+SHPIMPORT_API int shpimport_mesh_object(const shpimport_result* result, int mesh) {
+  const shpimport_result::Mesh* found = MeshAt(result, mesh);
+  return found ? found->object : -1;
 }
 
 }  // extern "C"

@@ -7,9 +7,9 @@
  * No C++ type, exception or allocator crosses this interface. Every string
  * and array handed out belongs to the import and lives until
  * shpimport_free; strings are NUL-terminated bytes as the file holds them
- * (8-bit, not UTF-8); a message that names the file names it by the path
- * given to shpimport_open. On Windows the loader opens the file by its
- * ANSI name, or reads a copy when the name has none. The library never changes the current
+ * (8-bit, not UTF-8), but for the object names (UTF-8); a message that
+ * names the file names it by the path given to shpimport_open. On Windows the loader opens the file
+ * by its ANSI name, or reads a copy when the name has none. The library never changes the current
  * directory and writes only inside a private temporary directory of its own; imports on different
  * threads may run at once. */
 #ifndef SHPIMPORT_H
@@ -42,7 +42,7 @@ typedef struct shpimport_message {
 } shpimport_message;
 
 /* The interface version this header describes. */
-#define SHPIMPORT_VERSION 1
+#define SHPIMPORT_VERSION 2
 SHPIMPORT_API int shpimport_version(void);
 
 /* Imports the SHP file at `path_utf8`; `drop_debris` nonzero answers Yes to
@@ -85,6 +85,25 @@ SHPIMPORT_API const float* shpimport_mesh_uvs(const shpimport_result* result, in
 SHPIMPORT_API int shpimport_mesh_triangle_count(const shpimport_result* result, int index);
 /* Three vertex indices per triangle, in the import's order and corner order. */
 SHPIMPORT_API const uint16_t* shpimport_mesh_triangles(const shpimport_result* result, int index);
+
+/* The objects of the file that gave at least one mesh, in file order (the
+ * host knows no objects; the plug-in's meshes are per object and texture
+ * slot). Object indices run from 0 to the count less one. */
+SHPIMPORT_API int shpimport_object_count(const shpimport_result* result);
+/* Its name as the file holds it, read as Latin-1, in UTF-8; null for an
+ * index out of range. */
+SHPIMPORT_API const char* shpimport_object_name(const shpimport_result* result, int index);
+/* Its number in the file: the number of its record in the object table,
+ * counted as the import counts objects (debris left out or not); -1 for an
+ * index out of range. */
+SHPIMPORT_API int shpimport_object_number(const shpimport_result* result, int index);
+/* Puts its origin, the point it is placed at and turns about, in xyz (host
+ * frame) and returns 1; returns 0 and leaves xyz as it is for an index out of
+ * range or a null xyz. The mesh positions are absolute: they include it. */
+SHPIMPORT_API int shpimport_object_origin(const shpimport_result* result, int index, float xyz[3]);
+/* The index of the object mesh `mesh` belongs to, or -1 for a mesh out of
+ * range. */
+SHPIMPORT_API int shpimport_mesh_object(const shpimport_result* result, int mesh);
 
 #ifdef __cplusplus
 }

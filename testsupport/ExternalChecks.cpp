@@ -79,6 +79,40 @@ std::vector<MeshCounts> ObjMeshes(const std::string& objText) {
   return meshes;
 }
 
+std::vector<ObjSection> ObjSections(const std::string& objText) {
+  std::vector<ObjSection> sections;
+  std::size_t blockStart = 0;
+  const auto closeBlock = [&sections, &blockStart] {
+    for (std::size_t i = blockStart; i < sections.size(); ++i) {
+      sections[i].indexInObject = static_cast<int>(i - blockStart);
+      sections[i].sectionsInObject = static_cast<int>(sections.size() - blockStart);
+    }
+    blockStart = sections.size();
+  };
+  for (const std::string& line : Lines(objText)) {
+    if (line.rfind("o ", 0) == 0) {
+      closeBlock();
+      ObjSection block;
+      block.object = line.substr(2);
+      sections.push_back(std::move(block));
+    }
+    if (sections.empty()) continue;
+    if (line.rfind("usemtl ", 0) == 0) {
+      ObjSection& last = sections.back();
+      if (!last.material.empty() || last.vertices > 0) {
+        ObjSection next;
+        next.object = last.object;
+        sections.push_back(std::move(next));
+      }
+      sections.back().material = line.substr(7);
+    }
+    if (line.rfind("v ", 0) == 0) ++sections.back().vertices;
+    if (line.rfind("f ", 0) == 0) ++sections.back().faces;
+  }
+  closeBlock();
+  return sections;
+}
+
 namespace {
 
 std::string WithBlanksAsUnderscores(std::string name) {
@@ -93,11 +127,17 @@ std::string WithBlanksAsUnderscores(std::string name) {
 void ExpectGltfMatchesObj(const std::filesystem::path& gltf, const std::filesystem::path& obj) {
   std::ifstream in(obj, std::ios::binary);
   const std::string objText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::vector<MeshCounts> expected = ObjMeshes(objText);
+  std::vector<MeshCounts> expected, unwelded;
   long vertices = 0, faces = 0;
-  for (const MeshCounts& mesh : expected) {
-    vertices += mesh.vertices;
-    faces += mesh.faces;
+  for (const ObjSection& section : ObjSections(objText)) {
+    const bool several = section.sectionsInObject > 1;
+    expected.push_back(
+        {several ? section.object + "-" + std::to_string(section.indexInObject) : section.object,
+         section.vertices, section.faces});
+    unwelded.push_back({section.indexInObject == 0 ? section.object : section.material,
+                        3 * section.faces, section.faces});
+    vertices += section.vertices;
+    faces += section.faces;
   }
 
   const AssimpReport fromGltf = ReadWithAssimp(gltf);
@@ -111,8 +151,6 @@ void ExpectGltfMatchesObj(const std::filesystem::path& gltf, const std::filesyst
 
   const AssimpReport fromObj = ReadWithAssimp(obj);
   ASSERT_TRUE(fromObj.imported) << fromObj.output;
-  std::vector<MeshCounts> unwelded = expected;
-  for (MeshCounts& mesh : unwelded) mesh.vertices = 3 * mesh.faces;
   EXPECT_EQ(fromObj.meshList, unwelded) << fromObj.output;
   EXPECT_EQ(fromObj.meshes, static_cast<long>(expected.size())) << fromObj.output;
   EXPECT_EQ(fromObj.faces, faces) << fromObj.output;

@@ -43,11 +43,24 @@ AssimpReport ReadWithAssimp(const std::filesystem::path& file);
 // Per "o" block of an OBJ text: its name, its "v" lines and its "f" lines.
 std::vector<MeshCounts> ObjMeshes(const std::string& objText);
 
-// The checks of one import written both ways: the glTF read back by assimp
-// has the meshes, vertices and faces of the OBJ (its names as the host has
-// them, the OBJ's with blanks as "_"), and the OBJ reads back by assimp
-// mesh by mesh with its names and faces (each face with corners of its own,
-// as assimp reads OBJ).
+// One host mesh of an OBJ text: an "o" block, or in the objects layout, where
+// an "o" block holds each of its object's meshes after its own "usemtl", a
+// part of one.
+struct ObjSection {
+  std::string object;    // the "o" name
+  std::string material;  // its "usemtl" name; empty without one
+  long vertices = 0, faces = 0;
+  int indexInObject = 0, sectionsInObject = 1;
+};
+std::vector<ObjSection> ObjSections(const std::string& objText);
+
+// The checks of one import written both ways, in either layout: the glTF
+// read back by assimp has the meshes, vertices and faces of the OBJ's
+// sections (its names as the host has them, the OBJ's with blanks as "_";
+// assimp names the primitives of a glTF mesh "name-k"), and the OBJ reads
+// back by assimp section by section with its names (assimp names a section
+// after the first of a block by its material) and faces (each face with
+// corners of its own, as assimp reads OBJ).
 void ExpectGltfMatchesObj(const std::filesystem::path& gltf, const std::filesystem::path& obj);
 
 }  // namespace testsupport

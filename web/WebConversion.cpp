@@ -91,8 +91,9 @@ void ConvertOrThrow(const ConversionRequest& request, Conversion& result) {
   importRequest.dropDebris = request.dropDebris;
   importRequest.workDir = workDir->path();
   model::Model model;
+  writers::FileObjects objects;
   fileimport::ImportReport report;
-  const bool imported = fileimport::ImportShp(importRequest, model, report);
+  const bool imported = fileimport::ImportShp(importRequest, model, report, &objects);
   for (fileimport::Message& message : report.messages) {
     message.text = WithoutDirectory(std::move(message.text), shown);
     result.messages.push_back(std::move(message));
@@ -105,7 +106,8 @@ void ConvertOrThrow(const ConversionRequest& request, Conversion& result) {
   // Named after the input, as shpconv names it; nothing is written there.
   const fs::path output = inputDir->path() / fs::path(shpName).replace_extension(".glb");
   fileimport::ExportResult exported =
-      fileimport::ExportModel(model, fileimport::OutputFormat::Glb, output, inputDir->path());
+      fileimport::ExportModel(model, fileimport::OutputFormat::Glb, output, inputDir->path(),
+                              &objects);
   for (const std::string& warning : exported.warnings) {
     result.warnings.push_back(WithoutDirectory(warning, shown));
   }

@@ -1,5 +1,6 @@
 // One conversion of the viewer page: an SHP file and the bitmaps given with
-// it, imported as shpconv does and written as GLB, all inside the module's
+// it, imported as shpconv does and written as GLB (laid out as the file's
+// objects, as shpconv writes it by default), all inside the module's
 // own memory file system. Whatever a conversion puts there is removed
 // before it returns, so a long session leaves nothing behind.
 #pragma once

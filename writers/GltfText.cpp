@@ -45,6 +45,10 @@ bool IsValidUtf8(const std::string& text) {
 
 std::string TextAsUtf8(const std::string& text) {
   if (IsValidUtf8(text)) return text;
+  return Latin1AsUtf8(text);
+}
+
+std::string Latin1AsUtf8(const std::string& text) {
   std::string out;
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);

@@ -10,6 +10,10 @@ namespace writers {
 // Latin-1 character, so that no name is lost or made invalid.
 std::string TextAsUtf8(const std::string& text);
 
+// Each byte of `text` read as a Latin-1 character, in UTF-8: how the file's
+// object names are given out.
+std::string Latin1AsUtf8(const std::string& text);
+
 // A relative URI reference to the file `fileName` beside the .gltf: every
 // byte but the unreserved ones (letters, digits, "-", ".", "_", "~")
 // percent-encoded, so that spaces, "#", "%" and non-ASCII names survive.

@@ -79,12 +79,39 @@ std::string CheckMesh(const Mesh& mesh, std::size_t index) {
   return {};
 }
 
-Json MeshPrimitive(const Mesh& mesh, std::size_t materialCount, BufferBuilder& builder) {
+// An object's origin, and its meshes' positions relative to it, as glTF
+// must hold them.
+std::string CheckObject(const model::Model& model, const FileObject& object) {
+  const std::string label =
+      "object " + std::to_string(object.number) + " (\"" + object.name + "\")";
+  for (float value : object.origin) {
+    if (!std::isfinite(value)) return label + " has an origin that is not a finite number";
+  }
+  for (std::size_t index : object.meshes) {
+    if (index >= model.meshes.size()) {
+      return label + " names mesh " + std::to_string(index) + " of " +
+             std::to_string(model.meshes.size());
+    }
+    for (const Vertex& vertex : model.meshes[index].vertices) {
+      if (!std::isfinite(vertex.x - object.origin[0]) ||
+          !std::isfinite(vertex.y - object.origin[1]) ||
+          !std::isfinite(vertex.z - object.origin[2])) {
+        return MeshLabel(model.meshes[index], index) +
+               " has a position too far from its object's origin";
+      }
+    }
+  }
+  return {};
+}
+
+// `mesh` as one primitive, its positions less `origin` (exact for 0, 0, 0).
+Json MeshPrimitive(const Mesh& mesh, std::size_t materialCount, BufferBuilder& builder,
+                   const float (&origin)[3]) {
   std::vector<std::uint8_t> positions, texCoords, indices;
   float minimum[3] = {0, 0, 0}, maximum[3] = {0, 0, 0};
   bool first = true;
   for (const Vertex& vertex : mesh.vertices) {
-    const float position[3] = {vertex.x, vertex.y, vertex.z};
+    const float position[3] = {vertex.x - origin[0], vertex.y - origin[1], vertex.z - origin[2]};
     // The host's v runs up from the image's bottom row, glTF's down from its top.
     const float uv[2] = {vertex.u, 1.0f - vertex.v};
     AppendBytes(positions, position, sizeof position);
@@ -136,14 +163,62 @@ Json BaseColor(const Material& material) {
   return factor;
 }
 
+constexpr float kNoOffset[3] = {0, 0, 0};
+
+// The plug-in's layout: a node and a mesh per host mesh, as the host holds it.
+void AddMeshNodes(const model::Model& model, BufferBuilder& builder, Json& meshes, Json& nodes) {
+  for (const Mesh& mesh : model.meshes) {
+    Json node = {{"name", TextAsUtf8(mesh.name)}};
+    if (!mesh.vertices.empty()) {
+      meshes.push_back({{"name", TextAsUtf8(mesh.name)},
+                        {"primitives", Json::array({MeshPrimitive(mesh, model.materials.size(),
+                                                                  builder, kNoOffset)})}});
+      node["mesh"] = meshes.size() - 1;
+    }
+    nodes.push_back(std::move(node));
+  }
+}
+
+// The file's layout: a node per object at its origin, whose mesh has a
+// primitive per host mesh of the object.
+void AddObjectNodes(const model::Model& model, const FileObjects& objects, BufferBuilder& builder,
+                    Json& meshes, Json& nodes) {
+  for (const FileObject& object : objects) {
+    const std::string name = Latin1AsUtf8(object.name);
+    Json node = {{"name", name}};
+    Json primitives = Json::array();
+    for (std::size_t index : object.meshes) {
+      const Mesh& mesh = model.meshes[index];
+      // glTF has no primitive without vertices.
+      if (mesh.vertices.empty()) continue;
+      primitives.push_back(MeshPrimitive(mesh, model.materials.size(), builder, object.origin));
+    }
+    if (!primitives.empty()) {
+      meshes.push_back({{"name", name}, {"primitives", std::move(primitives)}});
+      node["mesh"] = meshes.size() - 1;
+    }
+    const float* origin = object.origin;
+    if (origin[0] != 0 || origin[1] != 0 || origin[2] != 0) {
+      node["translation"] = {origin[0], origin[1], origin[2]};
+    }
+    node["extras"] = {{"shpObject", object.number}};
+    nodes.push_back(std::move(node));
+  }
+}
+
 }  // namespace
 
 GltfDocument BuildGltf(const model::Model& model, const std::vector<GltfTexture>& textures,
-                       GltfLayout layout, const std::string& bufferFileName) {
+                       GltfLayout layout, const std::string& bufferFileName,
+                       const FileObjects* objects) {
   GltfDocument document;
   std::size_t meshIndex = 0;
   for (const Mesh& mesh : model.meshes) {
     document.error = CheckMesh(mesh, meshIndex++);
+    if (!document.error.empty()) return document;
+  }
+  for (const FileObject& object : objects ? *objects : FileObjects()) {
+    document.error = CheckObject(model, object);
     if (!document.error.empty()) return document;
   }
 
@@ -175,17 +250,12 @@ GltfDocument BuildGltf(const model::Model& model, const std::vector<GltfTexture>
   }
 
   Json meshes = Json::array(), nodes = Json::array(), sceneNodes = Json::array();
-  for (const Mesh& mesh : model.meshes) {
-    Json node = {{"name", TextAsUtf8(mesh.name)}};
-    if (!mesh.vertices.empty()) {
-      meshes.push_back(
-          {{"name", TextAsUtf8(mesh.name)},
-           {"primitives", Json::array({MeshPrimitive(mesh, model.materials.size(), builder)})}});
-      node["mesh"] = meshes.size() - 1;
-    }
-    nodes.push_back(std::move(node));
-    sceneNodes.push_back(nodes.size() - 1);
+  if (objects) {
+    AddObjectNodes(model, *objects, builder, meshes, nodes);
+  } else {
+    AddMeshNodes(model, builder, meshes, nodes);
   }
+  for (std::size_t node = 0; node < nodes.size(); ++node) sceneNodes.push_back(node);
 
   // With no node at all the scene is an empty object.
   Json scene = Json::object();

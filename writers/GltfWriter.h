@@ -1,6 +1,8 @@
-// glTF 2.0 of an in-memory model: one glTF mesh with one triangle primitive
-// per host mesh, one node per mesh in one default scene, one material per
-// host material, and the materials' textures as PNG images.
+// glTF 2.0 of an in-memory model in one default scene, one material per
+// host material, and the materials' textures as PNG images. The meshes come
+// in one of two layouts: the plug-in's, one node and glTF mesh with one
+// triangle primitive per host mesh, or the file's objects, one node per
+// object at its origin with one primitive per host mesh of that object.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "model/Model.h"
+#include "writers/FileObjects.h"
 
 namespace writers {
 
@@ -35,7 +38,16 @@ struct GltfDocument {
 // bottom) become glTF's (origin at the top) as 1 - v. Fails, with `error`
 // set, on a coordinate that is not finite (JSON has no NaN or infinity) and
 // on a triangle that names a vertex its mesh does not have.
+//
+// Without `objects`, the plug-in's layout: node and mesh named as the host
+// mesh, absolute positions. With them, one root node per object in their
+// order: named as the object (Latin-1 as UTF-8), its translation the origin
+// (left out at 0, 0, 0), extras {"shpObject": number}, and one mesh of the
+// same name whose primitives are the object's host meshes, their positions
+// less the origin. Fails too on an object that names a mesh the model does
+// not have, or whose origin or positions relative to it are not finite.
 GltfDocument BuildGltf(const model::Model& model, const std::vector<GltfTexture>& textures,
-                       GltfLayout layout, const std::string& bufferFileName);
+                       GltfLayout layout, const std::string& bufferFileName,
+                       const FileObjects* objects = nullptr);
 
 }  // namespace writers

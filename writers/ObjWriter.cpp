@@ -69,36 +69,51 @@ bool NamesMaterial(const model::Model& model, int index) {
   return index >= 0 && static_cast<std::size_t>(index) < model.materials.size();
 }
 
+// A mesh's "usemtl", "v", "vt" and "f" lines. OBJ numbers vertices over the
+// whole file, so its triangles are shifted by the vertices written before.
+void AppendMesh(const model::Model& model, const Mesh& mesh, unsigned long long& firstVertex,
+                std::string& out) {
+  if (NamesMaterial(model, mesh.materialIndex)) {
+    out += "usemtl " + ObjName(model.materials[static_cast<std::size_t>(mesh.materialIndex)].name) +
+           "\n";
+  }
+  for (const Vertex& vertex : mesh.vertices) {
+    const float position[3] = {vertex.x, vertex.y, vertex.z};
+    AppendLine(out, "v", position, 3);
+  }
+  for (const Vertex& vertex : mesh.vertices) {
+    const float uv[2] = {vertex.u, vertex.v};
+    AppendLine(out, "vt", uv, 2);
+  }
+  for (const Triangle& triangle : mesh.triangles) {
+    out += 'f';
+    for (std::uint16_t index : triangle.index) {
+      const std::string number = std::to_string(firstVertex + index);
+      out += ' ' + number + '/' + number;
+    }
+    out += '\n';
+  }
+  firstVertex += mesh.vertices.size();
+}
+
 }  // namespace
 
-std::string ObjText(const model::Model& model, const std::string& mtlFileName) {
+std::string ObjText(const model::Model& model, const std::string& mtlFileName,
+                    const FileObjects* objects) {
   std::string out = "mtllib " + mtlFileName + "\n";
-  // OBJ numbers vertices over the whole file, so each mesh's triangles are
-  // shifted by the vertices of the meshes before it.
   unsigned long long firstVertex = 1;
-  for (const Mesh& mesh : model.meshes) {
-    out += "o " + ObjName(mesh.name) + "\n";
-    if (NamesMaterial(model, mesh.materialIndex)) {
-      out += "usemtl " +
-             ObjName(model.materials[static_cast<std::size_t>(mesh.materialIndex)].name) + "\n";
+  if (!objects) {
+    for (const Mesh& mesh : model.meshes) {
+      out += "o " + ObjName(mesh.name) + "\n";
+      AppendMesh(model, mesh, firstVertex, out);
     }
-    for (const Vertex& vertex : mesh.vertices) {
-      const float position[3] = {vertex.x, vertex.y, vertex.z};
-      AppendLine(out, "v", position, 3);
+    return out;
+  }
+  for (const FileObject& object : *objects) {
+    out += "o " + ObjName(object.name) + "\n";
+    for (std::size_t index : object.meshes) {
+      if (index < model.meshes.size()) AppendMesh(model, model.meshes[index], firstVertex, out);
     }
-    for (const Vertex& vertex : mesh.vertices) {
-      const float uv[2] = {vertex.u, vertex.v};
-      AppendLine(out, "vt", uv, 2);
-    }
-    for (const Triangle& triangle : mesh.triangles) {
-      out += 'f';
-      for (std::uint16_t index : triangle.index) {
-        const std::string number = std::to_string(firstVertex + index);
-        out += ' ' + number + '/' + number;
-      }
-      out += '\n';
-    }
-    firstVertex += mesh.vertices.size();
   }
   return out;
 }

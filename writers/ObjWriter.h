@@ -11,13 +11,18 @@
 #include <vector>
 
 #include "model/Model.h"
+#include "writers/FileObjects.h"
 
 namespace writers {
 
 // The OBJ text: "mtllib <mtlFileName>", then per mesh "o", "usemtl" (only
 // when its material index names a material), its "v" lines, its "vt" lines
 // and its "f a/a b/b c/c" lines, indices 1-based over the whole file.
-std::string ObjText(const model::Model& model, const std::string& mtlFileName);
+// With `objects`, "o" names each object once, before its meshes (in its
+// order), each mesh with its own "usemtl"; positions stay absolute, since
+// OBJ has no pivots. A mesh the model does not have is passed over.
+std::string ObjText(const model::Model& model, const std::string& mtlFileName,
+                    const FileObjects* objects = nullptr);
 
 // The MTL text: per material "newmtl", "Ka", "Kd", "Ks", "d" (diffuse alpha)
 // and "map_Kd" with its diffuse texture file (left out when it has none).

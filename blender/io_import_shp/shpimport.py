@@ -10,7 +10,7 @@ import ctypes
 import os
 import sys
 
-INTERFACE_VERSION = 1
+INTERFACE_VERSION = 2
 
 # The box style bit of an error icon.
 MB_ICONERROR = 0x10
@@ -65,6 +65,11 @@ _SIGNATURES = {
     "shpimport_mesh_uvs": (ctypes.POINTER(ctypes.c_float), (_ResultPtr, _c_int)),
     "shpimport_mesh_triangle_count": (_c_int, (_ResultPtr, _c_int)),
     "shpimport_mesh_triangles": (ctypes.POINTER(ctypes.c_uint16), (_ResultPtr, _c_int)),
+    "shpimport_object_count": (_c_int, (_ResultPtr,)),
+    "shpimport_object_name": (_c_str, (_ResultPtr, _c_int)),
+    "shpimport_object_number": (_c_int, (_ResultPtr, _c_int)),
+    "shpimport_object_origin": (_c_int, (_ResultPtr, _c_int, ctypes.POINTER(ctypes.c_float))),
+    "shpimport_mesh_object": (_c_int, (_ResultPtr, _c_int)),
 }
 
 _library = None

@@ -20,6 +20,7 @@
 #include "shp/LoaderMessages.h"
 #include "shpimport/shpimport.h"
 #include "testsupport/AllocationFailure.h"
+#include "testsupport/PartsModel.h"
 #include "testsupport/ScopedWorkDir.h"
 
 namespace {
@@ -287,6 +288,71 @@ TEST_F(ShpImportC, FindsBitmapsInAnyCaseBesideAnInputWithAUtf8Name) {
   ASSERT_TRUE(shpimport_ok(result));
   EXPECT_EQ(Text(shpimport_material_bitmap_path(result, 1)), (folder / "planks.bmp").u8string());
   shpimport_free(result);
+}
+
+TEST_F(ShpImportC, EachMeshNamesItsObjectWithItsNameNumberAndOrigin) {
+  const fs::path path = dir.path() / "parts.shp";
+  testsupport::WriteFileBytes(path.string(),
+                              testsupport::shpwriter::WriteModel(testsupport::PartsModel()));
+  struct Object {
+    std::string name;
+    int number;
+    std::vector<float> origin;
+    bool operator==(const Object& other) const {
+      return std::tie(name, number, origin) == std::tie(other.name, other.number, other.origin);
+    }
+  };
+  for (const bool drop : {false, true}) {
+    SCOPED_TRACE(drop ? "debris dropped" : "debris kept");
+    shpimport_result* result = shpimport_open(path.string().c_str(), drop ? 1 : 0);
+    ASSERT_TRUE(shpimport_ok(result));
+    std::vector<Object> objects;
+    for (int i = 0; i < shpimport_object_count(result); ++i) {
+      float origin[3] = {-7, -7, -7};
+      EXPECT_EQ(shpimport_object_origin(result, i, origin), 1);
+      objects.push_back({shpimport_object_name(result, i),
+                         shpimport_object_number(result, i),
+                         {origin[0], origin[1], origin[2]}});
+    }
+    std::vector<int> meshObjects;
+    for (int mesh = 0; mesh < shpimport_mesh_count(result); ++mesh) {
+      meshObjects.push_back(shpimport_mesh_object(result, mesh));
+    }
+    std::vector<Object> expected = {{"t\xC3\xBCr_links", 0, {2.5f, -1, 4}},
+                                    {"wheel_DEST", 1, {0, 0.5f, -3}},
+                                    {"door r", 2, {-1.25f, 0, 0.75f}},
+                                    {"chimney", 3, {0, 0, 0}}};
+    if (drop) expected.erase(expected.begin() + 1);
+    EXPECT_EQ(objects, expected);
+    EXPECT_EQ(meshObjects,
+              drop ? (std::vector<int>{0, 0, 1, 2}) : (std::vector<int>{0, 0, 1, 2, 3}));
+    // Positions stay absolute: the door's first corner is its origin.
+    EXPECT_EQ(std::vector<float>(shpimport_mesh_positions(result, 0),
+                                 shpimport_mesh_positions(result, 0) + 3),
+              (std::vector<float>{2.5f, -1, 4}));
+
+    const int count = shpimport_object_count(result);
+    for (int index : {-1, count, INT_MAX, INT_MIN}) {
+      SCOPED_TRACE(index);
+      float untouched[3] = {9, 9, 9};
+      EXPECT_EQ(shpimport_object_name(result, index), nullptr);
+      EXPECT_EQ(shpimport_object_number(result, index), -1);
+      EXPECT_EQ(shpimport_object_origin(result, index, untouched), 0);
+      EXPECT_EQ(untouched[0], 9);
+    }
+    EXPECT_EQ(shpimport_object_origin(result, 0, nullptr), 0);
+    EXPECT_EQ(shpimport_mesh_object(result, -1), -1);
+    EXPECT_EQ(shpimport_mesh_object(result, shpimport_mesh_count(result)), -1);
+    shpimport_free(result);
+  }
+
+  // A refused file has no objects.
+  shpimport_result* refused = shpimport_open(Refused().string().c_str(), 0);
+  EXPECT_EQ(shpimport_object_count(refused), 0);
+  shpimport_free(refused);
+  EXPECT_EQ(shpimport_object_count(nullptr), 0);
+  EXPECT_EQ(shpimport_object_name(nullptr, 0), nullptr);
+  EXPECT_EQ(shpimport_mesh_object(nullptr, 0), -1);
 }
 
 TEST_F(ShpImportC, NullResultsBadPathsAndIndicesOutOfRange) {

@@ -1,6 +1,6 @@
 /* A C program over libshpimport, built natively and for 64-bit Windows
  * (run there under wine64): it proves the header is C, and checks the
- * cottage, copies of it under names beyond ASCII, a refused file and a
+ * cottage (its meshes and objects), copies of it under names beyond ASCII, a refused file and a
  * missing one through the library as a C host sees it, and that no private
  * directory stays in the temporary folder.
  *
@@ -220,6 +220,28 @@ static int same_meshes(const shpimport_result* a, const shpimport_result* b) {
   return 1;
 }
 
+/* The cottage's objects: walls and roof of two meshes each, the chimney
+ * and its debris of one; the debris, when dropped, is no object. */
+static void check_objects(const shpimport_result* result, int drop) {
+  static const char* const names[] = {"cottage_walls", "cottage_roof", "chimney", "chimney_dest"};
+  static const int mesh_objects[] = {0, 0, 1, 1, 2, 3};
+  float origin[3] = {0, 0, 0};
+  int i;
+  CHECK(shpimport_object_count(result) == (drop ? 3 : 4));
+  for (i = 0; i < shpimport_object_count(result); ++i) {
+    const char* name = shpimport_object_name(result, i);
+    CHECK(name && strcmp(name, names[i]) == 0);
+    CHECK(shpimport_object_number(result, i) == i);
+  }
+  for (i = 0; i < shpimport_mesh_count(result); ++i) {
+    CHECK(shpimport_mesh_object(result, i) == mesh_objects[i]);
+  }
+  CHECK(shpimport_object_origin(result, 1, origin) == 1);
+  CHECK(origin[0] == 0.0f && origin[1] == 2.5f && origin[2] == 0.0f);
+  CHECK(shpimport_object_origin(result, 4, origin) == 0 && origin[1] == 2.5f);
+  CHECK(shpimport_object_name(result, -1) == NULL && shpimport_mesh_object(result, 6) == -1);
+}
+
 /* The cottage, the same figures as shpconv gives for it. */
 static void check_cottage(const char* examples, const char* scratch) {
   static const char* const copy_names[] = {
@@ -243,12 +265,14 @@ static void check_cottage(const char* examples, const char* scratch) {
         counts.materials == 3 && counts.bitmaps == 3 && counts.messages == 0);
   CHECK(strcmp(shpimport_failure(plain), "") == 0);
   CHECK(strcmp(shpimport_material_bitmap(plain, 0), "stone.bmp") == 0);
+  check_objects(plain, 0);
 
   other = shpimport_open(path, 1);
   counts = count(other);
   print("cottage.shp", 1, counts);
   CHECK(counts.ok && counts.meshes == 5 && counts.vertices == 56 && counts.triangles == 28 &&
         counts.materials == 3);
+  check_objects(other, 1);
   shpimport_free(other);
 
   join(path, sizeof path, examples, "cottage-packed.shp");

@@ -47,6 +47,13 @@ TEST_F(ShpconvConvert, WritesExactlyTheImportedModelAsObjAndMtl) {
                 "crate.shp -> crate.obj: 2 meshes, 7 vertices, 3 triangles, 2 materials, 0 of 2 "
                 "textures found"}));
 
+  fs::create_directory("plugin");
+  const ProcessResult plugin =
+      Shpconv({"convert", "crate.shp", "-o", "plugin/crate.obj", "-q", "--layout", "plugin"});
+  EXPECT_EQ(plugin.exitCode, 0);
+  EXPECT_EQ(ReadText("plugin/crate.obj"), kCratePluginObj);
+  EXPECT_EQ(ReadText("plugin/crate.mtl"), kCrateMtl);
+
   fs::create_directory("packed");
   const ProcessResult packed =
       Shpconv({"convert", "crate-packed.shp", "-o", "packed/crate.obj", "-q"});
@@ -115,17 +122,31 @@ TEST_F(ShpconvConvert, FailedRunsExitOneWithOneLineAndWriteNothing) {
 
 TEST_F(ShpconvConvert, DropDebrisAnswersTheDebrisQuestion) {
   WriteCottage(dir());
-  ASSERT_EQ(Shpconv({"convert", "cottage.shp", "-o", "all.obj", "-q"}).exitCode, 0);
-  ASSERT_EQ(Shpconv({"convert", "cottage.shp", "-o", "kept.obj", "-q", "--drop-debris"}).exitCode,
-            0);
-  const std::string all = ReadText("all.obj"), kept = ReadText("kept.obj");
-  EXPECT_EQ(ObjectNames(all), (std::vector<std::string>{"Object_0", "Object_1", "Object_2",
-                                                        "Object_3", "Object_4", "Object_5"}));
-  EXPECT_EQ(ObjectNames(kept),
-            (std::vector<std::string>{"Object_0", "Object_1", "Object_2", "Object_3", "Object_4"}));
-  // The debris object is the last one: the rest is the same, line for line.
-  EXPECT_EQ(all.substr(0, all.find("o Object_5")).substr(all.find('\n')),
-            kept.substr(kept.find('\n')));
+  for (const char* layout : {"plugin", "objects"}) {
+    SCOPED_TRACE(layout);
+    const std::string all = std::string(layout) + "-all.obj";
+    const std::string kept = std::string(layout) + "-kept.obj";
+    ASSERT_EQ(Shpconv({"convert", "cottage.shp", "-o", all, "-q", "--layout", layout}).exitCode, 0);
+    ASSERT_EQ(
+        Shpconv({"convert", "cottage.shp", "-o", kept, "-q", "--layout", layout, "--drop-debris"})
+            .exitCode,
+        0);
+    const std::string allText = ReadText(all), keptText = ReadText(kept);
+    const bool plugin = std::string(layout) == "plugin";
+    EXPECT_EQ(ObjectNames(allText),
+              plugin ? (std::vector<std::string>{"Object_0", "Object_1", "Object_2", "Object_3",
+                                                 "Object_4", "Object_5"})
+                     : (std::vector<std::string>{"cottage_walls", "cottage_roof", "chimney",
+                                                 "chimney_dest"}));
+    EXPECT_EQ(ObjectNames(keptText),
+              plugin ? (std::vector<std::string>{"Object_0", "Object_1", "Object_2", "Object_3",
+                                                 "Object_4"})
+                     : (std::vector<std::string>{"cottage_walls", "cottage_roof", "chimney"}));
+    // The debris object is the last one: the rest is the same, line for line.
+    const std::string debris = plugin ? "o Object_5" : "o chimney_dest";
+    EXPECT_EQ(allText.substr(0, allText.find(debris)).substr(allText.find('\n')),
+              keptText.substr(keptText.find('\n')));
+  }
 }
 
 // The map_Kd lines of an MTL text, in order.
@@ -405,7 +426,7 @@ TEST_F(ShpconvConvert, InputPathsLongerThanTheDialogAndLoaderBuffers) {
   const ProcessResult result = Shpconv({"convert", input, "-o", "long.obj", "-q"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(ObjectNames(ReadText("long.obj")).size(), 6u);
+  EXPECT_EQ(ObjectNames(ReadText("long.obj")).size(), 4u);
 
   const ProcessResult info = Shpconv({"info", "--json", input});
   EXPECT_EQ(info.exitCode, 0) << info.err;

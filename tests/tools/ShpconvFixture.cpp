@@ -93,6 +93,29 @@ testsupport::shpwriter::Bytes CrateShp() {
 // as 2, 1, 0; one mesh per used slot.
 const char* const kCrateObj =
     "mtllib crate.mtl\n"
+    "o crate\n"
+    "usemtl wood\n"
+    "v 10 0 0\n"
+    "v 11 0 0\n"
+    "v 11 1 0\n"
+    "v 10 1 0\n"
+    "vt 0 1\n"
+    "vt 1 1\n"
+    "vt 1 0.75\n"
+    "vt 0 0\n"
+    "f 1/1 2/2 3/3\n"
+    "f 4/4 3/3 1/1\n"
+    "usemtl metal\n"
+    "v 10 0 0\n"
+    "v 11 0 0\n"
+    "v 11 1 0\n"
+    "vt 0 1\n"
+    "vt 0 1\n"
+    "vt 0 1\n"
+    "f 5/5 6/6 7/7\n";
+
+const char* const kCratePluginObj =
+    "mtllib crate.mtl\n"
     "o Object_0\n"
     "usemtl wood\n"
     "v 10 0 0\n"

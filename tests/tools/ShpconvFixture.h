@@ -54,8 +54,11 @@ void WriteCottage(const std::filesystem::path& directory);
 // One object "crate" at origin (10, 0, 0): a quad of two faces in slot 0
 // ("wood", the second face with winding 3) and one face in slot 1 ("metal").
 testsupport::shpwriter::Bytes CrateShp();
-// The OBJ that the import of CrateShp() must give, for "crate.mtl".
+// The OBJ that the import of CrateShp() must give, for "crate.mtl": by
+// default, the file's object with its two meshes; with --layout plugin, a
+// block per host mesh.
 extern const char* const kCrateObj;
+extern const char* const kCratePluginObj;
 extern const char* const kCrateMtl;
 
 // A file whose face chunk has records of 76 bytes.

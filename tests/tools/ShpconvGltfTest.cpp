@@ -42,25 +42,29 @@ using ShpconvGltf = ShpconvTest;
 TEST_F(ShpconvGltf, BundledExampleInEveryFormatPassesTheIndependentChecks) {
   WriteCottage(dir());
   for (const char* input : {"cottage.shp", "cottage-packed.shp"}) {
-    for (const bool dropDebris : {false, true}) {
-      const std::string stem = fs::path(input).stem().string() + (dropDebris ? "-nodebris" : "");
-      std::vector<std::string> common = {"convert", input, "-q"};
-      if (dropDebris) common.push_back("--drop-debris");
-      for (const char* extension : {".obj", ".gltf", ".glb"}) {
-        std::vector<std::string> args = common;
-        args.insert(args.end(), {"-o", stem + extension});
-        const ProcessResult result = Shpconv(args);
-        ASSERT_EQ(result.exitCode, 0) << stem << extension << ": " << result.err;
-        EXPECT_EQ(result.err, "") << stem << extension;
+    for (const char* layout : {"objects", "plugin"}) {
+      for (const bool dropDebris : {false, true}) {
+        const std::string stem =
+            fs::path(input).stem().string() + "-" + layout + (dropDebris ? "-nodebris" : "");
+        std::vector<std::string> common = {"convert", input, "-q", "--layout", layout};
+        if (dropDebris) common.push_back("--drop-debris");
+        for (const char* extension : {".obj", ".gltf", ".glb"}) {
+          std::vector<std::string> args = common;
+          args.insert(args.end(), {"-o", stem + extension});
+          const ProcessResult result = Shpconv(args);
+          ASSERT_EQ(result.exitCode, 0) << stem << extension << ": " << result.err;
+          EXPECT_EQ(result.err, "") << stem << extension;
+        }
+        EXPECT_TRUE(testsupport::PassesGltfValidator(stem + ".gltf"));
+        EXPECT_TRUE(testsupport::PassesGltfValidator(stem + ".glb"));
+        testsupport::ExpectGltfMatchesObj(stem + ".gltf", stem + ".obj");
+        testsupport::ExpectGltfMatchesObj(stem + ".glb", stem + ".obj");
       }
-      EXPECT_TRUE(testsupport::PassesGltfValidator(stem + ".gltf"));
-      EXPECT_TRUE(testsupport::PassesGltfValidator(stem + ".glb"));
-      testsupport::ExpectGltfMatchesObj(stem + ".gltf", stem + ".obj");
-      testsupport::ExpectGltfMatchesObj(stem + ".glb", stem + ".obj");
     }
   }
-  EXPECT_EQ(testsupport::ObjMeshes(ReadText("cottage.obj")),
-            testsupport::ObjMeshes(ReadText("cottage-packed.obj")));
+  EXPECT_EQ(ReadText("cottage-objects.obj").substr(ReadText("cottage-objects.obj").find('\n')),
+            ReadText("cottage-packed-objects.obj")
+                .substr(ReadText("cottage-packed-objects.obj").find('\n')));
 }
 
 TEST_F(ShpconvGltf, TexturesBecomePngsEmbeddedInGlbOrBesideGltf) {

@@ -35,6 +35,9 @@ using fileimport::OutputFormat;
 
 namespace fs = std::filesystem;
 
+constexpr const char* kObjectsLayout = "objects";
+constexpr const char* kPluginLayout = "plugin";
+
 struct Target {
   fs::path output;  // as the user will read it
   OutputFormat format = OutputFormat::Glb;
@@ -134,11 +137,15 @@ class BatchConverter {
       request.hideNotice = options_.quiet;
       if (options_.inputs.size() > 1) request.linePrefix = input + ": ";
       model::Model model;
-      result.imported = ImportInto(*directory, request, model, result.lines, result.failure);
+      writers::FileObjects objects;
+      writers::FileObjects* byObject = options_.layout == kPluginLayout ? nullptr : &objects;
+      result.imported =
+          ImportInto(*directory, request, model, result.lines, result.failure, byObject);
       own.reset();
       if (!result.imported) return result;
       const fs::path textureDir = Absolute(os::PathFromText(input)).parent_path();
-      result.exported = ExportModel(model, target.format, Absolute(target.output), textureDir);
+      result.exported =
+          ExportModel(model, target.format, Absolute(target.output), textureDir, byObject);
       result.summary = Summary(input, target, model, result.exported);
     } catch (const std::bad_alloc&) {
       result.error = input + ": not enough memory to convert it";
@@ -329,6 +336,9 @@ int RunConvert(const ConvertOptions& options) {
     chosenFormat = FormatNamed(options.format);
     if (!chosenFormat)
       return UsageError("-f takes glb, gltf or obj, not \"" + options.format + "\"");
+  }
+  if (options.layout != kObjectsLayout && options.layout != kPluginLayout) {
+    return UsageError("--layout takes objects or plugin, not \"" + options.layout + "\"");
   }
   if (!options.output.empty()) {
     if (options.inputs.size() != 1)

@@ -1,6 +1,8 @@
 // shpconv convert IN... [-o OUT | -d OUTDIR [-f FORMAT]] [--drop-debris]
-// [--force] [-q] [-j N]: each input imported as the host would import it and
-// written as OBJ + MTL, glTF (.gltf + .bin + PNGs) or binary glTF (.glb).
+// [--force] [-q] [-j N] [--layout objects|plugin]: each input imported as
+// the host would import it and written as OBJ + MTL, glTF (.gltf + .bin +
+// PNGs) or binary glTF (.glb), laid out as the file's objects or as the
+// plug-in's meshes.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +17,9 @@ struct ConvertOptions {
   std::string outputDir;  // -d: where each input's output goes
   std::string format;     // -f: glb, gltf or obj where no -o names the file
   bool dropDebris = false;
+  // --layout: "objects" (the file's objects, by name at their origins) or
+  // "plugin" (one part per host mesh, as the plug-in gives them).
+  std::string layout = "objects";
   bool force = false;
   bool quiet = false;
   // -j: how many files are converted at once; 0: one per core. At most

@@ -64,6 +64,13 @@ int Main(int argc, char** argv) {
   convertCommand->add_flag("--drop-debris", convert.dropDebris,
                            "Answer Yes to the import's question whether debris objects (names "
                            "ending in \"dest\") are left out");
+  convertCommand
+      ->add_option("--layout", convert.layout,
+                   "objects (default): one part per object of the file, named as the file names "
+                   "it, at its origin; plugin: one part per mesh of the plug-in (\"Object N\"), "
+                   "as the host gets them")
+      ->type_name("LAYOUT")
+      ->default_val(convert.layout);
   convertCommand->add_flag("--force", convert.force, "Replace output files that exist");
   convertCommand->add_flag("-q,--quiet", convert.quiet,
                            "No summary, progress or compressed-file notice; warnings and errors "

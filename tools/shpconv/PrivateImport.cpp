@@ -86,11 +86,12 @@ const fs::path& PrivateDir::path() const {
 }
 
 bool ImportInto(const PrivateDir& directory, const ImportRequest& request, model::Model& model,
-                std::vector<std::string>& lines, std::string& failure) {
+                std::vector<std::string>& lines, std::string& failure,
+                writers::FileObjects* objects) {
   return RunIn(
       directory, request, lines, failure,
       [&](const fileimport::ImportRequest& privateRequest, fileimport::ImportReport& report) {
-        return fileimport::ImportShp(privateRequest, model, report);
+        return fileimport::ImportShp(privateRequest, model, report, objects);
       });
 }
 

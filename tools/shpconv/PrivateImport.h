@@ -12,6 +12,7 @@
 #include "Console.h"
 #include "model/Model.h"
 #include "shp/ShpFile.h"
+#include "writers/FileObjects.h"
 
 namespace fileimport {
 class PrivateTempDir;
@@ -49,8 +50,10 @@ class PrivateDir {
 // at a time per directory. The boxes are appended to `lines`. Returns true
 // when the run finished; false when it failed, with `failure` set to what
 // the user still needs to be told (empty when a box already said why).
+// With `objects`, they get the file's objects that gave the meshes.
 bool ImportInto(const PrivateDir& directory, const ImportRequest& request, model::Model& model,
-                std::vector<std::string>& lines, std::string& failure);
+                std::vector<std::string>& lines, std::string& failure,
+                writers::FileObjects* objects = nullptr);
 
 // The same in a private directory made for it, the boxes printed to
 // `console`.

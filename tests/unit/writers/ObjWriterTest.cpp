@@ -178,6 +178,42 @@ TEST(ObjWriter, BlanksAndControlCharactersInNamesBecomeUnderscores) {
   EXPECT_EQ(model.meshes[0].name, "Object 0");
 }
 
+TEST(ObjWriter, ObjectsLayoutNamesEachObjectOnceWithAUsemtlPerMeshAndAbsolutePositions) {
+  model::Model model;
+  model.materials.push_back(MakeMaterial("wood", "wood.bmp"));
+  model.materials.push_back(MakeMaterial("metal", "metal.bmp"));
+  model.meshes.push_back(
+      MakeMesh("Object 0", 0, {{5, 0, 0, 0, 1}, {6, 0, 0, 1, 1}}, {{{0, 1, 1}}}));
+  model.meshes.push_back(MakeMesh("Object 1", 1, {{5, 1, 0, 0, 0}}, {{{0, 0, 0}}}));
+  model.meshes.push_back(MakeMesh("Object 2", 0, {{0, 0, 2, 0.5f, 0}}, {{{0, 0, 0}}}));
+  writers::FileObject door, chimney;
+  door.name = "door left";
+  door.origin[0] = 5;
+  door.meshes = {0, 1};
+  chimney.number = 3;
+  chimney.name = "chimney";
+  chimney.meshes = {2};
+  const writers::FileObjects objects = {door, chimney};
+  EXPECT_EQ(writers::ObjText(model, "m.mtl", &objects),
+            "mtllib m.mtl\n"
+            "o door_left\n"
+            "usemtl wood\n"
+            "v 5 0 0\n"
+            "v 6 0 0\n"
+            "vt 0 1\n"
+            "vt 1 1\n"
+            "f 1/1 2/2 2/2\n"
+            "usemtl metal\n"
+            "v 5 1 0\n"
+            "vt 0 0\n"
+            "f 3/3 3/3 3/3\n"
+            "o chimney\n"
+            "usemtl wood\n"
+            "v 0 0 2\n"
+            "vt 0.5 0\n"
+            "f 4/4 4/4 4/4\n");
+}
+
 TEST(ObjWriter, EmptyModelIsTheMtllibLineAlone) {
   model::Model model;
   EXPECT_EQ(writers::ObjText(model, "empty.mtl"), "mtllib empty.mtl\n");

@@ -93,6 +93,14 @@ function span(className, text) {
   return element;
 }
 
+// `name` with a chance to wrap after each "_", where names of parts
+// ("wheel_front_DEST") break best.
+function breakable(name) {
+  return name
+    .split(/(?<=_)/)
+    .flatMap((part, i) => (i ? [document.createElement('wbr'), part] : [part]));
+}
+
 // An origin as "at 2.5, -1, 4": float noise rounded off.
 function originText(origin) {
   return `at ${origin.map((value) => String(Number(value.toPrecision(6)))).join(', ')}`;
@@ -108,15 +116,17 @@ function countCells(entry) {
 function objectRow(object, toggle) {
   const tr = document.createElement('tr');
   tr.className = 'object';
-  const name = [
-    object.name.trim()
-      ? span('object-name', object.name)
-      : span('object-name unnamed', '(no name)'),
-  ];
+  const name = [toggle];
+  if (object.name.trim()) {
+    const named = span('object-name', '');
+    named.append(...breakable(object.name));
+    name.push(named);
+  } else {
+    name.push(span('object-name unnamed', '(no name)'));
+  }
   if (object.debris) name.push(span('tag', 'debris'));
   const materials = object.meshes.length === 1 ? '1 slot' : `${object.meshes.length} slots`;
   tr.append(
-    cell('shown', toggle),
     cell('name', ...name, span('origin', originText(object.origin))),
     cell('material', materials),
     ...countCells(object),
@@ -129,12 +139,7 @@ function objectRow(object, toggle) {
 function meshRow(mesh, toggle) {
   const tr = document.createElement('tr');
   tr.className = 'slot';
-  tr.append(
-    cell('shown', toggle),
-    cell('name', mesh.name),
-    cell('material', mesh.material),
-    ...countCells(mesh),
-  );
+  tr.append(cell('name', toggle, mesh.name), cell('material', mesh.material), ...countCells(mesh));
   tr.dataset.index = String(mesh.index);
   return tr;
 }

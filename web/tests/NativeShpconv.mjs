@@ -82,15 +82,16 @@ export function objectsOfGlb(bytes) {
 }
 
 // The object list the page must show for `shp`: the objects of shpconv's
-// GLB, whether `shpconv info` takes each for debris, and each mesh named
-// as `--layout plugin` names the host mesh it is. {name, origin, debris,
-// vertices, triangles, meshes: [{name, material, vertices, triangles}]}.
+// GLB, each debris when shpconv leaves it out with --drop-debris, and each
+// mesh named as `--layout plugin` names the host mesh it is. {name,
+// origin, debris, vertices, triangles, meshes: [{name, material,
+// vertices, triangles}]}.
 export function nativeObjectList(shp, dropDebris, workDir) {
   const objects = objectsOfGlb(nativeConversion(shp, dropDebris, workDir).bytes);
   const hostMeshes = meshesOfGlb(nativeConversion(shp, dropDebris, workDir, 'plugin').bytes);
-  const info = spawnSync(shpconv, ['info', '--json', shp], { encoding: 'utf8' });
-  assert.equal(info.status, 0, `shpconv info --json ${shp}: ${info.stderr}`);
-  const fileObjects = JSON.parse(info.stdout).objects;
+  const kept = new Set(
+    objectsOfGlb(nativeConversion(shp, true, workDir).bytes).map((object) => object.number),
+  );
   let next = 0;
   const list = objects.map((object) => {
     const meshes = object.meshes.map((mesh) => {
@@ -101,7 +102,7 @@ export function nativeObjectList(shp, dropDebris, workDir) {
     return {
       name: object.name,
       origin: object.origin,
-      debris: fileObjects[object.number].debris,
+      debris: !kept.has(object.number),
       vertices: meshes.reduce((sum, mesh) => sum + mesh.vertices, 0),
       triangles: meshes.reduce((sum, mesh) => sum + mesh.triangles, 0),
       meshes,

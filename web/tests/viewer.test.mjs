@@ -117,8 +117,17 @@ describe('the viewer page in use', () => {
       });
       assert.equal(await convertFiles(page, [cottage, ...exampleBitmaps]), 'done');
       await page.screenshot({ path: path.join(outputDir, `view-${width}x${height}.png`) });
+      await page.screenshot({
+        path: path.join(outputDir, `page-${width}x${height}.png`),
+        fullPage: true,
+      });
       const view = await page.locator('#view').boundingBox();
       const table = await page.locator('#meshes').boundingBox();
+      // Every column of the list in its side without scrolling.
+      const side = await page
+        .locator('aside')
+        .evaluate((aside) => [aside.scrollWidth, aside.clientWidth]);
+      assert.ok(side[0] <= side[1], `the lists need ${side[0]} px of ${side[1]}`);
       assert.ok(view.width >= 300 && view.height >= 300, JSON.stringify(view));
       assert.ok(view.y >= 0 && view.y + view.height <= height, 'the view is in the first screen');
       if (stacked) {

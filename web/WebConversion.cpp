@@ -40,7 +40,14 @@ std::string MaterialName(const model::Model& model, int index) {
   return writers::TextAsUtf8(model.materials[static_cast<std::size_t>(index)].name);
 }
 
-void Summarise(const model::Model& model, Conversion& result) {
+void Summarise(const model::Model& model, const writers::FileObjects& objects, Conversion& result) {
+  for (const writers::FileObject& object : objects) {
+    result.objects.push_back({object.number,
+                              writers::Latin1AsUtf8(object.name),
+                              {object.origin[0], object.origin[1], object.origin[2]},
+                              object.debris,
+                              object.meshes});
+  }
   for (const model::Mesh& mesh : model.meshes) {
     result.meshes.push_back({writers::TextAsUtf8(mesh.name),
                              MaterialName(model, mesh.materialIndex), mesh.vertices.size(),
@@ -105,15 +112,14 @@ void ConvertOrThrow(const ConversionRequest& request, Conversion& result) {
 
   // Named after the input, as shpconv names it; nothing is written there.
   const fs::path output = inputDir->path() / fs::path(shpName).replace_extension(".glb");
-  fileimport::ExportResult exported =
-      fileimport::ExportModel(model, fileimport::OutputFormat::Glb, output, inputDir->path(),
-                              &objects);
+  fileimport::ExportResult exported = fileimport::ExportModel(model, fileimport::OutputFormat::Glb,
+                                                              output, inputDir->path(), &objects);
   for (const std::string& warning : exported.warnings) {
     result.warnings.push_back(WithoutDirectory(warning, shown));
   }
   result.texturesWanted = exported.texturesWanted;
   result.texturesFound = exported.texturesFound;
-  Summarise(model, result);
+  Summarise(model, objects, result);
   if (!exported.error.empty() || exported.files.size() != 1) {
     result.failure = shpName + ": " + (exported.error.empty() ? "no GLB written" : exported.error);
     return;

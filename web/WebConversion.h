@@ -32,6 +32,15 @@ struct MeshSummary {
   std::size_t triangles = 0;
 };
 
+// An object of the file that gave meshes, in file order.
+struct ObjectSummary {
+  int number = 0;    // its record's number in the object table
+  std::string name;  // its Latin-1 name in UTF-8, as the GLB names it
+  float origin[3] = {0, 0, 0};
+  bool debris = false;
+  std::vector<std::size_t> meshes;  // indices into Conversion::meshes
+};
+
 struct Conversion {
   bool converted = false;                     // the GLB holds the whole model
   std::vector<std::uint8_t> glb;              // empty unless converted
@@ -39,6 +48,7 @@ struct Conversion {
   std::vector<std::string> warnings;          // one line each, about textures
   std::string failure;                        // why the file failed when no message says it
   std::vector<MeshSummary> meshes;
+  std::vector<ObjectSummary> objects;
   std::size_t vertices = 0;
   std::size_t triangles = 0;
   std::size_t materials = 0;

@@ -33,11 +33,20 @@ std::string ResultJson(const web::Conversion& conversion) {
                       {"vertices", mesh.vertices},
                       {"triangles", mesh.triangles}});
   }
+  Json objects = Json::array();
+  for (const web::ObjectSummary& object : conversion.objects) {
+    objects.push_back({{"number", object.number},
+                       {"name", object.name},
+                       {"origin", {object.origin[0], object.origin[1], object.origin[2]}},
+                       {"debris", object.debris},
+                       {"meshes", object.meshes}});
+  }
   const Json result = {{"converted", conversion.converted},
                        {"messages", messages},
                        {"warnings", conversion.warnings},
                        {"failure", conversion.failure},
                        {"meshes", meshes},
+                       {"objects", objects},
                        {"counts",
                         {{"meshes", conversion.meshes.size()},
                          {"vertices", conversion.vertices},

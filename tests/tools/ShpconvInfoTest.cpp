@@ -18,7 +18,8 @@ constexpr const char* kCrateJson =
     "{\"kind\":2,\"recordSize\":0,\"recordCount\":0},"
     "{\"kind\":4,\"recordSize\":32,\"recordCount\":4},"
     "{\"kind\":5,\"recordSize\":80,\"recordCount\":3},"
-    "{\"kind\":6,\"recordSize\":64,\"recordCount\":2}],\"objectTable\":0}\n";
+    "{\"kind\":6,\"recordSize\":64,\"recordCount\":2}],\"objectTable\":0,"
+    "\"objects\":[{\"name\":\"crate\",\"origin\":[10.0,0.0,0.0],\"debris\":false}]}\n";
 
 using ShpconvInfo = ShpconvTest;
 
@@ -59,12 +60,16 @@ TEST_F(ShpconvInfo, JsonNamesTheLastObjectTableOrNull) {
       {"two-tables.shp", twoTables,
        "{\"chunks\":[{\"kind\":1,\"recordSize\":80,\"recordCount\":0},"
        "{\"kind\":7,\"recordSize\":2,\"recordCount\":1},"
-       "{\"kind\":1,\"recordSize\":100,\"recordCount\":0}],\"objectTable\":2}\n"},
+       "{\"kind\":1,\"recordSize\":100,\"recordCount\":0}],\"objectTable\":2,\"objects\":[]}\n"},
       {"no-table.shp", noTable,
-       "{\"chunks\":[{\"kind\":2,\"recordSize\":0,\"recordCount\":0}],\"objectTable\":null}\n"},
+       "{\"chunks\":[{\"kind\":2,\"recordSize\":0,\"recordCount\":0}],\"objectTable\":null,"
+       "\"objects\":[]}\n"},
       {"unusual.shp", unusual,
-       "{\"chunks\":[{\"kind\":64272,\"recordSize\":3,\"recordCount\":1}],\"objectTable\":null}\n"},
-      {"end-marker.shp", {0xFF, 0xFF, 0, 0, 0, 0}, "{\"chunks\":[],\"objectTable\":null}\n"},
+       "{\"chunks\":[{\"kind\":64272,\"recordSize\":3,\"recordCount\":1}],\"objectTable\":null,"
+       "\"objects\":[]}\n"},
+      {"end-marker.shp",
+       {0xFF, 0xFF, 0, 0, 0, 0},
+       "{\"chunks\":[],\"objectTable\":null,\"objects\":[]}\n"},
   };
   for (const auto& c : cases) {
     WriteBytes(c.name, c.bytes);
@@ -93,12 +98,16 @@ TEST_F(ShpconvInfo, TextListsIndexKindNameSizesAndTheObjectTable) {
        "    2  4 (VertexList)             32             4\n"
        "    3  5                          80             3\n"
        "    4  6 (TextureList)            64             2\n"
-       "objectTable: chunk 0\n"},
+       "objectTable: chunk 0\n"
+       "1 object\n"
+       "number  debris  origin                            name\n"
+       "     0  no      10 0 0                            crate\n"},
       {"no-table.shp",
        "no-table.shp: 1 chunk\n"
        "index  kind              record size  record count\n"
        "    0  2 (ObjectStart)             0             0\n"
-       "objectTable: none\n"},
+       "objectTable: none\n"
+       "0 objects\n"},
   };
   for (const auto& c : cases) {
     const ProcessResult result = Shpconv({"info", c.name});

@@ -1,9 +1,9 @@
 # The models QuivermothShp.dll builds under wine against those native
 # shpconv builds from the very same files: the test host imports each
 # comparison fixture through the DLL and writes OBJ/MTL (ModelExport test),
-# shpconv converts the fixture it wrote, and both outputs must be equal byte
-# for byte. Both sides print floats with "%.9g", so equal text means equal
-# single-precision values.
+# shpconv converts the fixture it wrote in the host's view (--layout plugin),
+# and both outputs must be equal byte for byte. Both sides print floats with
+# "%.9g", so equal text means equal single-precision values.
 #   cmake -DEMULATOR=a|b -DHOST=... -DSHPCONV=... -DWORK_DIR=... -P CompareWithNative.cmake
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 if(NOT EXISTS "${SHPCONV}")
@@ -38,7 +38,7 @@ foreach(line IN LISTS cases)
   endif()
   execute_process(
     COMMAND "${SHPCONV}" convert "${exportDir}/${name}.shp" -o "${exportDir}/native/${name}.obj"
-            --force --quiet ${options}
+            --layout plugin --force --quiet ${options}
     RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     string(APPEND failures "${name}: shpconv convert failed (${status})\n")

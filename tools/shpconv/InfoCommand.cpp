@@ -2,14 +2,21 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Console.h"
 #include "InputKind.h"
 #include "PrivateImport.h"
+#include "convert/Debris.h"
+#include "shp/ObjectWalk.h"
 #include "shp/ShpFile.h"
+#include "shp/ShpRecords.h"
+#include "writers/GltfText.h"
 
 namespace shpconv {
 namespace {
@@ -18,10 +25,36 @@ struct ChunkRow {
   long kind, recordSize, recordCount;
 };
 
+struct ObjectRow {
+  std::string name;  // UTF-8
+  float origin[3];
+  bool debris;
+};
+
 struct ChunkListing {
   std::vector<ChunkRow> chunks;
-  long objectTable = -1;  // index in `chunks`, or -1 for none
+  long objectTable = -1;           // index in `chunks`, or -1 for none
+  std::vector<ObjectRow> objects;  // row i is object number i
 };
+
+// The objects as the mesh pass numbers them: each with a vertex list takes
+// the next record of the object table, up to the first that is not there.
+std::vector<ObjectRow> ListObjects(const ShpFile& file) {
+  std::vector<ObjectRow> rows;
+  shp::ObjectWalk walk(file);
+  shp::ObjectLists object;
+  while (walk.Next(object)) {
+    if (!object.vertexList) continue;
+    const std::uint8_t* record =
+        shp::FindObjectRecord(file, static_cast<std::int32_t>(rows.size()));
+    if (!record) break;
+    const std::string_view name = shp::ObjectName(record);
+    ObjectRow row{writers::Latin1AsUtf8(std::string(name)), {}, convert::IsDebrisName(name)};
+    shp::ReadObjectOrigin(record, row.origin);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
 
 ChunkListing ListChunks(const ShpFile& file) {
   ChunkListing listing;
@@ -29,6 +62,7 @@ ChunkListing ListChunks(const ShpFile& file) {
     if (chunk == file.objectTable) listing.objectTable = static_cast<long>(listing.chunks.size());
     listing.chunks.push_back({chunk->kind, chunk->recordSize, chunk->recordCount});
   }
+  listing.objects = ListObjects(file);
   return listing;
 }
 
@@ -47,6 +81,18 @@ const char* KindName(long kind) {
   }
 }
 
+// The double nearest to the shortest decimal that reads back as `value`:
+// JSON shows 1.2 where the float's exact value would show 1.2000000476837158.
+double ShortestDouble(float value) {
+  char text[32];
+  for (int digits = 6; digits < 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(text, nullptr) == value) return std::strtod(text, nullptr);
+  }
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  return std::strtod(text, nullptr);
+}
+
 void PrintJson(const ChunkListing& listing) {
   nlohmann::ordered_json chunks = nlohmann::ordered_json::array();
   for (const ChunkRow& row : listing.chunks) {
@@ -55,6 +101,15 @@ void PrintJson(const ChunkListing& listing) {
   }
   nlohmann::ordered_json root = {{"chunks", chunks}, {"objectTable", nullptr}};
   if (listing.objectTable >= 0) root["objectTable"] = listing.objectTable;
+  nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+  for (const ObjectRow& row : listing.objects) {
+    objects.push_back({{"name", row.name},
+                       {"origin",
+                        {ShortestDouble(row.origin[0]), ShortestDouble(row.origin[1]),
+                         ShortestDouble(row.origin[2])}},
+                       {"debris", row.debris}});
+  }
+  root["objects"] = objects;
   std::printf("%s\n", root.dump().c_str());
 }
 
@@ -73,6 +128,16 @@ void PrintTable(const std::string& input, const ChunkListing& listing) {
     std::printf("objectTable: chunk %ld\n", listing.objectTable);
   } else {
     std::printf("objectTable: none\n");
+  }
+  std::printf("%zu object%s\n", listing.objects.size(), listing.objects.size() == 1 ? "" : "s");
+  if (!listing.objects.empty())
+    std::printf("%6s  %-6s  %-32s  %s\n", "number", "debris", "origin", "name");
+  for (std::size_t i = 0; i < listing.objects.size(); ++i) {
+    const ObjectRow& row = listing.objects[i];
+    char origin[64];
+    std::snprintf(origin, sizeof origin, "%.9g %.9g %.9g", ShortestDouble(row.origin[0]),
+                  ShortestDouble(row.origin[1]), ShortestDouble(row.origin[2]));
+    std::printf("%6zu  %-6s  %-32s  %s\n", i, row.debris ? "yes" : "no", origin, row.name.c_str());
   }
 }
 

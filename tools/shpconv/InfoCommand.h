@@ -1,4 +1,5 @@
-// shpconv info [--json] FILE: the chunk list that the loader builds.
+// shpconv info [--json] FILE: the chunk list that the loader builds, and
+// the objects in it as the import numbers them.
 #pragma once
 
 #include <string>

@@ -22,11 +22,13 @@ int Main(int argc, char** argv) {
   app.set_version_flag("--version", "shpconv " SHP_VERSION, "Print the version and exit");
 
   shpconv::InfoOptions info;
-  CLI::App* infoCommand = app.add_subcommand("info", "List the chunks the loader reads from FILE");
+  CLI::App* infoCommand =
+      app.add_subcommand("info", "List the chunks the loader reads from FILE, and its objects");
   infoCommand->add_flag("--json", info.json,
                         "Print one JSON object: "
                         "{\"chunks\":[{\"kind\":K,\"recordSize\":S,\"recordCount\":C},...],"
-                        "\"objectTable\":I or null}");
+                        "\"objectTable\":I or null,"
+                        "\"objects\":[{\"name\":N,\"origin\":[X,Y,Z],\"debris\":B},...]}");
   infoCommand->add_option("FILE", info.input, "The SHP file, plain or compressed")->required();
 
   shpconv::UnpackOptions unpack;

@@ -18,7 +18,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { nativeConversion, nativeObjectList, shpconv } from './NativeShpconv.mjs';
+import { nativeConversion, nativeObjectList, objectsOfGlb, shpconv } from './NativeShpconv.mjs';
 import {
   convertFiles,
   downloadGlb,
@@ -190,6 +190,82 @@ describe('the viewer page', () => {
     assert.ok((await picture(page)).equals(withoutWalls));
     await object.check();
     assert.ok((await picture(page)).equals(oneMeshHidden));
+    assert.deepEqual(problems, []);
+  });
+
+  test("the module's report lists the objects as shpconv's GLB holds them", async () => {
+    const { page, problems } = await newPage();
+    const shp = path.join(examples, 'cottage.shp');
+    for (const dropDebris of [false, true]) {
+      const native = nativeConversion(shp, dropDebris, workDir);
+      const report = await page.evaluate(
+        async ({ bytes, dropDebris }) => {
+          const { convertShp, loadShpModule } = await import('./ShpModule.js');
+          const module = await loadShpModule();
+          const shp = { name: 'cottage.shp', bytes: new Uint8Array(bytes) };
+          return convertShp(module, { shp, bitmaps: [], dropDebris }).report;
+        },
+        { bytes: [...readFileSync(shp)], dropDebris },
+      );
+      const objects = report.objects.map((object) => ({
+        ...object,
+        origin: object.origin.map(Math.fround),
+      }));
+      const expected = objectsOfGlb(native.bytes).map((object) => ({
+        ...object,
+        origin: object.origin.map(Math.fround),
+      }));
+      assert.deepEqual(objects, expected);
+      assert.deepEqual(
+        report.objects.map((object) => object.name),
+        ['cottage_walls', 'cottage_roof', 'chimney', ...(dropDebris ? [] : ['chimney_dest'])],
+      );
+    }
+    assert.deepEqual(problems, []);
+  });
+
+  test("the module's report lists the objects as shpconv's GLB holds them", async () => {
+    const { page, problems } = await newPage();
+    const shp = path.join(examples, 'cottage.shp');
+    for (const dropDebris of [false, true]) {
+      const report = await page.evaluate(
+        async ({ bytes, dropDebris }) => {
+          const { convertShp, loadShpModule } = await import('./ShpModule.js');
+          const module = await loadShpModule();
+          const shp = { name: 'cottage.shp', bytes: new Uint8Array(bytes) };
+          return convertShp(module, { shp, bitmaps: [], dropDebris }).report;
+        },
+        { bytes: [...readFileSync(shp)], dropDebris },
+      );
+      // Each object's meshes are its primitives, counted on through the nodes.
+      let next = 0;
+      const expected = objectsOfGlb(nativeConversion(shp, dropDebris, workDir).bytes).map(
+        ({ number, name, origin, meshes }) => ({
+          number,
+          name,
+          origin,
+          meshes: meshes.map(() => next++),
+        }),
+      );
+      assert.deepEqual(
+        report.objects.map(({ number, name, origin, meshes }) => ({
+          number,
+          name,
+          origin: origin.map(Math.fround),
+          meshes,
+        })),
+        expected,
+      );
+      assert.deepEqual(
+        report.objects.map(({ name, debris }) => [name, debris]),
+        [
+          ['cottage_walls', false],
+          ['cottage_roof', false],
+          ['chimney', false],
+          ...(dropDebris ? [] : [['chimney_dest', true]]),
+        ],
+      );
+    }
     assert.deepEqual(problems, []);
   });
 

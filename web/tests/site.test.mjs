@@ -197,37 +197,6 @@ describe('the viewer page', () => {
     const { page, problems } = await newPage();
     const shp = path.join(examples, 'cottage.shp');
     for (const dropDebris of [false, true]) {
-      const native = nativeConversion(shp, dropDebris, workDir);
-      const report = await page.evaluate(
-        async ({ bytes, dropDebris }) => {
-          const { convertShp, loadShpModule } = await import('./ShpModule.js');
-          const module = await loadShpModule();
-          const shp = { name: 'cottage.shp', bytes: new Uint8Array(bytes) };
-          return convertShp(module, { shp, bitmaps: [], dropDebris }).report;
-        },
-        { bytes: [...readFileSync(shp)], dropDebris },
-      );
-      const objects = report.objects.map((object) => ({
-        ...object,
-        origin: object.origin.map(Math.fround),
-      }));
-      const expected = objectsOfGlb(native.bytes).map((object) => ({
-        ...object,
-        origin: object.origin.map(Math.fround),
-      }));
-      assert.deepEqual(objects, expected);
-      assert.deepEqual(
-        report.objects.map((object) => object.name),
-        ['cottage_walls', 'cottage_roof', 'chimney', ...(dropDebris ? [] : ['chimney_dest'])],
-      );
-    }
-    assert.deepEqual(problems, []);
-  });
-
-  test("the module's report lists the objects as shpconv's GLB holds them", async () => {
-    const { page, problems } = await newPage();
-    const shp = path.join(examples, 'cottage.shp');
-    for (const dropDebris of [false, true]) {
       const report = await page.evaluate(
         async ({ bytes, dropDebris }) => {
           const { convertShp, loadShpModule } = await import('./ShpModule.js');

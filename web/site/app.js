@@ -11,7 +11,7 @@ import { zipSync } from 'fflate';
 
 import { startConverter } from './converter.js';
 import { addBitmaps, droppedFiles, pickedFiles, sortFiles } from './inputFiles.js';
-import { renderMeshList } from './meshList.js';
+import { meshKey, objectEntries, objectKey, renderMeshList } from './meshList.js';
 import { renderModelList } from './modelList.js';
 import { failureReason, reportLines, summaryText } from './reportText.js';
 import { Viewer } from './viewer.js';
@@ -21,7 +21,7 @@ const byId = (id) => document.getElementById(id);
 const picker = byId('files');
 const folderPicker = byId('folder');
 const dropDebris = byId('drop-debris');
-const meshRows = document.querySelector('#meshes tbody');
+const meshTable = byId('meshes');
 const summary = byId('summary');
 const messages = byId('messages');
 const statusLine = byId('status');
@@ -46,7 +46,8 @@ let converterReady = false;
 let unavailable = null; // why the converter cannot be loaded
 // The models given together: {models, notes, archiveName}; each model as
 // sortFiles gives it, with state ("waiting", "converting", "done",
-// "failed"), result ({report, glb, milliseconds}) and hidden (mesh keys).
+// "failed"), result ({report, glb, milliseconds}) and hidden (the keys of
+// the objects and meshes hidden; see objectEntries).
 let batch = null;
 let shownIndex = 0;
 let displayed = null; // the model the view and lists show
@@ -132,6 +133,7 @@ function failedReport(model, text) {
     warnings: [],
     failure: `${model.name}: ${text}`,
     meshes: [],
+    objects: [],
     counts: {},
   };
 }
@@ -176,14 +178,15 @@ function batchStatus() {
 
 function clearModel() {
   hideDownload();
-  meshRows.replaceChildren();
+  renderMeshList(meshTable, [], {});
   summary.textContent = '';
   viewer?.clear();
   displayed = null;
 }
 
 // Shows `model`'s conversion: in the view (keeping the camera and hidden
-// meshes when it is the model already shown), the lists and the title.
+// objects and meshes when it is the model already shown), the lists and
+// the title.
 async function display(model) {
   const token = ++latestDisplay;
   const { report, glb } = model.result;
@@ -213,17 +216,22 @@ async function display(model) {
   }
   if (token !== latestDisplay) return;
   displayed = model;
-  const keys = renderMeshList(meshRows, report.meshes, {
-    isHidden: (key) => model.hidden.has(key),
-    onToggle(index, key, visible) {
-      if (visible) model.hidden.delete(key);
-      else model.hidden.add(key);
-      viewer?.setMeshVisible(index, visible);
+  const objects = objectEntries(report);
+  const hidden = model.hidden;
+  const applyHidden = () =>
+    viewer?.setPartsVisible(
+      (object, primitive) =>
+        !hidden.has(objectKey(object)) && !hidden.has(meshKey(object, primitive)),
+    );
+  renderMeshList(meshTable, objects, {
+    isHidden: (key) => hidden.has(key),
+    onToggle(key, visible) {
+      if (visible) hidden.delete(key);
+      else hidden.add(key);
+      applyHidden();
     },
   });
-  keys.forEach((key, index) => {
-    if (model.hidden.has(key)) viewer?.setMeshVisible(index, false);
-  });
+  applyHidden();
   summary.textContent = summaryText(report.counts);
   showMessages(lines);
   offerDownload(model);

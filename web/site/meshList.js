@@ -1,7 +1,9 @@
-// The list of what the model holds, each entry with a checkbox that shows
-// or hides it. The checkbox is named "Show NAME" after its own entry, so
-// that every one is told apart by a screen reader; entries that hold
-// others (a model's objects, later) take the same toggle.
+// The list of what the model holds: its objects as the file names them,
+// each with the meshes the import made of it (one per texture slot) under
+// it, and a checkbox on every row. Hiding an object hides all of its
+// meshes; a mesh's own checkbox keeps its state meanwhile. Every checkbox
+// is named "Show NAME" after its own row, and no two alike, so that a
+// screen reader tells them apart.
 import { formatCount } from './reportText.js';
 
 // A name for what has none, so that no checkbox is named "Show ".
@@ -19,51 +21,152 @@ export function visibilityToggle(name, checked, onChange) {
   return toggle;
 }
 
-// A key for each mesh that stays the same when the model is converted
-// again (debris left out or kept, textures added): its name and how many
-// meshes of that name come before it.
-export function meshKeys(meshes) {
-  const seen = new Map();
-  return meshes.map((mesh) => {
-    const count = seen.get(mesh.name) || 0;
-    seen.set(mesh.name, count + 1);
-    return `${mesh.name}\u0000${count}`;
+// `names` made unique in order: a name met before gets " (2)", " (3)", …
+// after it, the first number that makes it new.
+function uniqueNames(names) {
+  const used = new Set();
+  return names.map((name) => {
+    let unique = name;
+    for (let n = 2; used.has(unique); ++n) unique = `${name} (${n})`;
+    used.add(unique);
+    return unique;
   });
 }
 
-function row(cells) {
+// The keys of object `number` and of primitive `primitive` of its node.
+export const objectKey = (number) => String(number);
+export const meshKey = (number, primitive) => `${number}/${primitive}`;
+
+// The objects of `report` (the module's) that got meshes, in file order,
+// each {key, number, name, label, origin, debris, vertices, triangles,
+// meshes}, each of its meshes {key, index, name, label, material,
+// vertices, triangles}. Mesh p of an object is primitive p of the object's
+// glTF node. Keys stay the same when the file is converted again (debris
+// left out or kept, textures added): an object's number counts every
+// object of the file, debris or not.
+export function objectEntries(report) {
+  const objects = (report.objects || [])
+    .filter((object) => object.meshes.length > 0)
+    .map((object) => {
+      const meshes = object.meshes.map((index, primitive) => {
+        const mesh = report.meshes[index];
+        return {
+          key: meshKey(object.number, primitive),
+          index,
+          name: mesh.name,
+          label: shownName(mesh.name, `mesh ${index + 1}`),
+          material: mesh.material,
+          vertices: mesh.vertices,
+          triangles: mesh.triangles,
+        };
+      });
+      return {
+        key: objectKey(object.number),
+        number: object.number,
+        name: object.name,
+        label: shownName(object.name, `object ${object.number} (no name)`),
+        origin: object.origin,
+        debris: object.debris,
+        vertices: meshes.reduce((sum, mesh) => sum + mesh.vertices, 0),
+        triangles: meshes.reduce((sum, mesh) => sum + mesh.triangles, 0),
+        meshes,
+      };
+    });
+  const rows = objects.flatMap((object) => [object, ...object.meshes]);
+  uniqueNames(rows.map((row) => row.label)).forEach((label, i) => {
+    rows[i].label = label;
+  });
+  return objects;
+}
+
+function cell(className, ...content) {
+  const td = document.createElement('td');
+  td.className = className;
+  td.append(...content);
+  return td;
+}
+
+function span(className, text) {
+  const element = document.createElement('span');
+  element.className = className;
+  element.textContent = text;
+  return element;
+}
+
+// `name` with a chance to wrap after each "_", where names of parts
+// ("wheel_front_DEST") break best.
+function breakable(name) {
+  return name
+    .split(/(?<=_)/)
+    .flatMap((part, i) => (i ? [document.createElement('wbr'), part] : [part]));
+}
+
+// An origin as "at 2.5, -1, 4": float noise rounded off.
+function originText(origin) {
+  return `at ${origin.map((value) => String(Number(value.toPrecision(6)))).join(', ')}`;
+}
+
+function countCells(entry) {
+  return [
+    cell('vertices', formatCount(entry.vertices)),
+    cell('triangles', formatCount(entry.triangles)),
+  ];
+}
+
+function objectRow(object, toggle) {
   const tr = document.createElement('tr');
-  for (const [className, content] of cells) {
-    const cell = document.createElement('td');
-    cell.className = className;
-    cell.append(content);
-    tr.append(cell);
+  tr.className = 'object';
+  const name = [toggle];
+  if (object.name.trim()) {
+    const named = span('object-name', '');
+    named.append(...breakable(object.name));
+    name.push(named);
+  } else {
+    name.push(span('object-name unnamed', '(no name)'));
   }
+  if (object.debris) name.push(span('tag', 'debris'));
+  const materials = object.meshes.length === 1 ? '1 slot' : `${object.meshes.length} slots`;
+  tr.append(
+    cell('name', ...name, span('origin', originText(object.origin))),
+    cell('material', materials),
+    ...countCells(object),
+  );
+  tr.dataset.object = String(object.number);
+  tr.dataset.origin = object.origin.join(' ');
   return tr;
 }
 
-// Fills `tbody` with one row per mesh of `meshes` (the report's). Each row
-// carries data-index (the mesh's index, glTF node i) and its checkbox
-// starts unchecked where `isHidden(key)`; `onToggle(index, key, visible)`.
-export function renderMeshList(tbody, meshes, { isHidden, onToggle }) {
-  const keys = meshKeys(meshes);
-  tbody.replaceChildren(
-    ...meshes.map((mesh, index) => {
-      const key = keys[index];
-      const name = shownName(mesh.name, `mesh ${index + 1}`);
-      const toggle = visibilityToggle(name, !isHidden(key), (visible) =>
-        onToggle(index, key, visible),
-      );
-      const tr = row([
-        ['shown', toggle],
-        ['name', mesh.name],
-        ['material', mesh.material],
-        ['vertices', formatCount(mesh.vertices)],
-        ['triangles', formatCount(mesh.triangles)],
-      ]);
-      tr.dataset.index = String(index);
-      return tr;
-    }),
-  );
-  return keys;
+function meshRow(mesh, toggle) {
+  const tr = document.createElement('tr');
+  tr.className = 'slot';
+  tr.append(cell('name', toggle, mesh.name), cell('material', mesh.material), ...countCells(mesh));
+  tr.dataset.index = String(mesh.index);
+  return tr;
+}
+
+// Fills `table` with one row group per object of `objects` (objectEntries'):
+// the object's row, then one row per mesh. A checkbox starts unchecked
+// where `isHidden(key)`; `onToggle(key, visible)` when one is turned.
+export function renderMeshList(table, objects, { isHidden, onToggle }) {
+  for (const group of table.querySelectorAll('tbody')) group.remove();
+  for (const object of objects) {
+    const group = document.createElement('tbody');
+    group.classList.toggle('object-hidden', isHidden(object.key));
+    const toggle = visibilityToggle(object.label, !isHidden(object.key), (visible) => {
+      group.classList.toggle('object-hidden', !visible);
+      onToggle(object.key, visible);
+    });
+    group.append(
+      objectRow(object, toggle),
+      ...object.meshes.map((mesh) =>
+        meshRow(
+          mesh,
+          visibilityToggle(mesh.label, !isHidden(mesh.key), (visible) =>
+            onToggle(mesh.key, visible),
+          ),
+        ),
+      ),
+    );
+    table.append(group);
+  }
 }

@@ -33,6 +33,27 @@ function untexturedColour(index) {
   return new Color().setHSL((index * 0.618034) % 1, 0.45, 0.62);
 }
 
+// The drawn meshes of a model in the objects layout, each {object,
+// primitive, mesh}: SHP object `object` (its node's extras.shpObject) and
+// primitive `primitive` of the node's glTF mesh, drawn by the three.js
+// mesh `mesh`. One primitive is its node itself in three.js, several are
+// the node's children; the loader's associations tell both apart.
+function objectParts(gltf) {
+  const objectOfMesh = new Map();
+  for (const node of gltf.parser.json.nodes || []) {
+    if (node.mesh !== undefined && Number.isInteger(node.extras?.shpObject))
+      objectOfMesh.set(node.mesh, node.extras.shpObject);
+  }
+  const parts = [];
+  gltf.scene.traverse((mesh) => {
+    if (!mesh.isMesh) return;
+    const link = gltf.parser.associations.get(mesh);
+    if (!link || !objectOfMesh.has(link.meshes)) return;
+    parts.push({ object: objectOfMesh.get(link.meshes), primitive: link.primitives, mesh });
+  });
+  return parts;
+}
+
 export class Viewer {
   constructor(container) {
     this.container = container;
@@ -63,7 +84,7 @@ export class Viewer {
     this.controls.addEventListener('change', () => this.render());
     container.addEventListener('keydown', (event) => this.onKey(event));
     this.model = null;
-    this.meshes = [];
+    this.parts = [];
     new ResizeObserver(() => this.resize()).observe(container);
     this.resize();
   }
@@ -91,22 +112,7 @@ export class Viewer {
     this.model = gltf.scene;
     this.colourUntextured(gltf);
     this.scene.add(this.model);
-    // The import's meshes are the glTF primitives in node order (a node per
-    // object, a primitive per mesh of it): the mesh list toggles them so.
-    // three.js makes the node itself the mesh of a single primitive, and
-    // gives a node of several primitives one child each, in their order.
-    const json = gltf.parser.json;
-    const nodeList = json.nodes || [];
-    const nodes = await Promise.all(
-      nodeList.map((_, i) => gltf.parser.getDependency('node', i)),
-    );
-    this.meshes = [];
-    nodeList.forEach((node, i) => {
-      if (node.mesh === undefined) return;
-      const count = json.meshes[node.mesh].primitives.length;
-      if (count === 1) this.meshes.push(nodes[i]);
-      else this.meshes.push(...nodes[i].children.slice(0, count));
-    });
+    this.parts = objectParts(gltf);
     this.setWireframe(this.wireframe);
     this.placeGuides();
     if (keepCamera && hadModel) this.render();
@@ -137,15 +143,16 @@ export class Viewer {
       }
     });
     this.model = null;
-    this.meshes = [];
+    this.parts = [];
     this.removeGuides();
     this.render();
   }
 
-  setMeshVisible(index, visible) {
-    const mesh = this.meshes[index];
-    if (!mesh) return;
-    mesh.visible = visible;
+  // Shows the primitives for which `isVisible(object, primitive)` holds
+  // and hides the others.
+  setPartsVisible(isVisible) {
+    for (const { object, primitive, mesh } of this.parts)
+      mesh.visible = isVisible(object, primitive);
     this.render();
   }
 

@@ -1,6 +1,6 @@
 // What native shpconv makes of a file, for the page's tests to compare
-// with: its GLB, summary line and messages, the meshes a GLB holds, and
-// the files of a .zip.
+// with: its GLB, summary line and messages, the objects and meshes a GLB
+// holds, the object list the page must show, and the files of a .zip.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -13,13 +13,16 @@ export const shpconv = process.env.SHPCONV || path.join(repoRoot, 'build/tools/s
 
 const numbers = new Intl.NumberFormat('en-US');
 
-// shpconv's GLB of `shp` with its summary and the lines it printed, in the
-// page's words: without "shpconv: ", with files named without the input's
-// directory, as the page knows no directory, and with the summary's counts
-// in thousands as the page writes them.
-export function nativeConversion(shp, dropDebris, workDir) {
+// shpconv's GLB of `shp` (in `layout`, shpconv's default unless given)
+// with its summary and the lines it printed, in the page's words: without
+// "shpconv: ", with files named without the input's directory, as the page
+// knows no directory, and with the summary's counts in thousands as the
+// page writes them.
+export function nativeConversion(shp, dropDebris, workDir, layout = null) {
   const output = path.join(workDir, path.basename(shp, '.shp') + '.glb');
-  const args = ['convert', shp, '-o', output, '--force', ...(dropDebris ? ['--drop-debris'] : [])];
+  const args = ['convert', shp, '-o', output, '--force'];
+  if (dropDebris) args.push('--drop-debris');
+  if (layout) args.push('--layout', layout);
   const run = spawnSync(shpconv, args, { encoding: 'utf8' });
   assert.equal(run.status, 0, `shpconv ${args.join(' ')}: ${run.stderr}`);
   const lines = run.stderr.trimEnd().split('\n');
@@ -40,38 +43,73 @@ function gltfOfGlb(bytes) {
   return JSON.parse(bytes.subarray(20, 20 + jsonLength).toString('utf8'));
 }
 
-// The GLB's primitives in node order (a node per object, a primitive per
-// mesh of the import, "Object i"), with material, vertices and triangles,
-// read from the GLB itself.
-export function meshesOfGlb(bytes) {
-  const gltf = gltfOfGlb(bytes);
-  const primitives = gltf.nodes.flatMap((node) =>
-    node.mesh === undefined ? [] : gltf.meshes[node.mesh].primitives,
-  );
-  return primitives.map((primitive, index) => ({
-    name: `Object ${index}`,
+function primitiveSummary(gltf, primitive) {
+  return {
     material: primitive.material !== undefined ? gltf.materials[primitive.material].name : '',
     vertices: gltf.accessors[primitive.attributes.POSITION].count,
     triangles: gltf.accessors[primitive.indices].count / 3,
+  };
+}
+
+// Each glTF node's name, material, vertices and triangles, read from a GLB
+// of the plugin layout (a node per host mesh).
+export function meshesOfGlb(bytes) {
+  const gltf = gltfOfGlb(bytes);
+  return gltf.nodes.map((node) => {
+    const primitive = node.mesh === undefined ? null : gltf.meshes[node.mesh].primitives[0];
+    const material =
+      primitive && primitive.material !== undefined ? gltf.materials[primitive.material].name : '';
+    return {
+      name: node.name,
+      material: primitive ? material : '',
+      vertices: primitive ? gltf.accessors[primitive.attributes.POSITION].count : 0,
+      triangles: primitive ? gltf.accessors[primitive.indices].count / 3 : 0,
+    };
+  });
+}
+
+// Each node of a GLB of the objects layout: {number, name, origin, meshes},
+// its meshes the primitives of its glTF mesh, each {material, vertices,
+// triangles}; the origin's numbers as 32-bit floats, as the file has them.
+export function objectsOfGlb(bytes) {
+  const gltf = gltfOfGlb(bytes);
+  return gltf.nodes.map((node) => ({
+    number: node.extras.shpObject,
+    name: node.name,
+    origin: (node.translation || [0, 0, 0]).map(Math.fround),
+    meshes: gltf.meshes[node.mesh].primitives.map((primitive) => primitiveSummary(gltf, primitive)),
   }));
 }
 
-// The objects as the module's report lists them, read from the GLB: each
-// node's name, number, origin and the indices of its primitives' meshes.
-export function objectsOfGlb(bytes) {
-  const gltf = gltfOfGlb(bytes);
+// The object list the page must show for `shp`: the objects of shpconv's
+// GLB, each debris when shpconv leaves it out with --drop-debris, and each
+// mesh named as `--layout plugin` names the host mesh it is. {name,
+// origin, debris, vertices, triangles, meshes: [{name, material,
+// vertices, triangles}]}.
+export function nativeObjectList(shp, dropDebris, workDir) {
+  const objects = objectsOfGlb(nativeConversion(shp, dropDebris, workDir).bytes);
+  const hostMeshes = meshesOfGlb(nativeConversion(shp, dropDebris, workDir, 'plugin').bytes);
+  const kept = new Set(
+    objectsOfGlb(nativeConversion(shp, true, workDir).bytes).map((object) => object.number),
+  );
   let next = 0;
-  return gltf.nodes.map((node) => {
-    const count = node.mesh === undefined ? 0 : gltf.meshes[node.mesh].primitives.length;
-    const meshes = Array.from({ length: count }, () => next++);
+  const list = objects.map((object) => {
+    const meshes = object.meshes.map((mesh) => {
+      const { name, ...host } = hostMeshes[next++];
+      assert.deepEqual(mesh, host, `${object.name}: primitive and host mesh ${name} differ`);
+      return { name, ...mesh };
+    });
     return {
-      number: node.extras.shpObject,
-      name: node.name,
-      origin: node.translation || [0, 0, 0],
-      debris: /dest$/i.test(node.name),
+      name: object.name,
+      origin: object.origin,
+      debris: !kept.has(object.number),
+      vertices: meshes.reduce((sum, mesh) => sum + mesh.vertices, 0),
+      triangles: meshes.reduce((sum, mesh) => sum + mesh.triangles, 0),
       meshes,
     };
   });
+  assert.equal(next, hostMeshes.length, 'host meshes left over');
+  return list;
 }
 
 // The files of a .zip as a Map(name -> Buffer), read from its central

@@ -147,19 +147,38 @@ export function siteBuilt() {
   );
 }
 
-// The mesh list as the page shows it, its counts read back as numbers.
-export function meshList(page) {
-  return page.$$eval('#meshes tbody tr', (rows) =>
-    rows.map((row) => {
-      const count = (name) => Number(row.querySelector(name).textContent.replaceAll(',', ''));
+// The object list as the page shows it: each object {name, origin,
+// debris, vertices, triangles, meshes}, each of its meshes {name,
+// material, vertices, triangles}; counts read back as numbers, the origin
+// as 32-bit floats.
+export function objectList(page) {
+  return page.$$eval('#meshes tbody', (groups) =>
+    groups.map((group) => {
+      const count = (row, name) => Number(row.querySelector(name).textContent.replaceAll(',', ''));
+      const head = group.querySelector('tr.object');
+      const name = head.querySelector('.object-name');
       return {
-        name: row.querySelector('.name').textContent,
-        material: row.querySelector('.material').textContent,
-        vertices: count('.vertices'),
-        triangles: count('.triangles'),
+        name: name.classList.contains('unnamed') ? '' : name.textContent,
+        origin: head.dataset.origin.split(' ').map((value) => Math.fround(Number(value))),
+        debris: Boolean(head.querySelector('.tag')),
+        vertices: count(head, '.vertices'),
+        triangles: count(head, '.triangles'),
+        meshes: [...group.querySelectorAll('tr.slot')].map((row) => ({
+          name: row.querySelector('.name').textContent,
+          material: row.querySelector('.material').textContent,
+          vertices: count(row, '.vertices'),
+          triangles: count(row, '.triangles'),
+        })),
       };
     }),
   );
+}
+
+// The row group of the object named `name` in the list.
+export function objectRows(page, name) {
+  return page.locator('#meshes tbody').filter({
+    has: page.locator('tr.object .object-name').getByText(name, { exact: true }),
+  });
 }
 
 export function messageLines(page) {

@@ -1,7 +1,8 @@
 // The viewer page in headless Chromium against native shpconv: the same
-// files converted on the page and by shpconv give the same GLB bytes, mesh
-// list, counts and messages; refusals, late bitmaps, dropped files, hidden
-// meshes and a long session behave as a user needs them to.
+// files converted on the page and by shpconv give the same GLB bytes,
+// object list, counts and messages; refusals, late bitmaps, dropped files,
+// hidden objects and meshes and a long session behave as a user needs
+// them to.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import {
@@ -17,14 +18,15 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { meshesOfGlb, nativeConversion, objectsOfGlb, shpconv } from './NativeShpconv.mjs';
+import { nativeConversion, nativeObjectList, objectsOfGlb, shpconv } from './NativeShpconv.mjs';
 import {
   convertFiles,
   downloadGlb,
   dropFiles,
   launchChromium,
-  meshList,
   messageLines,
+  objectList,
+  objectRows,
   openSite,
   repoRoot,
   siteDir,
@@ -38,10 +40,17 @@ const exampleBitmaps = readdirSync(examples)
   .filter((name) => name.endsWith('.bmp'))
   .map((name) => path.join(examples, name));
 const largePacked = path.join(benchDir, 'large-packed.shp');
+const testModels =
+  process.env.SHP_WEB_TEST_MODELS || path.join(repoRoot, 'build-web/web/test-models');
+const parts = path.join(testModels, 'parts.shp');
 
 const notShpMessage =
   "Something went wrong...: The file you attempted to load doesn't appear to be a compressed or " +
   'uncompressed SHP file!';
+
+function picture(page) {
+  return page.locator('#view canvas').screenshot();
+}
 
 let server;
 let browser;
@@ -58,7 +67,7 @@ async function newPage() {
 async function assertLikeNative(page, shp, dropDebris) {
   const native = nativeConversion(shp, dropDebris, workDir);
   assert.equal(await page.getAttribute('body', 'data-state'), 'done');
-  assert.deepEqual(await meshList(page), meshesOfGlb(native.bytes));
+  assert.deepEqual(await objectList(page), nativeObjectList(shp, dropDebris, workDir));
   assert.equal(await page.textContent('#summary'), native.summary);
   assert.deepEqual(await messageLines(page), native.messages);
   const saved = await downloadGlb(page);
@@ -73,7 +82,7 @@ describe('the viewer page', () => {
       `no site in ${siteDir}: build the web preset`,
     );
     assert.ok(existsSync(shpconv), `no ${shpconv}: build the native tools`);
-    for (const input of [largePacked, path.join(benchDir, 'large.shp')]) {
+    for (const input of [largePacked, path.join(benchDir, 'large.shp'), parts]) {
       assert.ok(existsSync(input), `no ${input} (SHP_BENCH_DIR)`);
     }
     workDir = mkdtempSync(path.join(os.tmpdir(), 'shp-web-test-'));
@@ -102,6 +111,7 @@ describe('the viewer page', () => {
       shp: largePacked,
       bitmaps: [],
     },
+    { label: 'the model of named parts', shp: parts, bitmaps: [] },
   ];
   for (const model of models) {
     for (const dropDebris of [false, true]) {
@@ -115,6 +125,9 @@ describe('the viewer page', () => {
           'done',
         );
         await assertLikeNative(page, model.shp, dropDebris);
+        // Debris goes whole or not at all.
+        const debris = (await objectList(page)).filter((object) => object.debris);
+        if (dropDebris) assert.deepEqual(debris, []);
         assert.deepEqual(problems, []);
       });
     }
@@ -127,18 +140,56 @@ describe('the viewer page', () => {
       'done',
     );
     await page.screenshot({ path: path.join(outputDir, 'cottage.png') });
-    const shown = await page.locator('#view canvas').screenshot();
-    const rows = await meshList(page);
-    const largest = rows.reduce(
-      (best, row, i) => (row.triangles > rows[best].triangles ? i : best),
-      0,
-    );
-    const toggle = page.locator(`#meshes tbody tr[data-index="${largest}"] input[type=checkbox]`);
+    const shown = await picture(page);
+    const meshes = (await objectList(page)).flatMap((object) => object.meshes);
+    const largest = meshes.reduce((best, mesh) => (mesh.triangles > best.triangles ? mesh : best));
+    const toggle = page.getByRole('checkbox', { name: `Show ${largest.name}`, exact: true });
     await toggle.uncheck();
-    const hidden = await page.locator('#view canvas').screenshot();
+    const hidden = await picture(page);
     assert.ok(!hidden.equals(shown), 'hiding the largest mesh changed nothing in the view');
     await toggle.check();
-    assert.ok(!(await page.locator('#view canvas').screenshot()).equals(hidden));
+    assert.ok((await picture(page)).equals(shown));
+    assert.deepEqual(problems, []);
+  });
+
+  // The walls are two meshes, one per texture slot: hiding the object is
+  // hiding both, and the meshes keep their own checkboxes meanwhile.
+  test('hiding an object hides all of its meshes, and only those', async () => {
+    const { page, problems } = await newPage();
+    assert.equal(
+      await convertFiles(page, [path.join(examples, 'cottage.shp'), ...exampleBitmaps]),
+      'done',
+    );
+    const walls = objectRows(page, 'cottage_walls');
+    const object = walls.locator('tr.object input[type=checkbox]');
+    const meshes = walls.locator('tr.slot input[type=checkbox]');
+    assert.equal(await meshes.count(), 2);
+    const shown = await picture(page);
+
+    await object.uncheck();
+    const withoutWalls = await picture(page);
+    assert.ok(!withoutWalls.equals(shown), 'hiding the walls changed nothing');
+    assert.deepEqual(await meshes.evaluateAll((boxes) => boxes.map((box) => box.checked)), [
+      true,
+      true,
+    ]);
+    await object.check();
+    assert.ok((await picture(page)).equals(shown));
+
+    await meshes.nth(0).uncheck();
+    const oneMeshHidden = await picture(page);
+    assert.ok(!oneMeshHidden.equals(shown) && !oneMeshHidden.equals(withoutWalls));
+    await meshes.nth(1).uncheck();
+    assert.ok(
+      (await picture(page)).equals(withoutWalls),
+      'both meshes hidden is the object hidden',
+    );
+    // Shown again, the object shows what its meshes' checkboxes say.
+    await object.uncheck();
+    await meshes.nth(1).check();
+    assert.ok((await picture(page)).equals(withoutWalls));
+    await object.check();
+    assert.ok((await picture(page)).equals(oneMeshHidden));
     assert.deepEqual(problems, []);
   });
 
@@ -146,7 +197,6 @@ describe('the viewer page', () => {
     const { page, problems } = await newPage();
     const shp = path.join(examples, 'cottage.shp');
     for (const dropDebris of [false, true]) {
-      const native = nativeConversion(shp, dropDebris, workDir);
       const report = await page.evaluate(
         async ({ bytes, dropDebris }) => {
           const { convertShp, loadShpModule } = await import('./ShpModule.js');
@@ -156,18 +206,33 @@ describe('the viewer page', () => {
         },
         { bytes: [...readFileSync(shp)], dropDebris },
       );
-      const objects = report.objects.map((object) => ({
-        ...object,
-        origin: object.origin.map(Math.fround),
-      }));
-      const expected = objectsOfGlb(native.bytes).map((object) => ({
-        ...object,
-        origin: object.origin.map(Math.fround),
-      }));
-      assert.deepEqual(objects, expected);
+      // Each object's meshes are its primitives, counted on through the nodes.
+      let next = 0;
+      const expected = objectsOfGlb(nativeConversion(shp, dropDebris, workDir).bytes).map(
+        ({ number, name, origin, meshes }) => ({
+          number,
+          name,
+          origin,
+          meshes: meshes.map(() => next++),
+        }),
+      );
       assert.deepEqual(
-        report.objects.map((object) => object.name),
-        ['cottage_walls', 'cottage_roof', 'chimney', ...(dropDebris ? [] : ['chimney_dest'])],
+        report.objects.map(({ number, name, origin, meshes }) => ({
+          number,
+          name,
+          origin: origin.map(Math.fround),
+          meshes,
+        })),
+        expected,
+      );
+      assert.deepEqual(
+        report.objects.map(({ name, debris }) => [name, debris]),
+        [
+          ['cottage_walls', false],
+          ['cottage_roof', false],
+          ['chimney', false],
+          ...(dropDebris ? [] : [['chimney_dest', true]]),
+        ],
       );
     }
     assert.deepEqual(problems, []);
@@ -210,7 +275,7 @@ describe('the viewer page', () => {
       (await messageLines(page)).join('\n'),
     );
     assert.equal(await page.isVisible('#download'), false);
-    assert.deepEqual(await meshList(page), []);
+    assert.deepEqual(await objectList(page), []);
     assert.deepEqual(problems, []);
   });
 
@@ -263,9 +328,7 @@ describe('the viewer page', () => {
         return {
           outcomes,
           filesLeft,
-          sha256: [...new Uint8Array(digest)]
-            .map((b) => b.toString(16).padStart(2, '0'))
-            .join(''),
+          sha256: [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join(''),
         };
       },
       { name: path.basename(shp), bytes: [...readFileSync(shp)] },

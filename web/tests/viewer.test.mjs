@@ -9,14 +9,15 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { filesOfZip, meshesOfGlb, nativeConversion } from './NativeShpconv.mjs';
+import { filesOfZip, nativeConversion, nativeObjectList } from './NativeShpconv.mjs';
 import {
   afterConversion,
   convertFiles,
   downloadGlb,
   dropPaths,
   launchChromium,
-  meshList,
+  objectList,
+  objectRows,
   openSite,
   repoRoot,
   siteDir,
@@ -30,6 +31,9 @@ const bitmapNames = readdirSync(examples).filter((name) => name.endsWith('.bmp')
 const exampleBitmaps = bitmapNames.map((name) => path.join(examples, name));
 const cottage = path.join(examples, 'cottage.shp');
 const packedCottage = path.join(examples, 'cottage-packed.shp');
+const testModels =
+  process.env.SHP_WEB_TEST_MODELS || path.join(repoRoot, 'build-web/web/test-models');
+const parts = path.join(testModels, 'parts.shp');
 const notShpText =
   "Something went wrong...: The file you attempted to load doesn't appear to be a compressed or " +
   'uncompressed SHP file!';
@@ -113,8 +117,17 @@ describe('the viewer page in use', () => {
       });
       assert.equal(await convertFiles(page, [cottage, ...exampleBitmaps]), 'done');
       await page.screenshot({ path: path.join(outputDir, `view-${width}x${height}.png`) });
+      await page.screenshot({
+        path: path.join(outputDir, `page-${width}x${height}.png`),
+        fullPage: true,
+      });
       const view = await page.locator('#view').boundingBox();
       const table = await page.locator('#meshes').boundingBox();
+      // Every column of the list in its side without scrolling.
+      const side = await page
+        .locator('aside')
+        .evaluate((aside) => [aside.scrollWidth, aside.clientWidth]);
+      assert.ok(side[0] <= side[1], `the lists need ${side[0]} px of ${side[1]}`);
       assert.ok(view.width >= 300 && view.height >= 300, JSON.stringify(view));
       assert.ok(view.y >= 0 && view.y + view.height <= height, 'the view is in the first screen');
       if (stacked) {
@@ -228,16 +241,87 @@ describe('the viewer page in use', () => {
     });
   }
 
-  test('the view and each checkbox are named, and the keyboard turns the view', async () => {
+  // Each object's checkbox, then its meshes' ("Object N" as the host names
+  // them), in the list's order. In the parts, a second "chimney", an object
+  // named like a mesh and one without a name.
+  const checkboxNames = [
+    {
+      label: 'the cottage',
+      files: [cottage, ...exampleBitmaps],
+      dropDebris: false,
+      names: [
+        ['cottage_walls', 'Object 0', 'Object 1'],
+        ['cottage_roof', 'Object 2', 'Object 3'],
+        ['chimney', 'Object 4'],
+        ['chimney_dest', 'Object 5'],
+      ],
+    },
+    {
+      label: 'the parts',
+      files: [parts],
+      dropDebris: false,
+      names: [
+        ['tür_links', 'Object 0', 'Object 1'],
+        ['wheel_DEST', 'Object 2'],
+        ['door r', 'Object 3'],
+        ['chimney', 'Object 4'],
+        ['chimney (2)', 'Object 5'],
+        ['Object 1 (2)', 'Object 6'],
+        ['object 6 (no name)', 'Object 7'],
+      ],
+    },
+    {
+      label: 'the parts without debris',
+      files: [parts],
+      dropDebris: true,
+      names: [
+        ['tür_links', 'Object 0', 'Object 1'],
+        ['door r', 'Object 2'],
+        ['chimney', 'Object 3'],
+        ['chimney (2)', 'Object 4'],
+        ['Object 1 (2)', 'Object 5'],
+        ['object 6 (no name)', 'Object 6'],
+      ],
+    },
+  ];
+  for (const { label, files, dropDebris, names } of checkboxNames) {
+    test(`in ${label}, each checkbox is named after its own row, and no two alike`, async () => {
+      const { page, problems } = await newPage();
+      assert.equal(await convertFiles(page, files, { dropDebris }), 'done');
+      const expected = names.flat().map((name) => `Show ${name}`);
+      const boxes = page.locator('#meshes input[type=checkbox]');
+      assert.deepEqual(
+        await boxes.evaluateAll((all) => all.map((box) => box.getAttribute('aria-label'))),
+        expected,
+      );
+      for (const name of expected) {
+        assert.equal(await page.getByRole('checkbox', { name, exact: true }).count(), 1, name);
+      }
+      // Each group is one object's row and its meshes'.
+      assert.deepEqual(
+        await page.$$eval('#meshes tbody', (groups) => groups.map((group) => group.rows.length)),
+        names.map((group) => group.length),
+      );
+      assert.deepEqual(problems, []);
+    });
+  }
+
+  test('the objects show their names and origins', async () => {
+    const { page, problems } = await newPage();
+    assert.equal(await convertFiles(page, [parts]), 'done');
+    const door = objectRows(page, 'tür_links').locator('tr.object');
+    assert.equal(await door.locator('.origin').textContent(), 'at 2.5, -1, 4');
+    assert.equal(await door.locator('.material').textContent(), '2 slots');
+    assert.equal(await door.locator('.tag').count(), 0);
+    const wheel = objectRows(page, 'wheel_DEST').locator('tr.object');
+    assert.equal(await wheel.locator('.tag').textContent(), 'debris');
+    assert.equal(await wheel.locator('.origin').textContent(), 'at 0, 0.5, -3');
+    assert.deepEqual(problems, []);
+  });
+
+  test('the view is named, and the keyboard turns it', async () => {
     const { page, problems } = await newPage();
     assert.equal(await convertFiles(page, [cottage, ...exampleBitmaps]), 'done');
-    for (const { name } of await meshList(page)) {
-      assert.equal(
-        await page.getByRole('checkbox', { name: `Show ${name}`, exact: true }).count(),
-        1,
-        name,
-      );
-    }
     assert.equal(
       await page.getByRole('application', { name: /^3D view of cottage\.shp/ }).count(),
       1,
@@ -286,21 +370,34 @@ describe('the viewer page in use', () => {
     assert.deepEqual(problems, []);
   });
 
-  test('leaving out debris and back keeps the camera and the hidden meshes', async () => {
+  // The debris object comes before the door: left out, the meshes after it
+  // are counted anew ("Object 3" becomes "Object 2"), and what was hidden
+  // must still follow the objects.
+  test('leaving out debris and back keeps the camera and the hidden objects and meshes', async () => {
     const { page, problems } = await newPage();
-    assert.equal(await convertFiles(page, [cottage, ...exampleBitmaps]), 'done');
-    const hidden = page.getByRole('checkbox', { name: 'Show Object 1', exact: true });
-    await hidden.uncheck();
+    assert.equal(await convertFiles(page, [parts]), 'done');
+    const hatch = objectRows(page, 'door r').locator('input[type=checkbox]');
+    const door = objectRows(page, 'tür_links').locator('input[type=checkbox]');
+    await hatch.nth(0).uncheck();
+    await door.nth(2).uncheck();
     await page.focus('#view');
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('+');
     const before = await picture(page);
+    const checked = async () => [
+      await hatch.evaluateAll((all) => all.map((box) => box.checked)),
+      await door.evaluateAll((all) => all.map((box) => box.checked)),
+    ];
+    const expected = [
+      [false, true],
+      [true, true, false],
+    ];
     for (const dropDebris of [true, false]) {
       const state = await afterConversion(page, () => page.setChecked('#drop-debris', dropDebris));
       assert.equal(state, 'done');
-      assert.equal(await hidden.isChecked(), false, `debris left out: ${dropDebris}`);
+      assert.deepEqual(await checked(), expected, `debris left out: ${dropDebris}`);
+      assert.equal(await objectRows(page, 'wheel_DEST').count(), dropDebris ? 0 : 1);
     }
-    assert.equal((await meshList(page)).length, 6);
     assert.ok((await picture(page)).equals(before), 'the picture moved');
     assert.deepEqual(problems, []);
   });
@@ -381,15 +478,16 @@ describe('the viewer page in use', () => {
       const entries = page.locator('#models li');
       assert.equal(await entries.count(), models.length);
       const nativeShps = giving.natives ? giving.natives(folder) : models.map((m) => m.shp);
-      const native = nativeShps.map((shp, i) =>
-        nativeConversion(shp, false, mkdtempSync(path.join(workDir, `native-${i}-`))),
-      );
+      const native = nativeShps.map((shp, i) => {
+        const dir = mkdtempSync(path.join(workDir, `native-${i}-`));
+        return { ...nativeConversion(shp, false, dir), objects: nativeObjectList(shp, false, dir) };
+      });
       const names = giving.entries(folder);
       for (let i = 0; i < models.length; ++i) {
         const entry = entries.nth(i);
         assert.equal(await entry.locator('.model-name').textContent(), names[i]);
         assert.equal(await entry.getAttribute('data-state'), 'done');
-        const meshes = meshesOfGlb(native[i].bytes);
+        const meshes = native[i].objects.flatMap((object) => object.meshes);
         assert.match(
           await entry.locator('.model-counts').textContent(),
           new RegExp(`^${meshes.length} meshes, `),
@@ -399,7 +497,7 @@ describe('the viewer page in use', () => {
           (name) => document.title.startsWith(name),
           path.basename(models[i].shp),
         );
-        assert.deepEqual(await meshList(page), meshes);
+        assert.deepEqual(await objectList(page), native[i].objects);
         assert.equal(await page.textContent('#summary'), native[i].summary);
         assert.ok((await downloadGlb(page)).bytes.equals(native[i].bytes), names[i]);
       }

@@ -13,7 +13,7 @@ shpconv=$(realpath "${1:-build/tools/shpconv}")
 shift || true
 caps=("$@")
 [ ${#caps[@]} -eq 0 ] && caps=(64 128)
-inputs=$(realpath "${SHP_BENCH_DIR:-../shared/bench}")
+inputs=$(realpath "${SHP_BENCH_DIR:-bench/inputs}")
 examples=$(realpath examples)
 
 work=$(mktemp -d)

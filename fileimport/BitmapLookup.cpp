@@ -7,6 +7,7 @@
 #include "fileimport/DirectoryListing.h"
 #include "fileimport/PathText.h"
 #include "shp/AsciiCase.h"
+#include "writers/GltfText.h"
 
 namespace fileimport {
 namespace {
@@ -24,21 +25,6 @@ bool IsRegularFile(const fs::path& path) {
 }
 
 }  // namespace
-
-std::string Latin1AsUtf8(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | (byte >> 6));
-      out += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return out;
-}
 
 BitmapFolder::BitmapFolder(fs::path directory) : directory_(std::move(directory)) {
   std::vector<fs::path> fileNames;
@@ -86,7 +72,7 @@ fs::path BitmapFolder::OtherCaseFile(const std::string& name) const {
 
 fs::path BitmapFolder::Find(const std::string& fileName) const {
   if (!IsPlainFileName(fileName)) return {};
-  const std::string utf8 = Latin1AsUtf8(fileName);
+  const std::string utf8 = writers::Latin1AsUtf8(fileName);
   const bool hasUtf8Form = utf8 != fileName;
   if (fs::path path = ExactFile(fileName); !path.empty()) return path;
   if (hasUtf8Form) {

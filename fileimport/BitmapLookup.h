@@ -50,7 +50,4 @@ class BitmapFolder {
 std::filesystem::path FindTextureFile(const std::filesystem::path& directory,
                                       const std::string& fileName);
 
-// `text` read as Latin-1, in UTF-8.
-std::string Latin1AsUtf8(const std::string& text);
-
 }  // namespace fileimport

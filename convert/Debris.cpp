@@ -1,7 +1,5 @@
 #include "convert/Debris.h"
 
-#include <string_view>
-
 #include "shp/AsciiCase.h"
 #include "shp/ShpLayout.h"
 #include "shp/ShpRecords.h"
@@ -10,9 +8,10 @@ namespace convert {
 
 bool IsDebris(const ShpFile& file, std::int32_t ordinal) {
   const std::uint8_t* record = shp::FindObjectRecord(file, ordinal);
-  if (!record) return false;
-  const std::string_view name =
-      shp::RecordText(record + shp::object_record::kName, shp::object_record::kNameBytes);
+  return record && IsDebrisName(shp::ObjectName(record));
+}
+
+bool IsDebrisName(std::string_view name) {
   constexpr std::string_view kSuffix = "dest";
   if (name.size() < kSuffix.size()) return false;
   return shp::EqualIgnoringAsciiCase(name.substr(name.size() - kSuffix.size()), kSuffix);

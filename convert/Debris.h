@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "shp/ShpFile.h"
 
@@ -12,5 +13,8 @@ namespace convert {
 // its 68-byte field. False when the file holds no whole record of that
 // number (the mesh pass reports that case itself).
 bool IsDebris(const ShpFile& file, std::int32_t ordinal);
+
+// The same test on a name already read.
+bool IsDebrisName(std::string_view name);
 
 }  // namespace convert

@@ -13,8 +13,10 @@ namespace {
 
 // The passes over a loaded, non-empty file. Their tables live only as long
 // as this call.
-MeshPassResult Convert(zkModel model, const ShpFile& file, bool dropDebris) {
+MeshPassResult Convert(zkModel model, const ShpFile& file, bool dropDebris,
+                       MeshObjectSink* meshObjects) {
   ImportState state(model, file, dropDebris);
+  state.meshObjects = meshObjects;
   CollectTextureNames(state);
   CreateMaterials(state);
   return BuildObjectMeshes(state);
@@ -23,6 +25,10 @@ MeshPassResult Convert(zkModel model, const ShpFile& file, bool dropDebris) {
 }  // namespace
 
 int Run(zkModel model) noexcept {
+  return Run(model, nullptr);
+}
+
+int Run(zkModel model, MeshObjectSink* meshObjects) noexcept {
   if (!model) return -1;
   try {
     char path[kDialogPathCapacity];
@@ -32,7 +38,7 @@ int Run(zkModel model) noexcept {
     const bool dropDebris = AskDropDebris();
     MeshPassResult result;
     try {
-      result = Convert(model, file, dropDebris);
+      result = Convert(model, file, dropDebris, meshObjects);
     } catch (const std::bad_alloc&) {
       ShowOutOfMemory();
       return -1;

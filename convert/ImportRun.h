@@ -3,6 +3,7 @@
 // dialogs going to the platform's prompt handler.
 #pragma once
 
+#include "convert/MeshObjectSink.h"
 #include "host/zkModelLib.h"
 
 namespace convert {
@@ -16,5 +17,9 @@ namespace convert {
 // There is no rollback: what reached the host before a failure stays. The
 // loaded file is released before returning. Never throws.
 int Run(zkModel model) noexcept;
+
+// The same, with `meshObjects` (when not null) told the object of each mesh
+// added; the host calls are those of Run(model).
+int Run(zkModel model, MeshObjectSink* meshObjects) noexcept;
 
 }  // namespace convert

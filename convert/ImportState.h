@@ -8,6 +8,7 @@
 
 #include "convert/CornerCache.h"
 #include "convert/FaceBucket.h"
+#include "convert/MeshObjectSink.h"
 #include "convert/TextureTable.h"
 #include "convert/TriangleList.h"
 #include "convert/WeldTable.h"
@@ -26,6 +27,8 @@ struct ImportState {
   const ShpFile& file;           // owned by the run, which outlives this state
   bool dropDebris;               // the user answered Yes to the debris question
   std::int32_t meshCounter = 0;  // numbers the meshes of this run, from 0
+  // Told the object of each host mesh; null in the DLL.
+  MeshObjectSink* meshObjects = nullptr;
 
   TextureTable textures;
   // Working tables of the mesh pass.

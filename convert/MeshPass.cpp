@@ -34,21 +34,19 @@ MeshPassResult ConvertObject(ImportState& state, const ShpChunk& vertices, const
 
   const std::uint8_t* record = shp::FindObjectRecord(state.file, ordinal);
   if (!record) return MeshPassResult::BadObjectData;
-  if (state.dropDebris && IsDebris(state.file, ordinal)) {
-    ++ordinal;
-    return MeshPassResult::Completed;
-  }
-  ++ordinal;
+  const std::int32_t number = ordinal++;
+  if (state.dropDebris && IsDebris(state.file, number)) return MeshPassResult::Completed;
 
   ObjectChunks object{shp::VertexPositions(vertices), *faces, faces->next, {}, shortForm};
-  for (int i = 0; i < 3; ++i) {
-    object.origin[i] = shp::LoadF32(record + shp::object_record::kOriginX + 4 * i);
-  }
+  shp::ReadObjectOrigin(record, object.origin);
   SortFaces(state, *faces);
   for (int slot = 0; slot < kSlotCount; ++slot) {
     if (state.buckets[slot].empty()) continue;
     const MeshPassResult built = BuildBucketMesh(state, object, slot);
     if (built != MeshPassResult::Completed) return built;
+    if (state.meshObjects) {
+      state.meshObjects->MeshCreated(number, shp::ObjectName(record), object.origin);
+    }
   }
   return MeshPassResult::Completed;
 }

@@ -32,6 +32,14 @@ const std::uint8_t* FindObjectRecord(const ShpFile& file, std::int32_t ordinal) 
   return table->records.get() + offset;
 }
 
+std::string_view ObjectName(const std::uint8_t* record) {
+  return RecordText(record + object_record::kName, object_record::kNameBytes);
+}
+
+void ReadObjectOrigin(const std::uint8_t* record, float (&origin)[3]) {
+  for (int i = 0; i < 3; ++i) origin[i] = LoadF32(record + object_record::kOriginX + 4 * i);
+}
+
 VertexPositions::VertexPositions(const ShpChunk& vertexList)
     : records_(vertexList.records.get()), readable_(0) {
   const std::uint64_t size = vertexList.RecordBytes();

@@ -21,6 +21,10 @@ std::string_view RecordText(const std::uint8_t* bytes, std::size_t size);
 // the table's record size), when all 80 bytes the importer reads are there.
 const std::uint8_t* FindObjectRecord(const ShpFile& file, std::int32_t ordinal);
 
+// The name and the origin of an object record that FindObjectRecord gave.
+std::string_view ObjectName(const std::uint8_t* record);
+void ReadObjectOrigin(const std::uint8_t* record, float (&origin)[3]);
+
 // The positions of a VertexList's records (32 bytes apart, whatever its
 // record size says), read in place. Inline: the mesh pass reads one per
 // corner.

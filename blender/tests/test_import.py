@@ -35,7 +35,9 @@ CHECK is one or more of:
 NumPy. Every import's reports must read "SHP import: ...".
 
 --in-window runs the checks once Blender's window is up (Blender started
-without -b, under a virtual X display), where the import shows progress.
+without -b, under a virtual X display), where the import shows progress;
+--side-panel then opens the file browser on the operator and checks that
+its side panel draws the options.
 
 The add-on is installed from ZIP into the user-scripts folder that
 BLENDER_USER_SCRIPTS names. The reference is what SHPIMPORT_DUMP (a native
@@ -97,6 +99,7 @@ def parse_args():
     parser.add_argument("--joined-parts")
     parser.add_argument("--without-numpy", action="store_true")
     parser.add_argument("--in-window", action="store_true")
+    parser.add_argument("--side-panel", action="store_true")
     return parser.parse_args(argv)
 
 
@@ -1184,12 +1187,52 @@ def run_guarded():
         return 1
 
 
-def run_in_window():
-    code = run_guarded()
+def finish(code):
     sys.stdout.flush()
     sys.stderr.flush()
     # Quitting through the window manager would exit with 0 whatever the checks found.
     os._exit(code)
+
+
+def open_side_panel():
+    """Opens the file browser on the operator, whose side panel runs the
+    operator's draw() on a live operator; returns a function that waits
+    (as a timer) until it has drawn, then checks what it drew and ends
+    Blender. The operator's option `layout` must not hide the panel."""
+    module = sys.modules[ADDON]
+    drawn = []
+    draw, draw_options = module.ImportShp.draw, module.draw_options
+
+    def recording_draw(self, context):
+        try:
+            draw(self, context)
+        except Exception as error:
+            drawn.append(repr(error))
+            raise
+
+    def recording_options(panel, options):
+        drawn.append((type(panel).__name__, options.layout, options.global_scale))
+        draw_options(panel, options)
+    module.ImportShp.draw = recording_draw
+    module.draw_options = recording_options
+    result = bpy.ops.import_scene.shp("INVOKE_DEFAULT")
+    check(result == {"RUNNING_MODAL"}, "the file browser opens: %s" % result)
+    deadline = time.perf_counter() + 30
+
+    def wait():
+        if not drawn and time.perf_counter() < deadline:
+            return 0.2
+        check(drawn and all(entry == ("UILayout", "OBJECTS", 1.0) for entry in drawn),
+              "the side panel draws the options into Blender's panel: %s" % drawn[:3])
+        finish(1 if failures else 0)
+    return wait
+
+
+def run_in_window():
+    code = run_guarded()
+    if code != 0 or not ARGS.side_panel:
+        finish(code)
+    bpy.app.timers.register(open_side_panel(), first_interval=0.2)
 
 
 ARGS = parse_args()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Times the Blender add-on's import of large-packed.shp against Blender's own
-# glTF importer of shpconv's .glb of the same model, in one headless Blender,
-# interleaved over several rounds, and prints both medians and their ratio.
+# Times the Blender add-on's import of large-packed.shp, in each of its
+# layouts, against Blender's own glTF importer of shpconv's .glb of the same
+# model (its default layout), in one headless Blender, interleaved over
+# several rounds, and prints the medians and each layout's ratio.
 # Not a test: the figures depend on the machine and its load.
 #
 #   bash bench/blender-import-speed.sh [BUILD] [ROUNDS]

@@ -1,8 +1,8 @@
 """Run by blender-import-speed.sh inside headless Blender: installs the
-add-on from its zip, then imports the SHP file with it and the .glb with
-Blender's glTF importer, one after the other in each round, each into an
-emptied file, and prints the medians and their ratio on lines that start
-with "bench:"."""
+add-on from its zip, then imports the SHP file with it (in each of its
+layouts) and the .glb with Blender's glTF importer, one after the other in
+each round, each into an emptied file, and prints the medians and each
+layout's ratio to the glTF importer on lines that start with "bench:"."""
 
 import argparse
 import statistics
@@ -48,10 +48,13 @@ def main():
     import numpy
     if "bool" not in vars(numpy):
         numpy.bool = bool
+    layouts = ("OBJECTS", "PLUGIN")
     importers = {
-        "add-on (.shp)": lambda: bpy.ops.import_scene.shp(filepath=args.shp),
-        "glTF importer (.glb)": lambda: bpy.ops.import_scene.gltf(filepath=args.glb),
+        "add-on, %s (.shp)" % layout.lower():
+            (lambda layout=layout: bpy.ops.import_scene.shp(filepath=args.shp, layout=layout))
+        for layout in layouts
     }
+    importers["glTF importer (.glb)"] = lambda: bpy.ops.import_scene.gltf(filepath=args.glb)
     times = {name: [] for name in importers}
     for run in importers.values():  # warm-up: modules, caches, first allocations
         timed(run)
@@ -59,13 +62,16 @@ def main():
         for name, run in importers.items():
             times[name].append(timed(run))
     for name, seconds in times.items():
-        print("bench: %-22s median %.4f s (min %.4f, max %.4f, %d rounds)" %
+        print("bench: %-26s median %.4f s (min %.4f, max %.4f, %d rounds)" %
               (name, statistics.median(seconds), min(seconds), max(seconds), len(seconds)))
-    shp, gltf = times["add-on (.shp)"], times["glTF importer (.glb)"]
+    gltf = times["glTF importer (.glb)"]
     # The medians' ratio is the figure; the minima's shows it with less of
     # the other load on the machine.
-    print("bench: add-on / glTF importer = %.2f (medians), %.2f (minima)" %
-          (statistics.median(shp) / statistics.median(gltf), min(shp) / min(gltf)))
+    for layout in layouts:
+        shp = times["add-on, %s (.shp)" % layout.lower()]
+        print("bench: add-on (%s) / glTF importer = %.2f (medians), %.2f (minima)" %
+              (layout.lower(), statistics.median(shp) / statistics.median(gltf),
+               min(shp) / min(gltf)))
     sys.stdout.flush()
 
 

@@ -17,14 +17,24 @@ import os
 import time
 
 import bpy
-from bpy.props import BoolProperty, CollectionProperty, FloatProperty, StringProperty
+from bpy.props import (BoolProperty, CollectionProperty, EnumProperty, FloatProperty,
+                       StringProperty)
 import bpy_extras.io_utils
 from bpy_extras.io_utils import ImportHelper
 
 from . import builder
+from . import geometry
 from . import shpimport
 
 REPORT_PREFIX = "SHP import: "
+# The custom property that gives an object's number in the file.
+OBJECT_NUMBER_PROPERTY = "shp_object"
+LAYOUTS = (
+    ("OBJECTS", "Objects",
+     "One object per object of the file, named as the file names it, at its origin"),
+    ("PLUGIN", "Plug-in",
+     "One object per mesh the modeller's plug-in makes (\"Object 0\", ...), all at the world origin"),
+)
 
 
 class _Progress:
@@ -50,6 +60,15 @@ class _Progress:
         if self._wm is not None:
             self._wm.progress_end()
             self._wm = None
+
+
+def draw_options(panel, options):
+    """The operator's options in `panel` (the file browser's side panel)."""
+    panel.use_property_split = True
+    panel.use_property_decorate = False
+    panel.prop(options, "layout")
+    panel.prop(options, "drop_debris")
+    panel.prop(options, "global_scale")
 
 
 class _FileImport:
@@ -80,6 +99,12 @@ class ImportShp(bpy.types.Operator, ImportHelper):
         description="Leave out debris objects (those whose names end in \"dest\")",
         default=False,
     )
+    layout: EnumProperty(
+        name="Layout",
+        description="How the model's parts become Blender objects",
+        items=LAYOUTS,
+        default="OBJECTS",
+    )
     global_scale: FloatProperty(
         name="Scale",
         description="Scale the imported objects by this factor",
@@ -91,11 +116,9 @@ class ImportShp(bpy.types.Operator, ImportHelper):
     )
 
     def draw(self, context):
-        layout = self.layout
-        layout.use_property_split = True
-        layout.use_property_decorate = False
-        layout.prop(self, "drop_debris")
-        layout.prop(self, "global_scale")
+        # The option `layout` hides Operator.layout, the panel Blender hands
+        # draw() to fill.
+        draw_options(bpy.types.bpy_struct.__getattribute__(self, "layout"), self)
 
     def invoke(self, context, event):
         # Dropped files come with their directory: ask for the options alone.
@@ -167,14 +190,25 @@ class ImportShp(bpy.types.Operator, ImportHelper):
         if not result.ok:
             self._report_refusal(result, label)
             return None
-        # Each mesh is prepared and made; each material made.
-        total = 1 + 2 * len(result.meshes) + len(result.materials)
-        step(1 / total)
+        try:
+            groups = self._object_groups(result)
+        except ValueError as error:
+            self._report("ERROR", "%s%s" % (label, error))
+            return None
+        # Each mesh is prepared, each material and each object made.
+        total = 1 + len(result.meshes) + len(result.materials) + len(groups)
+        done = 1
+        step(done / total)
         prepared = []
         try:
-            for mesh in result.meshes:
-                prepared.append(builder.prepare_mesh(mesh, len(result.materials)))
-                step((1 + len(prepared)) / total)
+            for shp_object, meshes in groups:
+                origin = shp_object.origin if shp_object is not None else None
+                parts = []
+                for mesh in meshes:
+                    parts.append(builder.prepare_mesh(mesh, len(result.materials), origin))
+                    done += 1
+                    step(done / total)
+                prepared.append((shp_object, parts))
         except ValueError as error:
             self._report("ERROR", "%s%s" % (label, error))
             return None
@@ -194,24 +228,40 @@ class ImportShp(bpy.types.Operator, ImportHelper):
         blender_materials = []
         for material in result.materials:
             blender_materials.append(materials.create(material))
-            step((1 + len(prepared) + len(blender_materials)) / total)
+            done += 1
+            step(done / total)
         used = set()
-        for mesh in prepared:
-            imported.objects.append(builder.build_object(
-                mesh.name, [mesh], blender_materials, context.collection, self.global_scale,
-                created))
-            used.add(mesh.material)
-            step((1 + len(prepared) + len(blender_materials) + len(imported.objects)) / total)
+        for shp_object, parts in prepared:
+            if shp_object is None:
+                obj = builder.build_object(parts[0].name, parts, blender_materials,
+                                           context.collection, self.global_scale, created)
+            else:
+                obj = builder.build_object(
+                    shp_object.name, parts, blender_materials, context.collection,
+                    self.global_scale, created,
+                    location=geometry.turned_point(shp_object.origin))
+                obj[OBJECT_NUMBER_PROPERTY] = shp_object.number
+            imported.objects.append(obj)
+            used.update(part.material for part in parts)
+            done += 1
+            step(done / total)
         # A material no mesh uses would be lost on saving.
         for index, material in enumerate(blender_materials):
             if index not in used:
                 material.use_fake_user = True
         imported.materials = len(blender_materials)
-        imported.dropped = sum(mesh.dropped for mesh in prepared)
+        imported.dropped = sum(part.dropped for _, parts in prepared for part in parts)
         if imported.dropped:
             self._report("WARNING", "%s%d triangle(s) left out: their corners welded into fewer "
                          "than three vertices" % (label, imported.dropped))
         return imported
+
+    def _object_groups(self, result):
+        """What each Blender object is made of: (SHP object, its meshes) in
+        the objects layout, (None, [mesh]) for each mesh in the plug-in's."""
+        if self.layout == "PLUGIN":
+            return [(None, [mesh]) for mesh in result.meshes]
+        return builder.meshes_by_object(result)
 
     def _report_refusal(self, result, label):
         # The import gives up after the box that says why, so only the last

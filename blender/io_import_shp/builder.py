@@ -46,11 +46,26 @@ def display_path(text):
     return text.encode("utf-8", "replace").decode("utf-8")
 
 
-def prepare_mesh(mesh, material_count):
-    """A geometry.PreparedMesh of one of the library's meshes, or raises
+def prepare_mesh(mesh, material_count, origin=None):
+    """A geometry.PreparedMesh of one of the library's meshes (its
+    positions from `origin`, in the host's frame, when given), or raises
     ValueError when it cannot be built."""
     return geometry.prepare_mesh(decode_name(mesh.name), mesh.positions, mesh.uvs, mesh.triangles,
-                                 mesh.material, material_count)
+                                 mesh.material, material_count, origin)
+
+
+def meshes_by_object(result):
+    """The library's meshes grouped by their object: (object, [mesh, ...])
+    for each object that has one, in file order, each object's meshes in
+    the import's order. Raises ValueError when a mesh names an object the
+    import does not have."""
+    groups = [(shp_object, []) for shp_object in result.objects]
+    for mesh in result.meshes:
+        if not 0 <= mesh.object < len(groups):
+            raise ValueError("mesh %s belongs to an object the import does not have" %
+                             decode_name(mesh.name))
+        groups[mesh.object][1].append(mesh)
+    return [(shp_object, meshes) for shp_object, meshes in groups if meshes]
 
 
 class Created:
@@ -205,15 +220,19 @@ def build_mesh(name, parts, materials, created):
     return mesh
 
 
-def build_object(name, parts, materials, collection, scale, created):
+def build_object(name, parts, materials, collection, scale, created, location=None):
     """One object in `collection` whose mesh holds `parts`, with one
-    material slot per material they use, scaled by `scale`."""
+    material slot per material they use, scaled by `scale`; it stands at
+    `location` (Blender's frame, before scaling), when given, and the
+    scale moves that point too."""
     mesh = build_mesh(name, parts, materials, created)
     obj = bpy.data.objects.new(name, mesh)
     created.objects.append(obj)
     collection.objects.link(obj)
     if scale != 1.0:
         obj.scale = (scale, scale, scale)
+    if location is not None:
+        obj.location = tuple(scale * value for value in location)
     return obj
 
 

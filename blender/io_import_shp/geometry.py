@@ -1,4 +1,5 @@
-"""The import's meshes prepared for Blender: turned to Z up, triangles whose
+"""The import's meshes prepared for Blender: turned to Z up, relative to
+their object's origin where they are to stand at it, triangles whose
 corners welded together left out, UVs per corner.
 
 Work is done on whole arrays, never with a Python loop per vertex or corner
@@ -10,7 +11,7 @@ gives the very same values.
 
 import array
 import itertools
-from operator import add, itemgetter, ne, neg
+from operator import add, itemgetter, ne, neg, sub
 
 try:
     import numpy
@@ -27,7 +28,7 @@ class PreparedMesh:
     def __init__(self, name, material, positions, corners, corner_uvs, dropped):
         self.name = name
         self.material = material  # index into the import's materials, or -1
-        self.positions = positions  # float32, x y z per vertex, Z up
+        self.positions = positions  # float32, x y z per vertex, Z up, from the origin
         self.corners = corners  # int32, three vertex indices per triangle
         self.corner_uvs = corner_uvs  # float32, u v per corner
         self.dropped = dropped  # triangles left out
@@ -50,9 +51,17 @@ def _check(name, positions, uvs, triangles, material, material_count):
     return vertex_count
 
 
-def _prepare_numpy(name, positions, uvs, triangles, material, vertex_count):
+def turned_point(point):
+    """A point of the host's Y-up frame in Blender's Z-up frame."""
+    x, y, z = point
+    return (x, -z, y)
+
+
+def _prepare_numpy(name, positions, uvs, triangles, material, vertex_count, origin):
     # frombuffer refuses an empty buffer in older NumPy.
     points = numpy.array(positions, dtype=numpy.float32).reshape(-1, 3)
+    if origin is not None:
+        points -= numpy.array(origin, dtype=numpy.float32)
     corners = numpy.array(triangles, dtype=numpy.int32).reshape(-1, 3)
     if corners.size and int(corners.max()) >= vertex_count:
         raise ValueError("mesh %s refers to a vertex it does not have" % name)
@@ -82,10 +91,18 @@ def _kept_corners(triangles):
     return corners, len(keep) - len(corners) // 3
 
 
-def _prepare_python(name, positions, uvs, triangles, material, vertex_count):
+def _prepare_python(name, positions, uvs, triangles, material, vertex_count, origin):
     if triangles and max(triangles) >= vertex_count:
         raise ValueError("mesh %s refers to a vertex it does not have" % name)
     corners, dropped = _kept_corners(triangles)
+    if origin is not None:
+        # Each difference in double, then rounded to float32: NumPy's float32
+        # difference is the same.
+        moved = array.array("f", positions)
+        for axis in range(3):
+            moved[axis::3] = array.array(
+                "f", map(sub, positions[axis::3], itertools.repeat(array.array("f", origin)[axis])))
+        positions = moved
     turned = array.array("f", positions)
     turned[1::3] = array.array("f", map(neg, positions[2::3]))
     turned[2::3] = positions[1::3]
@@ -98,13 +115,16 @@ def _prepare_python(name, positions, uvs, triangles, material, vertex_count):
     return PreparedMesh(name, material, turned, corners, corner_uvs, dropped)
 
 
-def prepare_mesh(name, positions, uvs, triangles, material, material_count, use_numpy=True):
+def prepare_mesh(name, positions, uvs, triangles, material, material_count, origin=None,
+                 use_numpy=True):
     """A PreparedMesh of the library's arrays (positions x y z per vertex in
     the host's Y-up frame, uvs u v per vertex, triangles three vertex
-    indices each), or raises ValueError when they cannot make a mesh."""
+    indices each), its positions taken from `origin` (x y z in the host's
+    frame) when one is given, or raises ValueError when they cannot make a
+    mesh."""
     vertex_count = _check(name, positions, uvs, triangles, material, material_count)
     prepare = _prepare_numpy if use_numpy and numpy is not None else _prepare_python
-    return prepare(name, positions, uvs, triangles, material, vertex_count)
+    return prepare(name, positions, uvs, triangles, material, vertex_count, origin)
 
 
 def join(parts):
@@ -112,6 +132,12 @@ def join(parts):
     one mesh's, each part's corners moved past the vertices before it."""
     if len(parts) == 1:
         return parts[0].positions, parts[0].corners, parts[0].corner_uvs
+    if numpy is not None and all(isinstance(part.positions, numpy.ndarray) for part in parts):
+        offsets = numpy.cumsum([0] + [part.vertex_count for part in parts[:-1]])
+        return (numpy.concatenate([part.positions for part in parts]),
+                numpy.concatenate([part.corners + numpy.int32(offset)
+                                   for part, offset in zip(parts, offsets)]),
+                numpy.concatenate([part.corner_uvs for part in parts]))
     positions, corners, uvs = array.array("f"), array.array("i"), array.array("f")
     for part in parts:
         offset = len(positions) // 3

@@ -137,35 +137,60 @@ class Material:
 
 
 class Mesh:
-    __slots__ = ("name", "material", "positions", "uvs", "triangles")
+    __slots__ = ("name", "material", "positions", "uvs", "triangles", "object")
 
-    def __init__(self, name, material, positions, uvs, triangles):
+    def __init__(self, name, material, positions, uvs, triangles, object_index):
         self.name = name  # bytes
         self.material = material  # index into the materials, or -1
         self.positions = positions  # array('f'), x y z per vertex, Y up
         self.uvs = uvs  # array('f'), u v per vertex, v from the bottom
         self.triangles = triangles  # array('H'), three vertex indices each
+        self.object = object_index  # index into the objects, as the library gave it
 
     @property
     def vertex_count(self):
         return len(self.positions) // 3
 
 
+class ShpObject:
+    """An object of the file that got at least one mesh."""
+
+    __slots__ = ("name", "number", "origin")
+
+    def __init__(self, name, number, origin):
+        self.name = name  # str: the library hands it out as UTF-8
+        self.number = number  # the object's number in the file
+        self.origin = origin  # (x, y, z) in the host's Y-up frame
+
+
 class ImportResult:
     """What one import gave, copied out of the library, which is freed."""
 
-    def __init__(self, ok, failure, messages, materials, meshes):
+    def __init__(self, ok, failure, messages, materials, meshes, objects):
         self.ok = ok
         self.failure = failure  # bytes, b"" when the messages say it all
         self.messages = messages
         self.materials = materials
         self.meshes = meshes
+        self.objects = objects  # in file order
 
 
 def _path_from_library(value):
     # The library hands out paths as UTF-8; bytes the file system gave that
     # are not UTF-8 come back as they were.
     return value.decode("utf-8", "surrogateescape")
+
+
+def _objects(lib, handle):
+    objects = []
+    origin = (ctypes.c_float * 3)()
+    for index in range(lib.shpimport_object_count(handle)):
+        if not lib.shpimport_object_origin(handle, index, origin):
+            raise ShpImportError("the import library gave no origin for object %d" % index)
+        name = lib.shpimport_object_name(handle, index) or b""
+        objects.append(ShpObject(name.decode("utf-8", "replace"),
+                                 lib.shpimport_object_number(handle, index), tuple(origin)))
+    return objects
 
 
 def import_file(path, drop_debris, library=None):
@@ -186,6 +211,7 @@ def import_file(path, drop_debris, library=None):
         failure = lib.shpimport_failure(handle) or b""
         materials = []
         meshes = []
+        objects = []
         if ok:
             for index in range(lib.shpimport_material_count(handle)):
                 found = lib.shpimport_material_bitmap_path(handle, index)
@@ -201,7 +227,9 @@ def import_file(path, drop_debris, library=None):
                          lib.shpimport_mesh_material(handle, index),
                          _floats(lib.shpimport_mesh_positions(handle, index), 3 * vertices),
                          _floats(lib.shpimport_mesh_uvs(handle, index), 2 * vertices),
-                         _indices(lib.shpimport_mesh_triangles(handle, index), 3 * triangles)))
-        return ImportResult(ok, failure, messages, materials, meshes)
+                         _indices(lib.shpimport_mesh_triangles(handle, index), 3 * triangles),
+                         lib.shpimport_mesh_object(handle, index)))
+            objects = _objects(lib, handle)
+        return ImportResult(ok, failure, messages, materials, meshes, objects)
     finally:
         lib.shpimport_free(handle)

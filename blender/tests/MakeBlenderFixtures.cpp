@@ -5,12 +5,15 @@
 // - too-many-vertices.shp: a good object, then one with more corners of
 //   their own than a mesh may weld, which the import refuses;
 // - debris-only.shp: one textured debris object, so that leaving debris out
-//   leaves textures and no object.
+//   leaves textures and no object;
+// - parts.shp: named objects with origins of their own, one of two texture
+//   slots, one with a Latin-1 name and one debris (testsupport::PartsModel).
 #include <cstdio>
 #include <string>
 
 #include "convert/WeldTable.h"
 #include "testsupport/FileBytes.h"
+#include "testsupport/PartsModel.h"
 #include "testsupport/ShpWriter.h"
 
 namespace {
@@ -62,7 +65,9 @@ int main(int argc, char** argv) {
   return Write(dir + "/weld-fixture.shp", testsupport::shpwriter::WriteModel({crate, debris})) &&
                  Write(dir + "/too-many-vertices.shp",
                        testsupport::shpwriter::WriteModel({crate, overflowing})) &&
-                 Write(dir + "/debris-only.shp", testsupport::shpwriter::WriteModel({debris}))
+                 Write(dir + "/debris-only.shp", testsupport::shpwriter::WriteModel({debris})) &&
+                 Write(dir + "/parts.shp",
+                       testsupport::shpwriter::WriteModel(testsupport::PartsModel()))
              ? 0
              : 1;
 }

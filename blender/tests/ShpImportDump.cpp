@@ -2,7 +2,8 @@
 // Blender tests to compare the scene with:
 //   shpimport_dump FILE [--drop-debris]
 // The file's 8-bit names come out as \u00XX escapes, so a JSON reader gets
-// them decoded as Latin-1; bitmap paths are UTF-8 and come out as they are.
+// them decoded as Latin-1; bitmap paths and object names are UTF-8 and come
+// out as they are.
 // Floats are written with nine significant digits: they read back exactly.
 #include <cmath>
 #include <cstdint>
@@ -71,15 +72,29 @@ void Dump(const shpimport_result* result, std::FILE* out) {
   std::fputs("],\"meshes\":[", out);
   for (int i = 0; i < shpimport_mesh_count(result); ++i) {
     const int vertices = shpimport_mesh_vertex_count(result, i);
-    std::fprintf(out, "%s{\"name\":%s,\"material\":%d,\"positions\":", i ? "," : "",
+    std::fprintf(out, "%s{\"name\":%s,\"material\":%d,\"object\":%d,\"positions\":", i ? "," : "",
                  Quoted(shpimport_mesh_name(result, i), false).c_str(),
-                 shpimport_mesh_material(result, i));
+                 shpimport_mesh_material(result, i), shpimport_mesh_object(result, i));
     WriteFloats(out, shpimport_mesh_positions(result, i), 3 * vertices);
     std::fputs(",\"uvs\":", out);
     WriteFloats(out, shpimport_mesh_uvs(result, i), 2 * vertices);
     std::fputs(",\"triangles\":", out);
     WriteIndices(out, shpimport_mesh_triangles(result, i),
                  3 * shpimport_mesh_triangle_count(result, i));
+    std::fputc('}', out);
+  }
+  std::fputs("],\"objects\":[", out);
+  for (int i = 0; i < shpimport_object_count(result); ++i) {
+    float origin[3] = {0, 0, 0};
+    const bool hasOrigin = shpimport_object_origin(result, i, origin) != 0;
+    std::fprintf(out, "%s{\"name\":%s,\"number\":%d,\"origin\":", i ? "," : "",
+                 Quoted(shpimport_object_name(result, i), true).c_str(),
+                 shpimport_object_number(result, i));
+    if (hasOrigin) {
+      WriteFloats(out, origin, 3);
+    } else {
+      std::fputs("null", out);
+    }
     std::fputc('}', out);
   }
   std::fputs("]}\n", out);

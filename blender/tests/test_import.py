@@ -5,8 +5,9 @@
       --work DIR --version VERSION CHECK...
 
 CHECK is one or more of:
-  --import FILE          import FILE with and without drop_debris and compare
-                         the scene with the library's own model of it
+  --import FILE          import FILE with and without drop_debris, in both
+                         layouts, and compare the scene with the library's
+                         own model of it
   --bitmap-lookup FILE   the same for a copy of FILE beside bitmaps in other
                          letter cases or missing
   --welded               the same for a fixture with triangles that weld away
@@ -20,10 +21,13 @@ CHECK is one or more of:
   --blend-relative FILE  a copy of FILE imported as //plain/... beside a saved
                          .blend, also with an upper-case extension
   --two-files FILE FILE  both chosen at once; a refused one beside a good one
-  --global-scale FILE    global_scale=2.0 doubles the model
+  --global-scale FILE    global_scale=2.0 doubles the model, in both layouts
   --failure-rolls-back FILE  a failure after objects were made leaves the
-                         scene, its data and its selection as they were
+                         scene, its data and its selection as they were, in
+                         both layouts; so does a mesh of no listed object
   --no-objects           a file that adds no object is a warning
+  --objects              the objects layout on a fixture of named parts with
+                         origins, slots, debris and a Latin-1 name
   --joined-parts FILE    one object of all FILE's meshes, a slot per material
   --render FILE PNG      render FILE's import with Cycles on the CPU to PNG
 
@@ -31,7 +35,9 @@ CHECK is one or more of:
 NumPy. Every import's reports must read "SHP import: ...".
 
 --in-window runs the checks once Blender's window is up (Blender started
-without -b, under a virtual X display), where the import shows progress.
+without -b, under a virtual X display), where the import shows progress;
+--side-panel then opens the file browser on the operator and checks that
+its side panel draws the options.
 
 The add-on is installed from ZIP into the user-scripts folder that
 BLENDER_USER_SCRIPTS names. The reference is what SHPIMPORT_DUMP (a native
@@ -89,9 +95,11 @@ def parse_args():
     parser.add_argument("--global-scale")
     parser.add_argument("--failure-rolls-back")
     parser.add_argument("--no-objects", action="store_true")
+    parser.add_argument("--objects", action="store_true")
     parser.add_argument("--joined-parts")
     parser.add_argument("--without-numpy", action="store_true")
     parser.add_argument("--in-window", action="store_true")
+    parser.add_argument("--side-panel", action="store_true")
     return parser.parse_args(argv)
 
 
@@ -167,17 +175,24 @@ def check_addon(module, version):
     check({"REGISTER", "UNDO", "PRESET"} <= operator.bl_options,
           "bl_options has REGISTER, UNDO and PRESET: %s" % operator.bl_options)
     check(properties["global_scale"].default == 1.0, "global_scale is 1.0 by default")
+    check(properties["layout"].default == "OBJECTS" and
+          [item.identifier for item in properties["layout"].enum_items] == ["OBJECTS", "PLUGIN"],
+          "layout is OBJECTS or PLUGIN, OBJECTS by default")
     check("files" in properties and "directory" in properties and
           properties["files"].is_skip_save and properties["directory"].is_skip_save,
           "the operator takes files and directory, which presets and the next run skip")
+    # The operator's draw() hands Blender's panel to draw_options: its own
+    # option `layout` hides the panel's usual name.
     panel = RecordingLayout()
-    operator.draw(type("OperatorStub", (), {"layout": panel})(), bpy.context)
-    check(("prop", "drop_debris") in panel.items and ("prop", "global_scale") in panel.items,
-          "the side panel shows drop_debris and global_scale: %s" % panel.items)
+    module.draw_options(panel, None)
+    check([item for item in panel.items if item[0] == "prop"] ==
+          [("prop", "layout"), ("prop", "drop_debris"), ("prop", "global_scale")],
+          "the side panel shows layout, drop_debris and global_scale: %s" % panel.items)
     # A preset holds the options, never the files.
     preset = {name for name, prop in properties.items()
               if not (prop.is_hidden or prop.is_skip_save) and name != "rna_type"}
-    check({"drop_debris", "global_scale"} <= preset and not {"files", "directory"} & preset,
+    check({"layout", "drop_debris", "global_scale"} <= preset and
+          not {"files", "directory"} & preset,
           "a preset keeps the options alone: %s" % sorted(preset))
 
     # Dropping files on the viewport: a FileHandler where Blender has them
@@ -290,55 +305,164 @@ def turned(positions):
     return out
 
 
-def check_mesh(label, obj, ref_mesh, ref_materials, materials_by_index):
+def from_origin(positions, origin):
+    """Positions less `origin` (both as float32, as the dump's nine digits
+    stand for), each difference rounded to float32."""
+    positions = array.array("f", positions)
+    if origin is None:
+        return positions
+    origin = array.array("f", origin)
+    return array.array("f", [value - origin[i % 3] for i, value in enumerate(positions)])
+
+
+LAYOUTS = ("OBJECTS", "PLUGIN")
+
+
+class Expected:
+    """What one Blender object must be: its name, its number in the file
+    (None in the plug-in's layout), its origin in the host's frame (None:
+    the world origin) and the library's meshes it is made of."""
+
+    def __init__(self, name, number, origin, meshes):
+        self.name = name
+        self.number = number
+        self.origin = origin
+        self.meshes = meshes
+
+
+def expected_objects(ref, layout):
+    """The Blender objects an import in `layout` must make, in order."""
+    if layout == "PLUGIN":
+        return [Expected(mesh["name"], None, None, [mesh]) for mesh in ref["meshes"]]
+    groups = [Expected(shp_object["name"], shp_object["number"], shp_object["origin"], [])
+              for shp_object in ref["objects"]]
+    for mesh in ref["meshes"]:
+        groups[mesh["object"]].meshes.append(mesh)
+    return [group for group in groups if group.meshes]
+
+
+def check_library_objects(label, ref):
+    """The library lists the objects that got a mesh, in file order, and
+    each mesh names one of them."""
+    objects = ref["objects"]
+    numbers = [shp_object["number"] for shp_object in objects]
+    check(numbers == sorted(set(numbers)), "%s: objects in file order: %s" % (label, numbers))
+    check(all(0 <= mesh["object"] < len(objects) for mesh in ref["meshes"]) and
+          {mesh["object"] for mesh in ref["meshes"]} == set(range(len(objects))),
+          "%s: each mesh names a listed object, and each object has a mesh" % label)
+    check(all(shp_object["origin"] is not None for shp_object in objects),
+          "%s: each object has an origin" % label)
+
+
+def kept_triangles(ref_mesh):
+    tris = ref_mesh["triangles"]
+    return [tris[i:i + 3] for i in range(0, len(tris), 3) if len(set(tris[i:i + 3])) == 3]
+
+
+def close(a, b):
+    return math.isclose(a, b, rel_tol=1e-6, abs_tol=1e-5)
+
+
+def world_positions(obj):
+    """The object's vertices in world space, x y z each."""
+    bpy.context.view_layer.update()
+    matrix = [list(row) for row in obj.matrix_world]
+    co = array.array("f", [0.0]) * (3 * len(obj.data.vertices))
+    obj.data.vertices.foreach_get("co", co)
+    out = []
+    for i in range(0, len(co), 3):
+        x, y, z = co[i], co[i + 1], co[i + 2]
+        out.extend(row[0] * x + row[1] * y + row[2] * z + row[3] for row in matrix[:3])
+    return out
+
+
+def check_object(label, obj, expected, ref_materials, materials_by_index, scale=1.0):
+    """`obj` against what the library imported: its place, its number, its
+    mesh (the meshes one after another, from the origin), its material
+    slots, and every vertex where the plug-in puts it. Returns the
+    triangles left out."""
     mesh = obj.data
-    name = ref_mesh["name"]
+    name = expected.name
     check(obj.type == "MESH", "%s: %s is a mesh object" % (label, name))
     check(list(obj.users_collection) == [bpy.context.collection],
           "%s: %s is in the active collection alone" % (label, name))
+    if expected.number is None:
+        check("shp_object" not in obj, "%s: %s carries no shp_object" % (label, name))
+    else:
+        check(obj.get("shp_object") == expected.number,
+              "%s: %s carries shp_object %s, not %d" %
+              (label, name, obj.get("shp_object"), expected.number))
+    origin = expected.origin or (0.0, 0.0, 0.0)
+    location = [scale * value for value in turned(array.array("f", origin))]
+    check(all(close(a, b) for a, b in zip(obj.location, location)) and
+          all(close(value, scale) for value in obj.scale) and
+          tuple(obj.rotation_euler) == (0.0, 0.0, 0.0),
+          "%s: %s stands at %s scaled %s, not at %s scaled %g" %
+          (label, name, tuple(obj.location), tuple(obj.scale), location, scale))
 
-    positions = ref_mesh["positions"]
+    positions, corners, uvs, slots, face_materials = array.array("f"), [], array.array("f"), [], []
+    absolute = array.array("f")
+    for ref_mesh in expected.meshes:
+        offset = len(positions) // 3
+        kept = kept_triangles(ref_mesh)
+        corners += [offset + c for tri in kept for c in tri]
+        uvs.extend(ref_mesh["uvs"][2 * c + k] for tri in kept for c in tri for k in (0, 1))
+        positions.extend(turned(from_origin(ref_mesh["positions"], expected.origin)))
+        absolute.extend(turned(array.array("f", ref_mesh["positions"])))
+        if ref_mesh["material"] not in slots:
+            slots.append(ref_mesh["material"])
+        face_materials += [ref_mesh["material"]] * len(kept)
+    dropped = sum(len(ref_mesh["triangles"]) // 3 for ref_mesh in expected.meshes) - \
+        len(corners) // 3
+
     count = len(positions) // 3
     if not check(len(mesh.vertices) == count, "%s: %s has %d vertices, not %d" %
                  (label, name, len(mesh.vertices), count)):
         return 0
     co = array.array("f", [0.0]) * (3 * count)
     mesh.vertices.foreach_get("co", co)
-    check(co == turned(array.array("f", positions)),
-          "%s: %s vertex positions are the import's, turned to Z up" % (label, name))
+    check(co == positions, "%s: %s vertex positions are the import's, %s, turned to Z up" %
+          (label, name, "from the origin" if expected.origin else "as they are"))
+    world = world_positions(obj)
+    check(all(close(a, scale * b) for a, b in zip(world, absolute)),
+          "%s: %s vertices stand where the plug-in puts them" % (label, name))
 
     # Triangles in the import's order and corner order, those whose corners
     # welded together left out.
-    tris = ref_mesh["triangles"]
-    kept = [tris[i:i + 3] for i in range(0, len(tris), 3) if len(set(tris[i:i + 3])) == 3]
-    dropped = len(tris) // 3 - len(kept)
-    corners = array.array("i", [c for tri in kept for c in tri])
-    check(len(mesh.polygons) == len(kept), "%s: %s has %d faces, not %d" %
-          (label, name, len(mesh.polygons), len(kept)))
+    check(len(mesh.polygons) == len(corners) // 3, "%s: %s has %d faces, not %d" %
+          (label, name, len(mesh.polygons), len(corners) // 3))
     totals = array.array("i", [0]) * len(mesh.polygons)
     mesh.polygons.foreach_get("loop_total", totals)
     starts = array.array("i", [0]) * len(mesh.polygons)
     mesh.polygons.foreach_get("loop_start", starts)
-    check(set(totals) <= {3} and list(starts) == list(range(0, 3 * len(kept), 3)),
+    check(set(totals) <= {3} and list(starts) == list(range(0, len(corners), 3)),
           "%s: %s faces are triangles, one after another" % (label, name))
     loops = array.array("i", [0]) * len(mesh.loops)
     mesh.loops.foreach_get("vertex_index", loops)
-    check(loops == corners, "%s: %s triangle corners are the import's" % (label, name))
+    check(list(loops) == corners, "%s: %s triangle corners are the import's" % (label, name))
 
-    uvs = ref_mesh["uvs"]
-    expected_uvs = array.array("f", [uvs[2 * v + k] for v in corners for k in (0, 1)])
     if check(len(mesh.uv_layers) == 1, "%s: %s has one UV map" % (label, name)):
         got_uvs = array.array("f", [0.0]) * (2 * len(mesh.loops))
         mesh.uv_layers[0].data.foreach_get("uv", got_uvs)
-        check(got_uvs == expected_uvs, "%s: %s UVs per corner are the host's" % (label, name))
+        check(got_uvs == uvs, "%s: %s UVs per corner are the host's" % (label, name))
 
-    index = ref_mesh["material"]
-    if index < 0:
-        check(len(mesh.materials) == 0, "%s: %s has no material" % (label, name))
-    else:
-        check(list(mesh.materials) == [materials_by_index[index]],
-              "%s: %s has material %s" % (label, name, ref_materials[index]["name"]))
+    # One slot per material its meshes use (an empty one for a mesh without,
+    # beside one with), and each face in its mesh's.
+    wanted = [] if slots == [-1] else [materials_by_index[i] if i >= 0 else None for i in slots]
+    check(list(mesh.materials) == wanted, "%s: %s has the materials %s, not %s" %
+          (label, name, [m.name if m else None for m in mesh.materials],
+           [ref_materials[i]["name"] if i >= 0 else None for i in slots]))
+    face_slots = array.array("i", [0]) * len(mesh.polygons)
+    mesh.polygons.foreach_get("material_index", face_slots)
+    check(list(face_slots) == [slots.index(m) if len(slots) > 1 else 0 for m in face_materials],
+          "%s: %s faces keep their mesh's material" % (label, name))
     return dropped
+
+
+def blender_name(name):
+    """`name` as Blender keeps an ID's name: at most 63 bytes of UTF-8."""
+    encoded = name.encode("utf-8")
+    return encoded[:63].decode("utf-8", "ignore")
 
 
 def expected_image_path(shp_path, ref_material):
@@ -376,16 +500,22 @@ def check_material(label, material, ref_material, shp_path, readable=True):
               "%s: %s image is named %r, after %r" % (label, material.name, image.name, path))
 
 
-def check_import(path, drop_debris, as_given=None):
-    """Imports `path` (handed to the operator as `as_given`, when given) and
-    compares the scene with the library's model; then removes what the
-    import added. Returns (triangles left out, seconds, reports)."""
-    label = "%s%s" % (os.path.basename(path), " (drop debris)" if drop_debris else "")
+def check_import(path, drop_debris, as_given=None, layout=None, scale=1.0):
+    """Imports `path` (handed to the operator as `as_given`, when given) in
+    `layout` (the operator's default when None) and compares the scene with
+    the library's model; then removes what the import added. Returns
+    (triangles left out, seconds, reports)."""
+    options = {} if layout is None else {"layout": layout}
+    if scale != 1.0:
+        options["global_scale"] = scale
+    label = "%s%s%s" % (os.path.basename(path), " (drop debris)" if drop_debris else "",
+                        "".join(", %s %s" % item for item in sorted(options.items())))
+    layout = layout or "OBJECTS"
     ref = reference(ARGS.dump, path, drop_debris)
     check(ref["ok"], "%s: the library imports it" % label)
     before = datablocks()
     started = time.perf_counter()
-    result, reports, error = run_import(as_given or path, drop_debris)
+    result, reports, error = run_import(as_given or path, drop_debris, **options)
     seconds = time.perf_counter() - started
     check(result == {"FINISHED"} and error is None,
           "%s: the operator finished (%s, %s)" % (label, result, error))
@@ -420,29 +550,46 @@ def check_import(path, drop_debris, as_given=None):
             check(material.use_fake_user,
                   "%s: %s, which no mesh uses, is kept on saving" % (label, material.name))
 
-    objects = {obj.name: obj for obj in added["objects"]}
-    ref_names = [mesh["name"] for mesh in ref["meshes"]]
-    check(sorted(objects) == sorted(ref_names),
-          "%s: objects %s, not %s" % (label, sorted(objects), ref_names))
-    check(len(added["meshes"]) == len(ref["meshes"]), "%s: one mesh per object" % label)
+    wanted = expected_objects(ref, layout)
+    made = added["objects"]
+    if layout == "PLUGIN":
+        by_key = {obj.name: obj for obj in made}
+        keys = [expected.name for expected in wanted]
+    else:
+        check_library_objects(label, ref)
+        # Names may repeat in a file; numbers do not.
+        by_key = {obj.get("shp_object"): obj for obj in made}
+        keys = [expected.number for expected in wanted]
+        for expected in wanted:
+            obj = by_key.get(expected.number)
+            name = blender_name(expected.name)
+            check(obj is not None and (obj.name == name or
+                                       re.fullmatch(re.escape(name) + r"\.\d{3}", obj.name)),
+                  "%s: object %d is named %r, not %r" %
+                  (label, expected.number, obj.name if obj else None, name))
+    check(len(made) == len(wanted) and sorted(by_key, key=str) == sorted(keys, key=str),
+          "%s: objects %s, not %s" % (label, sorted(by_key, key=str), keys))
+    check(len(added["meshes"]) == len(wanted), "%s: one mesh per object" % label)
     dropped = 0
-    for ref_mesh in ref["meshes"]:
-        obj = objects.get(ref_mesh["name"])
+    for key, expected in zip(keys, wanted):
+        obj = by_key.get(key)
         if obj is not None:
-            dropped += check_mesh(label, obj, ref_mesh, ref_materials, materials_by_index)
+            dropped += check_object(label, obj, expected, ref_materials, materials_by_index,
+                                    scale)
     if dropped:
         check("%d triangle(s) left out" % dropped in reports,
               "%s: the report gives the %d triangles left out" % (label, dropped))
     remove_added(before)
     print("%s: %d objects, %d materials, %d triangles left out, imported in %.3f s" %
-          (label, len(ref["meshes"]), len(ref_materials), dropped, seconds))
+          (label, len(wanted), len(ref_materials), dropped, seconds))
     return dropped, seconds, reports
 
 
 def check_imports(paths):
     for path in paths:
         for drop_debris in (False, True):
-            check_import(path, drop_debris)
+            for layout in LAYOUTS:
+                check_import(path, drop_debris, layout=layout)
 
 
 def check_bitmap_lookup(path):
@@ -476,8 +623,9 @@ def check_welded():
     check([m["name"] for m in ref["materials"]][:1] == ["m\u00e9tal"],
           "the fixture's first material is métal: %s" % [m["name"] for m in ref["materials"]])
     for drop_debris, objects in ((False, 2), (True, 1)):
-        dropped, _, _ = check_import(path, drop_debris)
-        check(dropped == 2, "weld fixture: %d triangles left out, not 2" % dropped)
+        for layout in LAYOUTS:
+            dropped, _, _ = check_import(path, drop_debris, layout=layout)
+            check(dropped == 2, "weld fixture: %d triangles left out, not 2" % dropped)
         check(len(reference(ARGS.dump, path, drop_debris)["meshes"]) == objects,
               "weld fixture: %d objects with drop_debris=%s" % (objects, drop_debris))
 
@@ -552,11 +700,14 @@ def check_selection(path):
     earlier import selected."""
     bpy.ops.object.select_all(action="SELECT")
     bpy.ops.object.delete()
-    count = len(reference(ARGS.dump, path, False)["meshes"])
     earlier = []
-    for run in ("after select all and delete", "after an earlier import"):
+    for run, layout in (("after select all and delete", "OBJECTS"),
+                        ("after an earlier import", "PLUGIN"),
+                        ("after an earlier import", "OBJECTS")):
+        run = "%s, %s" % (run, layout)
+        count = object_count(path, layout)
         before = datablocks()
-        result, _, error = run_import(path)
+        result, _, error = run_import(path, layout=layout)
         objects = added_since(before)["objects"]
         view_layer = bpy.context.view_layer
         check(result == {"FINISHED"} and len(objects) == count,
@@ -569,6 +720,11 @@ def check_selection(path):
         check(sorted(obj.name for obj in view_layer.objects.selected) ==
               sorted(obj.name for obj in objects), "%s: nothing else is selected" % run)
         earlier = objects
+
+
+def object_count(path, layout, drop_debris=False):
+    """How many Blender objects an import of `path` in `layout` makes."""
+    return len(expected_objects(reference(ARGS.dump, path, drop_debris), layout))
 
 
 def copy_model(path, folder, bitmaps=True):
@@ -660,7 +816,7 @@ def check_two_files(first, second):
     """Two files chosen at once both import, with one closing report; a
     refused one beside a good one refuses alone."""
     directory = os.path.dirname(os.path.abspath(first))
-    count = sum(len(reference(ARGS.dump, path, False)["meshes"]) for path in (first, second))
+    count = sum(object_count(path, "OBJECTS") for path in (first, second))
     before = datablocks()
     result, reports, error = run_import(
         directory=directory,
@@ -682,7 +838,7 @@ def check_two_files(first, second):
         directory=ARGS.work,
         files=[{"name": os.path.basename(good)}, {"name": os.path.basename(refused)}])
     objects = added_since(before)["objects"]
-    check(len(objects) == len(reference(ARGS.dump, first, False)["meshes"]),
+    check(len(objects) == object_count(first, "OBJECTS"),
           "a refused file beside a good one: the good one imports (%d objects)" % len(objects))
     check(error is not None and "SHP import: refused-beside.shp: " in error,
           "a refused file beside a good one: the error names it: %r" % error)
@@ -698,21 +854,24 @@ def world_corners(objects):
 
 
 def check_global_scale(path):
-    """global_scale=2.0 doubles the model, around the world origin."""
-    sizes = {}
-    for scale in (1.0, 2.0):
-        before = datablocks()
-        result, _, error = run_import(path, global_scale=scale)
-        check(result == {"FINISHED"}, "scale %g: the import finished (%s)" % (scale, error))
-        objects = added_since(before)["objects"]
-        # Names repeat across the two imports only with a suffix: key by the mesh's order.
-        sizes[scale] = [corners for _, corners in sorted(world_corners(objects).items())]
-        remove_added(before)
-    doubled = [[tuple(2 * c for c in corner) for corner in box] for box in sizes[1.0]]
-    check(len(sizes[2.0]) == len(doubled) and all(
-        math.isclose(a, b, rel_tol=1e-6, abs_tol=1e-6)
-        for box, wanted in zip(sizes[2.0], doubled) for corner, want in zip(box, wanted)
-        for a, b in zip(corner, want)), "global_scale=2.0 doubles every object")
+    """global_scale=2.0 doubles the model, around the world origin: in the
+    objects layout each object's place doubles with it."""
+    for layout in LAYOUTS:
+        sizes = {}
+        for scale in (1.0, 2.0):
+            before = datablocks()
+            result, _, error = run_import(path, global_scale=scale, layout=layout)
+            check(result == {"FINISHED"}, "scale %g: the import finished (%s)" % (scale, error))
+            objects = added_since(before)["objects"]
+            # Names repeat across the two imports only with a suffix: key by the mesh's order.
+            sizes[scale] = [corners for _, corners in sorted(world_corners(objects).items())]
+            remove_added(before)
+        doubled = [[tuple(2 * c for c in corner) for corner in box] for box in sizes[1.0]]
+        check(len(sizes[2.0]) == len(doubled) and all(
+            math.isclose(a, b, rel_tol=1e-6, abs_tol=1e-6)
+            for box, wanted in zip(sizes[2.0], doubled) for corner, want in zip(box, wanted)
+            for a, b in zip(corner, want)), "%s: global_scale=2.0 doubles every object" % layout)
+        check_import(path, False, layout=layout, scale=2.0)
 
 
 def check_failure_rolls_back(path):
@@ -739,18 +898,40 @@ def check_failure_rolls_back(path):
             raise ValueError("selection failed")
         return select_objects
 
-    for name, wrap in (("build_object", fail_on_third), ("select_objects", fail)):
-        state = scene_state()
-        original = getattr(builder, name)
-        setattr(builder, name, wrap(original))
-        try:
-            result, reports, error = run_import(path)
-        finally:
-            setattr(builder, name, original)
-        check(result == {"CANCELLED"} and error is not None and
-              "SHP import: the import failed unexpectedly" in error,
-              "%s failing: the operator reports the failure (%s, %r)" % (name, result, error))
-        check(scene_state() == state, "%s failing: the scene is as it was" % name)
+    for layout in LAYOUTS:
+        for name, wrap in (("build_object", fail_on_third), ("select_objects", fail)):
+            state = scene_state()
+            original = getattr(builder, name)
+            setattr(builder, name, wrap(original))
+            try:
+                result, reports, error = run_import(path, layout=layout)
+            finally:
+                setattr(builder, name, original)
+            check(result == {"CANCELLED"} and error is not None and
+                  "SHP import: the import failed unexpectedly" in error,
+                  "%s, %s failing: the operator reports the failure (%s, %r)" %
+                  (layout, name, result, error))
+            check(scene_state() == state, "%s, %s failing: the scene is as it was" % (layout, name))
+
+    # A library whose mesh names an object it does not list: refused before
+    # anything is made.
+    library = sys.modules[ADDON + ".shpimport"]
+    original = library.import_file
+
+    def unlisted_object(*args, **kwargs):
+        result = original(*args, **kwargs)
+        result.meshes[-1].object = len(result.objects)
+        return result
+    state = scene_state()
+    library.import_file = unlisted_object
+    try:
+        result, reports, error = run_import(path)
+    finally:
+        library.import_file = original
+    check(result == {"CANCELLED"} and error is not None and
+          re.search(r"SHP import: mesh .* belongs to an object the import does not have", error),
+          "a mesh of no listed object: the operator says so (%s, %r)" % (result, error))
+    check(scene_state() == state, "a mesh of no listed object: the scene is as it was")
 
 
 def check_joined_parts(path):
@@ -807,6 +988,44 @@ def check_joined_parts(path):
           "joined: discarding removes the object and its mesh")
     for material in materials:
         bpy.data.materials.remove(material)
+
+
+def check_objects():
+    """The objects layout on a model of named parts with origins of their
+    own, two texture slots in one of them, a Latin-1 name and debris."""
+    path = os.path.join(ARGS.fixtures_dir, "parts.shp")
+    for drop_debris in (False, True):
+        ref = reference(ARGS.dump, path, drop_debris)
+        named = [(o["name"], o["number"]) for o in ref["objects"]]
+        parts = [("t\u00fcr_links", 0), ("door r", 2), ("chimney", 3)]
+        if not drop_debris:
+            parts.insert(1, ("wheel_DEST", 1))
+        check(named == parts, "parts fixture: the library lists %s, not %s" % (named, parts))
+        for layout in LAYOUTS:
+            check_import(path, drop_debris, layout=layout)
+
+    # The door as a modder finds it.
+    before = datablocks()
+    result, _, error = run_import(path)
+    check(result == {"FINISHED"}, "parts: the import finished (%s)" % error)
+    door = bpy.data.objects.get("t\u00fcr_links")
+    if check(door is not None, "parts: the object t\u00fcr_links is made: %s" %
+             [obj.name for obj in added_since(before)["objects"]]):
+        check(tuple(door.location) == (2.5, -4.0, -1.0),
+              "t\u00fcr_links stands at (2.5, -4, -1): %s" % (tuple(door.location),))
+        check(door.get("shp_object") == 0, "t\u00fcr_links carries shp_object 0")
+        check([slot.material.name for slot in door.material_slots] == ["wood", "metal"],
+              "t\u00fcr_links has the slots wood and metal: %s" %
+              [slot.name for slot in door.material_slots])
+        faces = array.array("i", [0]) * len(door.data.polygons)
+        door.data.polygons.foreach_get("material_index", faces)
+        check(list(faces) == [0, 0, 1], "t\u00fcr_links: two faces of wood, one of metal: %s" %
+              list(faces))
+        # Its first vertex is the host's (2.5, -1, 4): at the object's place.
+        check(tuple(door.data.vertices[0].co) == (0.0, 0.0, 0.0),
+              "t\u00fcr_links: its mesh starts at its origin: %s" %
+              (tuple(door.data.vertices[0].co),))
+    remove_added(before)
 
 
 def check_no_objects():
@@ -947,6 +1166,8 @@ def run_checks():
         check_failure_rolls_back(ARGS.failure_rolls_back)
     if ARGS.no_objects:
         check_no_objects()
+    if ARGS.objects:
+        check_objects()
     if ARGS.joined_parts:
         check_joined_parts(ARGS.joined_parts)
     if ARGS.render:
@@ -966,12 +1187,52 @@ def run_guarded():
         return 1
 
 
-def run_in_window():
-    code = run_guarded()
+def finish(code):
     sys.stdout.flush()
     sys.stderr.flush()
     # Quitting through the window manager would exit with 0 whatever the checks found.
     os._exit(code)
+
+
+def open_side_panel():
+    """Opens the file browser on the operator, whose side panel runs the
+    operator's draw() on a live operator; returns a function that waits
+    (as a timer) until it has drawn, then checks what it drew and ends
+    Blender. The operator's option `layout` must not hide the panel."""
+    module = sys.modules[ADDON]
+    drawn = []
+    draw, draw_options = module.ImportShp.draw, module.draw_options
+
+    def recording_draw(self, context):
+        try:
+            draw(self, context)
+        except Exception as error:
+            drawn.append(repr(error))
+            raise
+
+    def recording_options(panel, options):
+        drawn.append((type(panel).__name__, options.layout, options.global_scale))
+        draw_options(panel, options)
+    module.ImportShp.draw = recording_draw
+    module.draw_options = recording_options
+    result = bpy.ops.import_scene.shp("INVOKE_DEFAULT")
+    check(result == {"RUNNING_MODAL"}, "the file browser opens: %s" % result)
+    deadline = time.perf_counter() + 30
+
+    def wait():
+        if not drawn and time.perf_counter() < deadline:
+            return 0.2
+        check(drawn and all(entry == ("UILayout", "OBJECTS", 1.0) for entry in drawn),
+              "the side panel draws the options into Blender's panel: %s" % drawn[:3])
+        finish(1 if failures else 0)
+    return wait
+
+
+def run_in_window():
+    code = run_guarded()
+    if code != 0 or not ARGS.side_panel:
+        finish(code)
+    bpy.app.timers.register(open_side_panel(), first_interval=0.2)
 
 
 ARGS = parse_args()

@@ -36,18 +36,6 @@ function(pe_imported_dlls dump result)
   set(${result} "${dlls}" PARENT_SCOPE)
 endfunction()
 
-# Whether `dump` imports `function` from `dll` (lower case).
-function(pe_imports dump dll function result)
-  string(TOLOWER "${dump}" lowerDump)
-  string(TOLOWER "${function}" lowerFunction)
-  string(REGEX MATCH "dll name: ${dll}\n[^\n]*\n(\t[^\n]*\n)*" block "${lowerDump}")
-  if(block MATCHES "\t[0-9a-f]+\t +[0-9]+ +${lowerFunction}\n")
-    set(${result} TRUE PARENT_SCOPE)
-  else()
-    set(${result} FALSE PARENT_SCOPE)
-  endif()
-endfunction()
-
 # The functions imported from `dll` (lower case), sorted, by name.
 function(pe_imported_functions dump dll result)
   string(TOLOWER "${dump}" lowerDump)
@@ -64,4 +52,17 @@ function(pe_imported_functions dump dll result)
   endforeach()
   list(SORT functions)
   set(${result} "${functions}" PARENT_SCOPE)
+endfunction()
+
+# Whether `dump` imports `function` from `dll` (lower case); names compare
+# without case.
+function(pe_imports dump dll function result)
+  pe_imported_functions("${dump}" ${dll} functions)
+  string(TOLOWER "${functions}" functions)
+  string(TOLOWER "${function}" function)
+  if(function IN_LIST functions)
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
 endfunction()

@@ -15,15 +15,8 @@ inline std::vector<shpwriter::Object> PartsModel() {
   using shpwriter::Face;
   using shpwriter::Object;
   const auto face = [](int slot, int a, int b, int c, int winding = 0) {
-    Face made;
-    made.slot = slot;
-    made.vertex[0] = a;
-    made.vertex[1] = b;
-    made.vertex[2] = c;
-    for (int i = 0; i < 3; ++i) {
-      made.u[i] = 0.25f * static_cast<float>(made.vertex[i]);
-      made.v[i] = 0.125f * static_cast<float>(i);
-    }
+    const auto u = [](int vertex) { return 0.25f * static_cast<float>(vertex); };
+    Face made = shpwriter::MakeFace(slot, a, b, c, {u(a), u(b), u(c)}, {0, 0.125f, 0.25f});
     made.winding = winding;
     return made;
   };

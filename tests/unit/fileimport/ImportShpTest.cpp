@@ -122,12 +122,7 @@ TEST_F(StandaloneImport, FilesWithoutChunksAndWorkDirectoriesTooLongForTheLoader
 
   const fs::path deep = work / std::string(200, 'd') / std::string(100, 'e');
   fs::create_directories(deep);
-  testsupport::shpwriter::Object object;
-  object.name = "tower";
-  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  object.faces.resize(1);
-  object.textures = {std::string(40, 'n')};
-  WriteFileBytes("long-name.shp", testsupport::shpwriter::WriteModel({object}));
+  WriteFileBytes("model.shp", tests::SampleModel());
   const Outcome refused = Import("model.shp", deep);
   EXPECT_FALSE(refused.imported);
   EXPECT_NE(refused.failure.find("too long for the loader"), std::string::npos) << refused.failure;

@@ -206,3 +206,39 @@ export async function dropPaths(page, paths) {
   await cdp.detach();
   return finishedState(page, before);
 }
+
+// The view's picture as the page shows it, PNG bytes.
+export function picture(page) {
+  return page.locator('#view canvas').screenshot();
+}
+
+// What the view's picture `png` shows, read in the page: the share of its
+// pixels that are not the background, and how those spread over twelve
+// hues (saturated pixels only).
+export function pictureStats(page, png) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const { data } = context.getImageData(0, 0, bitmap.width, bitmap.height);
+    const background = [0x2b, 0x2f, 0x36];
+    const hues = new Array(12).fill(0);
+    let model = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+      if (Math.max(...[r, g, b].map((v, c) => Math.abs(v - background[c]))) <= 24) continue;
+      ++model;
+      const max = Math.max(r, g, b);
+      const min = Math.min(r, g, b);
+      if (max === 0 || (max - min) / max < 0.2) continue;
+      let hue;
+      if (max === r) hue = ((g - b) / (max - min) + 6) % 6;
+      else if (max === g) hue = (b - r) / (max - min) + 2;
+      else hue = (r - g) / (max - min) + 4;
+      ++hues[Math.floor(hue * 2) % 12];
+    }
+    return { modelShare: model / (data.length / 4), hues: hues.map((count) => count / model) };
+  }, png.toString('base64'));
+}

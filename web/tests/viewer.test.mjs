@@ -3,104 +3,47 @@
 // keyboard, with the view's tools, and with many models at once, each
 // saved as native shpconv writes it.
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import os from 'node:os';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { filesOfZip, nativeConversion, nativeObjectList } from './NativeShpconv.mjs';
+import {
+  bitmapNames,
+  cottage,
+  exampleBitmaps,
+  examples,
+  notShpText,
+  outputDir,
+  packedCottage,
+  pageSession,
+  parts,
+} from './PageSession.mjs';
 import {
   afterConversion,
   convertFiles,
   downloadGlb,
   dropPaths,
-  launchChromium,
   objectList,
   objectRows,
-  openSite,
-  repoRoot,
+  picture,
+  pictureStats,
   siteDir,
   styledMessages,
 } from './SitePage.mjs';
-import { startStaticServer } from './StaticServer.mjs';
 
-const outputDir = process.env.SHP_WEB_TEST_OUTPUT || path.join(repoRoot, 'build-web/test-output');
-const examples = path.join(repoRoot, 'examples');
-const bitmapNames = readdirSync(examples).filter((name) => name.endsWith('.bmp'));
-const exampleBitmaps = bitmapNames.map((name) => path.join(examples, name));
-const cottage = path.join(examples, 'cottage.shp');
-const packedCottage = path.join(examples, 'cottage-packed.shp');
-const testModels =
-  process.env.SHP_WEB_TEST_MODELS || path.join(repoRoot, 'build-web/web/test-models');
-const parts = path.join(testModels, 'parts.shp');
-const notShpText =
-  "Something went wrong...: The file you attempted to load doesn't appear to be a compressed or " +
-  'uncompressed SHP file!';
-
-let server;
-let browser;
 let workDir;
-const pages = [];
-
-async function newPage(options) {
-  const opened = await openSite(browser, options?.siteUrl || server.url, options);
-  pages.push(opened);
-  return opened;
-}
-
-function picture(page) {
-  return page.locator('#view canvas').screenshot();
-}
-
-// What the view's picture `png` shows, read in the page: the share of its
-// pixels that are not the background, and how those spread over twelve
-// hues (saturated pixels only).
-function pictureStats(page, png) {
-  return page.evaluate(async (base64) => {
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(bitmap, 0, 0);
-    const { data } = context.getImageData(0, 0, bitmap.width, bitmap.height);
-    const background = [0x2b, 0x2f, 0x36];
-    const hues = new Array(12).fill(0);
-    let model = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
-      if (Math.max(...[r, g, b].map((v, c) => Math.abs(v - background[c]))) <= 24) continue;
-      ++model;
-      const max = Math.max(r, g, b);
-      const min = Math.min(r, g, b);
-      if (max === 0 || (max - min) / max < 0.2) continue;
-      let hue;
-      if (max === r) hue = ((g - b) / (max - min) + 6) % 6;
-      else if (max === g) hue = (b - r) / (max - min) + 2;
-      else hue = (r - g) / (max - min) + 4;
-      ++hues[Math.floor(hue * 2) % 12];
-    }
-    return { modelShare: model / (data.length / 4), hues: hues.map((count) => count / model) };
-  }, png.toString('base64'));
-}
 
 function statusText(page) {
   return page.getByRole('status').textContent();
 }
 
 describe('the viewer page in use', () => {
-  before(async () => {
-    workDir = mkdtempSync(path.join(os.tmpdir(), 'shp-web-use-'));
-    mkdirSync(outputDir, { recursive: true });
-    server = await startStaticServer(siteDir);
-    browser = await launchChromium();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-    if (workDir) rmSync(workDir, { recursive: true, force: true });
-    for (const { problems } of pages) assert.deepEqual(problems, []);
+  const session = pageSession();
+  const newPage = (options) => session.newPage(options);
+  before(() => {
+    workDir = session.workDir;
   });
 
   // The view first and big enough on a phone, the list below it; beside

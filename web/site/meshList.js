@@ -43,15 +43,14 @@ export const meshKey = (number, primitive) => `${number}/${primitive}`;
 // each {key, number, name, label, origin, debris, vertices, triangles,
 // meshes}, each of its meshes {key, index, name, label, shown, material,
 // vertices, triangles}: `shown` what its row says (the material, else the
-// host's name), `label` that with its object's. Mesh p of an object is primitive p of the object's
-// glTF node. Keys stay the same when the file is converted again (debris
+// host's name), `label` that with its object's label ("stone in chimney").
+// Mesh p of an object is primitive p of the object's glTF node. Keys stay the same when the file is converted again (debris
 // left out or kept, textures added): an object's number counts every
 // object of the file, debris or not.
 export function objectEntries(report) {
   const objects = (report.objects || [])
     .filter((object) => object.meshes.length > 0)
     .map((object) => {
-      const objectLabel = shownName(object.name, `object ${object.number} (no name)`);
       const meshes = object.meshes.map((index, primitive) => {
         const mesh = report.meshes[index];
         const shown = shownName(mesh.material, shownName(mesh.name, `mesh ${index + 1}`));
@@ -60,7 +59,6 @@ export function objectEntries(report) {
           index,
           name: mesh.name,
           shown,
-          label: `${shown} in ${objectLabel}`,
           material: mesh.material,
           vertices: mesh.vertices,
           triangles: mesh.triangles,
@@ -70,7 +68,7 @@ export function objectEntries(report) {
         key: objectKey(object.number),
         number: object.number,
         name: object.name,
-        label: objectLabel,
+        label: shownName(object.name, `object ${object.number} (no name)`),
         origin: object.origin,
         debris: object.debris,
         vertices: meshes.reduce((sum, mesh) => sum + mesh.vertices, 0),
@@ -78,10 +76,16 @@ export function objectEntries(report) {
         meshes,
       };
     });
-  const rows = objects.flatMap((object) => [object, ...object.meshes]);
-  uniqueNames(rows.map((row) => row.label)).forEach((label, i) => {
-    rows[i].label = label;
-  });
+  // Objects first, so that a mesh is named after its object's own name.
+  const unique = (rows) =>
+    uniqueNames(rows.map((row) => row.label)).forEach((label, i) => {
+      rows[i].label = label;
+    });
+  unique(objects);
+  for (const object of objects) {
+    for (const mesh of object.meshes) mesh.label = `${mesh.shown} in ${object.label}`;
+  }
+  unique(objects.flatMap((object) => [object, ...object.meshes]));
   return objects;
 }
 

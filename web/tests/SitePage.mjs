@@ -148,9 +148,9 @@ export function siteBuilt() {
 }
 
 // The object list as the page shows it: each object {name, origin,
-// debris, vertices, triangles, meshes}, each of its meshes {name,
-// material, vertices, triangles}; counts read back as numbers, the origin
-// as 32-bit floats.
+// debris, vertices, triangles, meshes}, each of its meshes {name (the
+// row's title), material (what the row says), vertices, triangles}; counts
+// read back as numbers, the origin as 32-bit floats.
 export function objectList(page) {
   return page.$$eval('#meshes tbody', (groups) =>
     groups.map((group) => {
@@ -164,8 +164,8 @@ export function objectList(page) {
         vertices: count(head, '.vertices'),
         triangles: count(head, '.triangles'),
         meshes: [...group.querySelectorAll('tr.slot')].map((row) => ({
-          name: row.querySelector('.name').textContent,
-          material: row.querySelector('.material').textContent,
+          name: row.title,
+          material: row.querySelector('.mesh-name').textContent,
           vertices: count(row, '.vertices'),
           triangles: count(row, '.triangles'),
         })),
@@ -207,9 +207,19 @@ export async function dropPaths(page, paths) {
   return finishedState(page, before);
 }
 
-// The view's picture as the page shows it, PNG bytes.
-export function picture(page) {
-  return page.locator('#view canvas').screenshot();
+// The view's picture as the page shows it, PNG bytes: the whole pixels
+// inside the canvas, none of the focus ring around it.
+export async function picture(page) {
+  const box = await page.locator('#view canvas').boundingBox();
+  const x = Math.ceil(box.x);
+  const y = Math.ceil(box.y);
+  const clip = {
+    x,
+    y,
+    width: Math.floor(box.x + box.width) - x,
+    height: Math.floor(box.y + box.height) - y,
+  };
+  return page.screenshot({ clip });
 }
 
 // What the view's picture `png` shows, read in the page: the share of its

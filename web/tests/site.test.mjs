@@ -40,7 +40,7 @@ async function assertLikeNative(page, shp, dropDebris) {
   assert.equal(await page.textContent('#summary'), native.summary);
   assert.deepEqual(await messageLines(page), native.messages);
   const saved = await downloadGlb(page);
-  assert.equal(saved.name, path.basename(shp, '.shp') + '.glb');
+  assert.equal(saved.name, `${path.basename(shp, '.shp')}${dropDebris ? '-no-debris' : ''}.glb`);
   assert.ok(saved.bytes.equals(native.bytes), `${saved.name} differs from shpconv's`);
 }
 
@@ -97,9 +97,12 @@ describe('the viewer page', () => {
     );
     await page.screenshot({ path: path.join(outputDir, 'cottage.png') });
     const shown = await picture(page);
-    const meshes = (await objectList(page)).flatMap((object) => object.meshes);
+    const meshes = (await objectList(page)).flatMap((object) =>
+      object.meshes.map((mesh) => ({ ...mesh, object: object.name })),
+    );
     const largest = meshes.reduce((best, mesh) => (mesh.triangles > best.triangles ? mesh : best));
-    const toggle = page.getByRole('checkbox', { name: `Show ${largest.name}`, exact: true });
+    const name = `Show ${largest.material} in ${largest.object}`;
+    const toggle = page.getByRole('checkbox', { name, exact: true });
     await toggle.uncheck();
     const hidden = await picture(page);
     assert.ok(!hidden.equals(shown), 'hiding the largest mesh changed nothing in the view');

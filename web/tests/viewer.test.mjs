@@ -82,8 +82,9 @@ describe('the viewer page in use', () => {
       // Drawn at the window's pixel ratio up to 2, to the pixel (three.js
       // rounds a fractional size down).
       const canvas = await page.$eval('#view canvas', (c) => [c.width, c.height]);
+      const drawn = await page.locator('#view canvas').boundingBox();
       const ratio = Math.min(scale, 2);
-      const expected = [view.width * ratio, view.height * ratio];
+      const expected = [drawn.width * ratio, drawn.height * ratio];
       assert.ok(
         canvas.every((size, i) => Math.abs(size - expected[i]) <= 1),
         `canvas ${canvas} for ${expected}`,
@@ -128,7 +129,8 @@ describe('the viewer page in use', () => {
       'only the notice before unpacking',
     );
     assert.match(lines[0].text, /^Compressed SHP file\?: /);
-    assert.match(await statusText(page), /^Converted cottage-packed\.shp: 6 meshes, 125 vertices/);
+    assert.equal(await statusText(page), 'Converted cottage-packed.shp');
+    assert.match(await page.textContent('#summary'), /^6 meshes, 125 vertices/);
     assert.equal(await page.title(), 'cottage-packed.shp – SHP viewer');
     assert.ok(Number(await page.getAttribute('body', 'data-convert-ms')) > 0);
     assert.equal(await page.getAttribute('body', 'data-warm-up'), 'converted');
@@ -184,19 +186,19 @@ describe('the viewer page in use', () => {
     });
   }
 
-  // Each object's checkbox, then its meshes' ("Object N" as the host names
-  // them), in the list's order. In the parts, a second "chimney", an object
-  // named like a mesh and one without a name.
+  // Each object's checkbox, then its meshes' (named by material and object),
+  // in the list's order. In the parts, a second "chimney", an object named
+  // like a host mesh and one without a name.
   const checkboxNames = [
     {
       label: 'the cottage',
       files: [cottage, ...exampleBitmaps],
       dropDebris: false,
       names: [
-        ['cottage_walls', 'Object 0', 'Object 1'],
-        ['cottage_roof', 'Object 2', 'Object 3'],
-        ['chimney', 'Object 4'],
-        ['chimney_dest', 'Object 5'],
+        ['cottage_walls', 'stone in cottage_walls', 'planks in cottage_walls'],
+        ['cottage_roof', 'roof_tiles in cottage_roof', 'planks in cottage_roof'],
+        ['chimney', 'stone in chimney'],
+        ['chimney_dest', 'stone in chimney_dest'],
       ],
     },
     {
@@ -204,13 +206,13 @@ describe('the viewer page in use', () => {
       files: [parts],
       dropDebris: false,
       names: [
-        ['tür_links', 'Object 0', 'Object 1'],
-        ['wheel_DEST', 'Object 2'],
-        ['door r', 'Object 3'],
-        ['chimney', 'Object 4'],
-        ['chimney (2)', 'Object 5'],
-        ['Object 1 (2)', 'Object 6'],
-        ['object 6 (no name)', 'Object 7'],
+        ['tür_links', 'wood in tür_links', 'metal in tür_links'],
+        ['wheel_DEST', 'rubber in wheel_DEST'],
+        ['door r', 'wood in door r'],
+        ['chimney', 'stone in chimney'],
+        ['chimney (2)', 'stone in chimney (2)'],
+        ['Object 1', 'wood in Object 1'],
+        ['object 6 (no name)', 'metal in object 6 (no name)'],
       ],
     },
     {
@@ -218,12 +220,12 @@ describe('the viewer page in use', () => {
       files: [parts],
       dropDebris: true,
       names: [
-        ['tür_links', 'Object 0', 'Object 1'],
-        ['door r', 'Object 2'],
-        ['chimney', 'Object 3'],
-        ['chimney (2)', 'Object 4'],
-        ['Object 1 (2)', 'Object 5'],
-        ['object 6 (no name)', 'Object 6'],
+        ['tür_links', 'wood in tür_links', 'metal in tür_links'],
+        ['door r', 'wood in door r'],
+        ['chimney', 'stone in chimney'],
+        ['chimney (2)', 'stone in chimney (2)'],
+        ['Object 1', 'wood in Object 1'],
+        ['object 6 (no name)', 'metal in object 6 (no name)'],
       ],
     },
   ];
@@ -254,7 +256,19 @@ describe('the viewer page in use', () => {
     assert.equal(await convertFiles(page, [parts]), 'done');
     const door = objectRows(page, 'tür_links').locator('tr.object');
     assert.equal(await door.locator('.origin').textContent(), 'at 2.5, -1, 4');
-    assert.equal(await door.locator('.material').textContent(), '2 slots');
+    assert.equal(await door.locator('.slots').textContent(), '2 slots');
+    // The slots by material, the host's names as their titles.
+    assert.deepEqual(
+      await objectRows(page, 'tür_links')
+        .locator('tr.slot')
+        .evaluateAll((rows) =>
+          rows.map((row) => [row.querySelector('.mesh-name').textContent, row.title]),
+        ),
+      [
+        ['wood', 'Object 0'],
+        ['metal', 'Object 1'],
+      ],
+    );
     assert.equal(await door.locator('.tag').count(), 0);
     const wheel = objectRows(page, 'wheel_DEST').locator('tr.object');
     assert.equal(await wheel.locator('.tag').textContent(), 'debris');

@@ -497,5 +497,7 @@ window.addEventListener('drop', (event) => {
 });
 
 // For the tests and the benchmark: the module's files, to see that
-// conversions leave nothing behind.
+// conversions leave nothing behind, and the size of its memory, to see
+// what was copied into it.
 window.shpModuleFiles = async () => (await ask({ kind: 'files' })).files;
+window.shpModuleMemory = async () => (await ask({ kind: 'memory' })).bytes;

@@ -48,19 +48,29 @@ export function launchChromium() {
 // own and waits until body[data-state] is `waitFor` ("ready": the module
 // is loaded). `problems` collects console errors, uncaught errors and
 // requests to anywhere but the site. `viewport` and `deviceScaleFactor`
-// set the window; `routes` maps a file of the site to a handler that
-// answers in its place.
+// set the window, `touch` makes it a phone's with a touch screen and
+// `colorScheme` is the system's ("dark" or "light"); `routes` maps a file
+// of the site to a handler that answers in its place.
 export async function openSite(
   browser,
   siteUrl,
   {
     viewport = { width: 1200, height: 800 },
     deviceScaleFactor = 1,
+    touch = false,
+    colorScheme = 'dark',
     waitFor = 'ready',
     routes = {},
   } = {},
 ) {
-  const context = await browser.newContext({ acceptDownloads: true, viewport, deviceScaleFactor });
+  const context = await browser.newContext({
+    acceptDownloads: true,
+    viewport,
+    deviceScaleFactor,
+    hasTouch: touch,
+    isMobile: touch,
+    colorScheme,
+  });
   const page = await context.newPage();
   const problems = [];
   page.on('console', (message) => {

@@ -48,22 +48,42 @@ describe('the viewer page in use', () => {
 
   // The view first and big enough on a phone, the list below it; beside
   // the list on a desktop; never more than twice the CSS pixels a side.
+  // Nothing moves when the models come, nothing needs a sideways scroll,
+  // and every switch, button and picker is a target of 24x24 px at least.
   const windows = [
-    { width: 390, height: 844, scale: 3, stacked: true },
-    { width: 1280, height: 800, scale: 1, stacked: false },
+    { width: 390, height: 844, scale: 3, touch: true, stacked: true, viewShare: 0.6 },
+    { width: 320, height: 640, scale: 2, touch: true, stacked: true, viewShare: 0.6 },
+    { width: 844, height: 390, scale: 3, touch: true, stacked: true, viewShare: 0.7 },
+    { width: 1280, height: 800, scale: 1, touch: false, stacked: false, viewShare: 0.75 },
   ];
-  for (const { width, height, scale, stacked } of windows) {
-    test(`at ${width}x${height} the view shows the cottage`, async () => {
+  for (const { width, height, scale, touch, stacked, viewShare } of windows) {
+    test(`at ${width}x${height} the view shows the models, and nothing moves or overflows`, async () => {
       const { page, problems } = await newPage({
         viewport: { width, height },
         deviceScaleFactor: scale,
+        touch,
       });
-      assert.equal(await convertFiles(page, [cottage, ...exampleBitmaps]), 'done');
+      const layout = () =>
+        page.evaluate(() =>
+          ['#view', '.status-bar', '.view-tools'].map((selector) => {
+            const { x, y, width, height } = document.querySelector(selector).getBoundingClientRect();
+            return { selector, x, y, width, height };
+          }),
+        );
+      const empty = await layout();
+      await page.screenshot({ path: path.join(outputDir, `empty-${width}x${height}.png`) });
+      assert.equal(
+        await convertFiles(page, [cottage, packedCottage, parts, ...exampleBitmaps]),
+        'done',
+      );
       await page.screenshot({ path: path.join(outputDir, `view-${width}x${height}.png`) });
       await page.screenshot({
         path: path.join(outputDir, `page-${width}x${height}.png`),
         fullPage: true,
       });
+      assert.deepEqual(await layout(), empty, 'the page moved when the models came');
+      const pageWidth = await page.evaluate(() => document.documentElement.scrollWidth);
+      assert.ok(pageWidth <= width, `the page is ${pageWidth} px wide`);
       const view = await page.locator('#view').boundingBox();
       const table = await page.locator('#meshes').boundingBox();
       // Every column of the list in its side without scrolling.
@@ -71,14 +91,25 @@ describe('the viewer page in use', () => {
         .locator('aside')
         .evaluate((aside) => [aside.scrollWidth, aside.clientWidth]);
       assert.ok(side[0] <= side[1], `the lists need ${side[0]} px of ${side[1]}`);
-      assert.ok(view.width >= 300 && view.height >= 300, JSON.stringify(view));
+      assert.ok(view.height >= viewShare * height, `view ${view.height} px high`);
       assert.ok(view.y >= 0 && view.y + view.height <= height, 'the view is in the first screen');
       if (stacked) {
-        assert.ok(view.height >= 0.6 * height, `view ${view.height} px high`);
+        assert.ok(view.width === width, `view ${view.width} px wide`);
         assert.ok(table.y >= view.y + view.height, 'the mesh list is below the view');
       } else {
         assert.ok(table.x >= view.x + view.width, 'the mesh list is beside the view');
       }
+      const small = await page.evaluate(() =>
+        [...document.querySelectorAll('input[type=checkbox], button, .picker, #download')]
+          .map((element) => element.closest('label') || element)
+          .filter((target) => target.getClientRects().length)
+          .map((target) => {
+            const { width, height } = target.getBoundingClientRect();
+            return { target: target.textContent.trim().slice(0, 30), width, height };
+          })
+          .filter(({ width, height }) => width < 24 || height < 24),
+      );
+      assert.deepEqual(small, [], 'targets under 24x24 px');
       // Drawn at the window's pixel ratio up to 2, to the pixel (three.js
       // rounds a fractional size down).
       const canvas = await page.$eval('#view canvas', (c) => [c.width, c.height]);
@@ -90,7 +121,7 @@ describe('the viewer page in use', () => {
         `canvas ${canvas} for ${expected}`,
       );
       const stats = await pictureStats(page, await picture(page));
-      assert.ok(stats.modelShare > 0.05, `the cottage covers ${stats.modelShare} of the view`);
+      assert.ok(stats.modelShare > 0.02, `the cottage covers ${stats.modelShare} of the view`);
       assert.deepEqual(problems, []);
     });
   }

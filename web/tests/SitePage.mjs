@@ -262,3 +262,17 @@ export function pictureStats(page, png) {
     return { modelShare: model / (data.length / 4), hues: hues.map((count) => count / model) };
   }, png.toString('base64'));
 }
+
+// A gesture on the touch screen, through the browser's own input, so that
+// it scrolls or zooms as a finger would: each finger from its start [x, y]
+// by its step [dx, dy] `steps` times, then lifted.
+export async function touchGesture(page, starts, stepsBy, steps = 10) {
+  const cdp = await page.context().newCDPSession(page);
+  const points = (i) =>
+    starts.map(([x, y], id) => ({ x: x + stepsBy[id][0] * i, y: y + stepsBy[id][1] * i, id }));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points(0) });
+  for (let i = 1; i <= steps; ++i)
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: points(i) });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}

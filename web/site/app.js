@@ -220,7 +220,8 @@ function batchStatus() {
   if (batch.models.length > 1) {
     const failed = batch.models.filter((model) => model.state === 'failed').length;
     const done = batch.models.filter((model) => model.state === 'done').length;
-    text += ` (${batch.models.length} models: ${done} converted${failed ? `, ${failed} failed` : ''})`;
+    const failures = failed ? `, ${failed} failed` : '';
+    text += ` (${batch.models.length} models: ${done} converted${failures})`;
   }
   return text;
 }

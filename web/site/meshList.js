@@ -44,9 +44,10 @@ export const meshKey = (number, primitive) => `${number}/${primitive}`;
 // meshes}, each of its meshes {key, index, name, label, shown, material,
 // vertices, triangles}: `shown` what its row says (the material, else the
 // host's name), `label` that with its object's label ("stone in chimney").
-// Mesh p of an object is primitive p of the object's glTF node. Keys stay the same when the file is converted again (debris
-// left out or kept, textures added): an object's number counts every
-// object of the file, debris or not.
+// Mesh p of an object is primitive p of the object's glTF node. Keys stay
+// the same when the file is converted again (debris left out or kept,
+// textures added): an object's number counts every object of the file,
+// debris or not.
 export function objectEntries(report) {
   const objects = (report.objects || [])
     .filter((object) => object.meshes.length > 0)

@@ -4,7 +4,7 @@
 // what is shown, screenshot, fullscreen), debris-free saves named apart,
 // junk refused before it is copied into the module, and a cancel.
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { before, describe, test } from 'node:test';
@@ -32,7 +32,10 @@ import {
   touchGesture,
 } from './SitePage.mjs';
 
-const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+const axeSource = readFileSync(
+  createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
+  'utf8',
+);
 let workDir;
 
 // The colour [r, g, b] of pixel (x, y) of the PNG `png`, read in the page.
@@ -66,13 +69,13 @@ describe('the viewer page within reach', () => {
       deviceScaleFactor: 3,
       touch: true,
     });
-    const models = [cottage, packedCottage, parts, path.join(examples, 'cottage.shp')];
+    const models = [cottage, packedCottage, parts];
     const copies = ['a.shp', 'b.shp'].map((name) => {
       const copy = path.join(workDir, name);
       writeFileSync(copy, readFileSync(cottage));
       return copy;
     });
-    assert.equal(await convertFiles(page, [...models.slice(0, 3), ...copies, ...exampleBitmaps]), 'done');
+    assert.equal(await convertFiles(page, [...models, ...copies, ...exampleBitmaps]), 'done');
     assert.equal(await page.locator('#models li').count(), 5);
     const view = await page.locator('#view').boundingBox();
     const middle = [view.x + view.width / 2, view.y + view.height / 2];
@@ -133,9 +136,9 @@ describe('the viewer page within reach', () => {
       ]);
     };
     const unfocused = await edges();
-    for (let i = 0; i < 30 && (await page.evaluate(() => document.activeElement.id)) !== 'view'; ++i)
-      await page.keyboard.press('Tab');
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'view');
+    const focusedId = () => page.evaluate(() => document.activeElement.id);
+    for (let i = 0; i < 30 && (await focusedId()) !== 'view'; ++i) await page.keyboard.press('Tab');
+    assert.equal(await focusedId(), 'view');
     const focused = await edges();
     focused.forEach((colour, i) => {
       assert.ok(near(colour, [0x8c, 0xc0, 0xff]), `edge ${i}: ${colour} focused`);
@@ -167,9 +170,11 @@ describe('the viewer page within reach', () => {
 
   test('the empty view says what to do, and a drag shows its outline on every edge', async () => {
     const { page, problems } = await newPage({ viewport: { width: 1280, height: 800 } });
-    assert.match(
-      await page.textContent('#view-empty'),
-      /Drop \.shp files with their \.bmp textures, or a folder, here, or open them\s+with the buttons above/,
+    const hint = (await page.textContent('#view-empty')).replace(/\s+/g, ' ');
+    assert.equal(
+      hint,
+      'Drop .shp files with their .bmp textures, or a folder, here, or open them with the ' +
+        'buttons above.',
     );
     assert.equal(await page.isVisible('#view-empty'), true);
     await page.dispatchEvent('#view', 'dragover', {});
@@ -242,7 +247,8 @@ describe('the viewer page within reach', () => {
         await pictureStats(page, shot.bytes),
         await pictureStats(page, await picture(page)),
       ];
-      assert.ok(Math.abs(saved.modelShare - shown.modelShare) < 0.01, JSON.stringify([saved, shown]));
+      const difference = Math.abs(saved.modelShare - shown.modelShare);
+      assert.ok(difference < 0.01, JSON.stringify([saved, shown]));
     }
     assert.deepEqual(problems, []);
   });
@@ -264,7 +270,6 @@ describe('the viewer page within reach', () => {
   test('debris-free saves are named apart, in the zip too', async () => {
     const { page, problems } = await newPage();
     const folder = path.join(workDir, 'village');
-    const { mkdirSync, copyFileSync } = await import('node:fs');
     mkdirSync(folder, { recursive: true });
     for (const name of ['cottage.shp', 'cottage-packed.shp', ...bitmapNames])
       copyFileSync(path.join(examples, name), path.join(folder, name));
@@ -316,7 +321,7 @@ describe('the viewer page within reach', () => {
   // The worker kept busy for a while (as a slow conversion keeps it), the
   // page offers to cancel; cancelled, the model says so, and a new worker
   // converts the next files.
-  test('a conversion running past a second can be cancelled, and the next one converts', async () => {
+  test('a conversion past a second can be cancelled, and the next one converts', async () => {
     const { page, problems } = await newPage();
     assert.equal(await page.isVisible('#cancel'), false);
     const [worker] = page.workers();

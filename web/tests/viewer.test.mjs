@@ -57,7 +57,8 @@ describe('the viewer page in use', () => {
     { width: 1280, height: 800, scale: 1, touch: false, stacked: false, viewShare: 0.75 },
   ];
   for (const { width, height, scale, touch, stacked, viewShare } of windows) {
-    test(`at ${width}x${height} the view shows the models, and nothing moves or overflows`, async () => {
+    const label = `at ${width}x${height} the view shows the models; nothing moves or overflows`;
+    test(label, async () => {
       const { page, problems } = await newPage({
         viewport: { width, height },
         deviceScaleFactor: scale,
@@ -66,8 +67,8 @@ describe('the viewer page in use', () => {
       const layout = () =>
         page.evaluate(() =>
           ['#view', '.status-bar', '.view-tools'].map((selector) => {
-            const { x, y, width, height } = document.querySelector(selector).getBoundingClientRect();
-            return { selector, x, y, width, height };
+            const box = document.querySelector(selector).getBoundingClientRect();
+            return { selector, x: box.x, y: box.y, width: box.width, height: box.height };
           }),
         );
       const empty = await layout();

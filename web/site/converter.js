@@ -17,7 +17,8 @@ function loadScript(src) {
 async function startWorker() {
   if (location.protocol !== 'file:')
     return { worker: new Worker('worker.js', { type: 'module' }), file: 'worker.js' };
-  await loadScript('offline.js');
+  // Loaded once: a worker started again after a cancel reuses its text.
+  if (!self.shpOfflineWorker) await loadScript('offline.js');
   const source = new Blob([self.shpOfflineWorker], { type: 'text/javascript' });
   return { worker: new Worker(URL.createObjectURL(source)), file: 'offline.js' };
 }

@@ -313,7 +313,33 @@ describe('the viewer page within reach', () => {
       memoryAfter < memoryBefore + 8 * 1024 * 1024,
       `the module's memory grew from ${memoryBefore} to ${memoryAfter} bytes`,
     );
-    // A model after it converts as ever.
+    // The same words as the module has for the whole file: here 1 MB of
+    // random bytes, given whole to a second instance of the module.
+    const noise = path.join(workDir, 'noise.shp');
+    const bytes = Buffer.alloc(1024 * 1024);
+    for (let i = 0; i < bytes.length; ++i) bytes[i] = (i * 2654435761) >>> 24;
+    bytes[bytes.length - 1] = 1; // not the end marker
+    writeFileSync(noise, bytes);
+    assert.equal(await convertFiles(page, [noise]), 'failed');
+    const [worker] = page.workers();
+    const whole = await worker.evaluate(
+      async ({ name, bytes }) => {
+        const { loadShpModule, convertShp } = await import(
+          new URL('ShpModule.js', self.location.href).href
+        );
+        const shp = { name, bytes: new Uint8Array(bytes) };
+        const module = await loadShpModule();
+        const { report } = convertShp(module, { shp, bitmaps: [], dropDebris: false });
+        return [
+          ...report.messages.map((message) => `${message.caption}: ${message.text}`),
+          ...report.warnings.map((warning) => `warning: ${warning}`),
+          ...(report.failure ? [report.failure] : []),
+        ];
+      },
+      { name: 'noise.shp', bytes: [...bytes] },
+    );
+    assert.deepEqual((await styledMessages(page)).map(({ text }) => text), whole);
+    // A model after them converts as ever.
     assert.equal(await convertFiles(page, [cottage, ...exampleBitmaps]), 'done');
     assert.deepEqual(problems, []);
   });

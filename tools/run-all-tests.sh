@@ -60,7 +60,7 @@ stage_packages() {
 stage_npm_entries() {
   case $1 in
     native|asan) echo tools/validator:gltf-validator ;;
-    web) echo web/tests:playwright-core ;;
+    web) echo web/tests:playwright-core web/tests:axe-core ;;
   esac
 }
 

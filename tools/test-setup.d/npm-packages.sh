@@ -4,7 +4,8 @@
 # committed lock file, when missing or older than the lock file: the glTF
 # validator of the shpconv tests (tools/validator:gltf-validator), and
 # playwright-core, with which the viewer page's tests drive Debian's chromium
-# (web/tests:playwright-core).
+# (web/tests:playwright-core), and axe-core, which checks its accessibility
+# (web/tests:axe-core).
 for npm_entry in ${npm_entries:-}; do
   npm_dir="$root/${npm_entry%%:*}"
   npm_package="${npm_entry#*:}"

@@ -2,6 +2,7 @@
 //   {kind: 'convert', id, shp, bitmaps, dropDebris}
 //       -> {kind: 'converted', id, report, glb, milliseconds}
 //   {kind: 'files', id} -> {kind: 'files', id, files}
+//   {kind: 'memory', id} -> {kind: 'memory', id, bytes}: the module's memory
 // and {kind: 'ready', warmedUp} once the module is loaded and warm (warmedUp:
 // whether the warm-up model converted),
 // {kind: 'unavailable', message} when it cannot be loaded, and
@@ -70,6 +71,8 @@ export function serveConversions(loading, warmUpShp) {
         );
       } else if (data.kind === 'files') {
         postMessage({ kind: 'files', id: data.id, files: listFiles(module) });
+      } else if (data.kind === 'memory') {
+        postMessage({ kind: 'memory', id: data.id, bytes: module.HEAPU8.length });
       }
     } catch (error) {
       postMessage({ kind: 'error', id: data.id, message: describe(error) });

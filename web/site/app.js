@@ -2,6 +2,9 @@
 // or as folders, converted one after another by the worker; the model
 // picked in the list is shown in the three.js view with its meshes,
 // messages and .glb to save, and all of them can be saved as one .zip.
+// Debris left out, the saved files say so in their names. A file that
+// cannot be an SHP file is refused from its first and last bytes; a
+// conversion that takes long can be cancelled.
 // body[data-state] tells where the page is: "loading", "ready",
 // "converting", "done" or "failed" (the model shown), or "unavailable"
 // (the converter could not be loaded); body[data-convert-ms] is the
@@ -9,11 +12,12 @@
 // the worker's warm-up model converted.
 import { zipSync } from 'fflate';
 
-import { startConverter } from './converter.js';
+import { Cancelled, startConverter } from './converter.js';
 import { addBitmaps, droppedFiles, pickedFiles, sortFiles } from './inputFiles.js';
 import { meshKey, objectEntries, objectKey, renderMeshList } from './meshList.js';
 import { renderModelList } from './modelList.js';
 import { failureReason, reportLines, summaryText } from './reportText.js';
+import { refusedStandIn } from './shpForm.js';
 import { Viewer } from './viewer.js';
 
 const body = document.body;
@@ -31,8 +35,15 @@ const modelSection = byId('model-list');
 const modelItems = byId('models');
 const view = byId('view');
 const viewNote = byId('view-note');
+const viewEmpty = byId('view-empty');
+const touchHint = byId('touch-hint');
+const cancelButton = byId('cancel');
+const screenshotButton = byId('screenshot');
 const pageTitle = 'SHP viewer';
-const keyHelp = 'Arrow keys turn it, + and - zoom, Home frames all.';
+const keyHelp = 'Arrow keys turn it, + and - zoom, Home frames what is shown.';
+// A conversion taking longer than this offers to cancel it.
+const cancelAfterMs = 1000;
+const touchHintMs = 4000;
 
 // Without WebGL the page still converts and saves; it only cannot draw.
 let viewer = null;
@@ -43,6 +54,7 @@ try {
 }
 
 let converterReady = false;
+let batchWaiting = false; // given before the converter was ready
 let unavailable = null; // why the converter cannot be loaded
 // The models given together: {models, notes, archiveName}; each model as
 // sortFiles gives it, with state ("waiting", "converting", "done",
@@ -55,13 +67,15 @@ let latestRun = 0; // the batch conversion under way; older ones stop
 let latestDisplay = 0;
 let downloadUrl = null;
 
-const ask = startConverter({
+// Ready again after a cancel, the converter only takes the next files.
+const { ask, restart } = startConverter({
   onReady({ warmedUp }) {
-    converterReady = true;
     body.dataset.warmUp = warmedUp ? 'converted' : 'failed';
+    if (converterReady) return;
+    converterReady = true;
     setState('ready');
     setStatus('Ready: open or drop .shp files with their .bmp textures.');
-    if (batch) convertBatch();
+    if (batchWaiting) convertBatch();
   },
   onUnavailable(text) {
     unavailable = text;
@@ -77,8 +91,10 @@ function setState(state) {
   body.dataset.state = state;
 }
 
+// One line, cut short where it must be; all of it in its tooltip.
 function setStatus(text) {
   statusLine.textContent = text;
+  statusLine.title = text;
 }
 
 function showViewNote(text) {
@@ -89,6 +105,12 @@ function showViewNote(text) {
 function stemOf(name) {
   const dot = name.lastIndexOf('.');
   return dot > 0 ? name.slice(0, dot) : name;
+}
+
+// What the files saved of `model`'s conversion are named before their
+// extension: "cottage", or "cottage-no-debris" without its debris.
+function savedStem(model) {
+  return `${stemOf(model.name)}${model.result.dropDebris ? '-no-debris' : ''}`;
 }
 
 function showMessages(lines) {
@@ -113,7 +135,7 @@ function offerDownload(model) {
   hideDownload();
   downloadUrl = URL.createObjectURL(new Blob([model.result.glb], { type: 'model/gltf-binary' }));
   download.href = downloadUrl;
-  download.download = `${stemOf(model.name)}.glb`;
+  download.download = `${savedStem(model)}.glb`;
   download.textContent = `Save ${download.download}`;
   download.hidden = false;
 }
@@ -138,30 +160,57 @@ function failedReport(model, text) {
   };
 }
 
+const toInput = async (file) => ({
+  name: file.name,
+  bytes: new Uint8Array(await file.arrayBuffer()),
+});
+
+// The module's answer for `shp` and `bitmaps` (inputs as toInput makes
+// them), their bytes handed over to the worker.
+function askConversion(shp, bitmaps, withoutDebris) {
+  const inputs = [shp, ...bitmaps];
+  return ask(
+    { kind: 'convert', shp, bitmaps, dropDebris: withoutDebris },
+    inputs.map((input) => input.bytes.buffer),
+  );
+}
+
+// A file the loader would refuse from its first and last bytes is given
+// to the module as those bytes only: refused the same way, at once.
 async function convertModel(model) {
+  const withoutDebris = dropDebris.checked;
   if (unavailable)
     return { report: failedReport(model, `the converter is not loaded: ${unavailable}`) };
+  const offerCancel = setTimeout(() => {
+    cancelButton.hidden = false;
+  }, cancelAfterMs);
   try {
-    const toInput = async (file) => ({
-      name: file.name,
-      bytes: new Uint8Array(await file.arrayBuffer()),
-    });
-    const answer = await ask({
-      kind: 'convert',
-      shp: await toInput(model.shp),
-      bitmaps: await Promise.all([...model.bitmaps.values()].map(toInput)),
-      dropDebris: dropDebris.checked,
-    });
-    return answer;
+    const standIn = await refusedStandIn(model.shp);
+    let answer = standIn
+      ? await askConversion({ name: model.shp.name, bytes: standIn }, [], withoutDebris)
+      : null;
+    if (!answer || answer.report.converted) {
+      answer = await askConversion(
+        await toInput(model.shp),
+        await Promise.all([...model.bitmaps.values()].map(toInput)),
+        withoutDebris,
+      );
+    }
+    return { ...answer, dropDebris: withoutDebris };
   } catch (error) {
+    if (error instanceof Cancelled)
+      return { report: failedReport(model, 'the conversion was cancelled'), cancelled: true };
     return { report: failedReport(model, error.message) };
+  } finally {
+    clearTimeout(offerCancel);
+    cancelButton.hidden = true;
   }
 }
 
 function modelStatus(model) {
   const { report } = model.result;
   return report.converted
-    ? `Converted ${model.name}: ${summaryText(report.counts)}`
+    ? `Converted ${model.name}`
     : `Could not convert ${model.name}: ${failureReason(report)}`;
 }
 
@@ -171,7 +220,8 @@ function batchStatus() {
   if (batch.models.length > 1) {
     const failed = batch.models.filter((model) => model.state === 'failed').length;
     const done = batch.models.filter((model) => model.state === 'done').length;
-    text += ` (${batch.models.length} models: ${done} converted${failed ? `, ${failed} failed` : ''})`;
+    const failures = failed ? `, ${failed} failed` : '';
+    text += ` (${batch.models.length} models: ${done} converted${failures})`;
   }
   return text;
 }
@@ -182,6 +232,8 @@ function clearModel() {
   summary.textContent = '';
   viewer?.clear();
   displayed = null;
+  viewEmpty.hidden = false;
+  screenshotButton.disabled = true;
 }
 
 // Shows `model`'s conversion: in the view (keeping the camera and hidden
@@ -235,6 +287,8 @@ async function display(model) {
   summary.textContent = summaryText(report.counts);
   showMessages(lines);
   offerDownload(model);
+  viewEmpty.hidden = true;
+  screenshotButton.disabled = !viewer;
   document.title = `${model.name} – ${pageTitle}`;
   view.setAttribute('aria-label', `3D view of ${model.name}. ${keyHelp}`);
 }
@@ -242,7 +296,8 @@ async function display(model) {
 // Converts every model of the batch, the one shown first; a newer call
 // takes over from an older one.
 async function convertBatch() {
-  if (!converterReady && !unavailable) return; // converted once the worker is ready
+  batchWaiting = !converterReady && !unavailable;
+  if (batchWaiting) return; // converted once the worker is ready
   const run = ++latestRun;
   const target = batch;
   body.dataset.conversion = String(run);
@@ -256,6 +311,7 @@ async function convertBatch() {
     if (index === shownIndex) setStatus(`Converting ${model.name}…`);
     const result = await convertModel(model);
     if (run !== latestRun) return;
+    if (result.cancelled) return cancelBatch(target, model, result);
     model.result = result;
     model.state = result.report.converted ? 'done' : 'failed';
     if (result.milliseconds !== undefined)
@@ -269,6 +325,20 @@ async function convertBatch() {
   }
   setStatus(batchStatus());
   setState(target.models[shownIndex].state);
+}
+
+// After a cancel, the models not converted yet are left so, and said so.
+async function cancelBatch(target, cancelled, result) {
+  for (const model of target.models) {
+    if (model.result && model !== cancelled) continue;
+    model.state = 'failed';
+    model.result = { ...result, report: failedReport(model, 'the conversion was cancelled') };
+  }
+  const shown = target.models[shownIndex];
+  await display(shown);
+  renderModels();
+  setStatus(`Cancelled: ${batchStatus()}`);
+  setState(shown.state);
 }
 
 async function pick(index) {
@@ -335,7 +405,7 @@ function saveAll() {
   const entries = {};
   for (const model of batch.models) {
     if (model.state !== 'done') continue;
-    const base = `${model.folder}${stemOf(model.name)}`;
+    const base = `${model.folder}${savedStem(model)}`;
     let name = `${base}.glb`;
     for (let n = 2; name in entries; ++n) name = `${base} (${n}).glb`;
     entries[name] = [model.result.glb, { level: 6 }];
@@ -343,7 +413,13 @@ function saveAll() {
   const url = URL.createObjectURL(new Blob([zipSync(entries)], { type: 'application/zip' }));
   const link = document.createElement('a');
   link.href = url;
-  link.download = batch.archiveName;
+  // Only debris-free models saved: the archive says so too.
+  const withoutDebris = batch.models.every(
+    (model) => model.state !== 'done' || model.result.dropDebris,
+  );
+  link.download = withoutDebris
+    ? batch.archiveName.replace(/\.zip$/, '-no-debris.zip')
+    : batch.archiveName;
   link.click();
   setTimeout(() => URL.revokeObjectURL(url), 60_000);
 }
@@ -364,6 +440,41 @@ downloadAll.addEventListener('click', saveAll);
 byId('grid').addEventListener('change', (event) => viewer?.setGuidesVisible(event.target.checked));
 byId('wireframe').addEventListener('change', (event) => viewer?.setWireframe(event.target.checked));
 byId('reset-view').addEventListener('click', () => viewer?.frame());
+cancelButton.addEventListener('click', () => restart());
+
+screenshotButton.addEventListener('click', async () => {
+  const model = displayed;
+  if (!viewer || !model) return;
+  const url = URL.createObjectURL(await viewer.picture());
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = `${savedStem(model)}.png`;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(url), 60_000);
+});
+
+// The view alone on the screen; Escape leaves, as the browser also has it.
+byId('fullscreen').addEventListener('click', () => {
+  view.requestFullscreen().then(
+    () => view.focus(),
+    (error) => setStatus(`The view cannot be shown in fullscreen: ${error.message}`),
+  );
+});
+document.addEventListener('keydown', (event) => {
+  if (event.key === 'Escape' && document.fullscreenElement) document.exitFullscreen();
+});
+
+// A word on the first touch of the view: one finger scrolls the page, not
+// the model.
+let touchHinted = false;
+view.addEventListener('pointerdown', (event) => {
+  if (event.pointerType !== 'touch' || touchHinted) return;
+  touchHinted = true;
+  touchHint.hidden = false;
+  setTimeout(() => {
+    touchHint.hidden = true;
+  }, touchHintMs);
+});
 
 // Files and folders dropped anywhere on the page, not opened by the browser.
 window.addEventListener('dragover', (event) => {
@@ -387,5 +498,7 @@ window.addEventListener('drop', (event) => {
 });
 
 // For the tests and the benchmark: the module's files, to see that
-// conversions leave nothing behind.
+// conversions leave nothing behind, and the size of its memory, to see
+// what was copied into it.
 window.shpModuleFiles = async () => (await ask({ kind: 'files' })).files;
+window.shpModuleMemory = async () => (await ask({ kind: 'memory' })).bytes;

@@ -17,54 +17,71 @@ function loadScript(src) {
 async function startWorker() {
   if (location.protocol !== 'file:')
     return { worker: new Worker('worker.js', { type: 'module' }), file: 'worker.js' };
-  await loadScript('offline.js');
+  // Loaded once: a worker started again after a cancel reuses its text.
+  if (!self.shpOfflineWorker) await loadScript('offline.js');
   const source = new Blob([self.shpOfflineWorker], { type: 'text/javascript' });
   return { worker: new Worker(URL.createObjectURL(source)), file: 'offline.js' };
 }
 
+// What a request ended by restart() rejects with.
+export class Cancelled extends Error {}
+
 // Starts the worker. `onReady({warmedUp})` once it can convert, `onUnavailable(text)`
-// when it cannot start or load the module. Returns ask(message), which
-// resolves to the worker's answer to `message` or rejects with its error.
+// when it cannot start or load the module. Returns {ask, restart}:
+// ask(message, transfer) resolves to the worker's answer to `message`
+// (`transfer` the buffers handed over with it) or rejects with its error;
+// restart() ends the worker and what it was doing, and starts another.
 export function startConverter({ onReady, onUnavailable }) {
   const pending = new Map(); // id -> {resolve, reject}
   let nextId = 1;
   let worker = null;
+  let started = null;
   const unavailable = (text) => {
     for (const { reject } of pending.values()) reject(new Error(text));
     pending.clear();
     onUnavailable(text);
   };
-  const started = startWorker().then(
-    ({ worker: started, file }) => {
-      worker = started;
-      worker.onmessage = ({ data }) => {
-        if (data.kind === 'ready') return onReady(data);
-        if (data.kind === 'unavailable') return unavailable(data.message);
-        const waiting = pending.get(data.id);
-        if (!waiting) return;
-        pending.delete(data.id);
-        if (data.kind === 'error') waiting.reject(new Error(data.message));
-        else waiting.resolve(data);
-      };
-      worker.addEventListener('error', (event) => {
-        event.preventDefault();
-        unavailable(`${file} could not be started${event.message ? `: ${event.message}` : ''}`);
-      });
-    },
-    (error) =>
-      unavailable(
-        `Opened from disk, the page cannot start its converter (${error.message}). ` +
-          `Serve it instead: ${serveCommand}, then open http://127.0.0.1:8000/`,
-      ),
-  );
-  return (message) =>
+  const start = () =>
+    startWorker().then(
+      ({ worker: begun, file }) => {
+        worker = begun;
+        worker.onmessage = ({ data }) => {
+          if (data.kind === 'ready') return onReady(data);
+          if (data.kind === 'unavailable') return unavailable(data.message);
+          const waiting = pending.get(data.id);
+          if (!waiting) return;
+          pending.delete(data.id);
+          if (data.kind === 'error') waiting.reject(new Error(data.message));
+          else waiting.resolve(data);
+        };
+        worker.addEventListener('error', (event) => {
+          event.preventDefault();
+          unavailable(`${file} could not be started${event.message ? `: ${event.message}` : ''}`);
+        });
+      },
+      (error) =>
+        unavailable(
+          `Opened from disk, the page cannot start its converter (${error.message}). ` +
+            `Serve it instead: ${serveCommand}, then open http://127.0.0.1:8000/`,
+        ),
+    );
+  started = start();
+  const ask = (message, transfer = []) =>
     started.then(
       () =>
         new Promise((resolve, reject) => {
           if (!worker) throw new Error('the converter is not running');
           const id = nextId++;
           pending.set(id, { resolve, reject });
-          worker.postMessage({ ...message, id });
+          worker.postMessage({ ...message, id }, transfer);
         }),
     );
+  const restart = () => {
+    worker?.terminate();
+    worker = null;
+    for (const { reject } of pending.values()) reject(new Cancelled('cancelled'));
+    pending.clear();
+    started = start();
+  };
+  return { ask, restart };
 }

@@ -1,14 +1,16 @@
 // The list of what the model holds: its objects as the file names them,
 // each with the meshes the import made of it (one per texture slot) under
-// it, and a checkbox on every row. Hiding an object hides all of its
-// meshes; a mesh's own checkbox keeps its state meanwhile. Every checkbox
-// is named "Show NAME" after its own row, and no two alike, so that a
+// it, named by their material (the host's mesh name, "Object 3", is the
+// row's title), and a checkbox on every row, its label part of what a tap
+// turns. Hiding an object hides all of its meshes; a mesh's own checkbox
+// keeps its state meanwhile. Every checkbox is named "Show NAME" after its
+// own row ("Show stone in chimney" for a mesh), and no two alike, so that a
 // screen reader tells them apart.
 import { formatCount } from './reportText.js';
 
 // A name for what has none, so that no checkbox is named "Show ".
 function shownName(name, fallback) {
-  return name.trim() ? name : fallback;
+  return name && name.trim() ? name : fallback;
 }
 
 // A checkbox "Show NAME", calling `onChange(checked)` when the user turns it.
@@ -39,22 +41,25 @@ export const meshKey = (number, primitive) => `${number}/${primitive}`;
 
 // The objects of `report` (the module's) that got meshes, in file order,
 // each {key, number, name, label, origin, debris, vertices, triangles,
-// meshes}, each of its meshes {key, index, name, label, material,
-// vertices, triangles}. Mesh p of an object is primitive p of the object's
-// glTF node. Keys stay the same when the file is converted again (debris
-// left out or kept, textures added): an object's number counts every
-// object of the file, debris or not.
+// meshes}, each of its meshes {key, index, name, label, shown, material,
+// vertices, triangles}: `shown` what its row says (the material, else the
+// host's name), `label` that with its object's label ("stone in chimney").
+// Mesh p of an object is primitive p of the object's glTF node. Keys stay
+// the same when the file is converted again (debris left out or kept,
+// textures added): an object's number counts every object of the file,
+// debris or not.
 export function objectEntries(report) {
   const objects = (report.objects || [])
     .filter((object) => object.meshes.length > 0)
     .map((object) => {
       const meshes = object.meshes.map((index, primitive) => {
         const mesh = report.meshes[index];
+        const shown = shownName(mesh.material, shownName(mesh.name, `mesh ${index + 1}`));
         return {
           key: meshKey(object.number, primitive),
           index,
           name: mesh.name,
-          label: shownName(mesh.name, `mesh ${index + 1}`),
+          shown,
           material: mesh.material,
           vertices: mesh.vertices,
           triangles: mesh.triangles,
@@ -72,10 +77,16 @@ export function objectEntries(report) {
         meshes,
       };
     });
-  const rows = objects.flatMap((object) => [object, ...object.meshes]);
-  uniqueNames(rows.map((row) => row.label)).forEach((label, i) => {
-    rows[i].label = label;
-  });
+  // Objects first, so that a mesh is named after its object's own name.
+  const unique = (rows) =>
+    uniqueNames(rows.map((row) => row.label)).forEach((label, i) => {
+      rows[i].label = label;
+    });
+  unique(objects);
+  for (const object of objects) {
+    for (const mesh of object.meshes) mesh.label = `${mesh.shown} in ${object.label}`;
+  }
+  unique(objects.flatMap((object) => [object, ...object.meshes]));
   return objects;
 }
 
@@ -113,10 +124,18 @@ function countCells(entry) {
   ];
 }
 
+// The checkbox and what follows it as one label, a target of its own.
+function switchLabel(toggle, ...content) {
+  const label = document.createElement('label');
+  label.className = 'switch';
+  label.append(toggle, ...content);
+  return label;
+}
+
 function objectRow(object, toggle) {
   const tr = document.createElement('tr');
   tr.className = 'object';
-  const name = [toggle];
+  const name = [];
   if (object.name.trim()) {
     const named = span('object-name', '');
     named.append(...breakable(object.name));
@@ -125,12 +144,11 @@ function objectRow(object, toggle) {
     name.push(span('object-name unnamed', '(no name)'));
   }
   if (object.debris) name.push(span('tag', 'debris'));
-  const materials = object.meshes.length === 1 ? '1 slot' : `${object.meshes.length} slots`;
-  tr.append(
-    cell('name', ...name, span('origin', originText(object.origin))),
-    cell('material', materials),
-    ...countCells(object),
-  );
+  const slots = object.meshes.length === 1 ? '1 slot' : `${object.meshes.length} slots`;
+  const place = document.createElement('span');
+  place.className = 'place';
+  place.append(span('origin', originText(object.origin)), span('slots', slots));
+  tr.append(cell('name', switchLabel(toggle, ...name), place), ...countCells(object));
   tr.dataset.object = String(object.number);
   tr.dataset.origin = object.origin.join(' ');
   return tr;
@@ -139,8 +157,12 @@ function objectRow(object, toggle) {
 function meshRow(mesh, toggle) {
   const tr = document.createElement('tr');
   tr.className = 'slot';
-  tr.append(cell('name', toggle, mesh.name), cell('material', mesh.material), ...countCells(mesh));
+  const name = span('mesh-name', '');
+  name.append(...breakable(mesh.shown));
+  tr.append(cell('name', switchLabel(toggle, name)), ...countCells(mesh));
+  tr.title = mesh.name;
   tr.dataset.index = String(mesh.index);
+  tr.dataset.material = mesh.material;
   return tr;
 }
 

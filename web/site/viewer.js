@@ -1,6 +1,7 @@
-// The three.js view: one model at a time from GLB bytes, framed on its
-// bounds, turned with the mouse, touch or keyboard, drawn when something
-// changes. Lit from one side of the world and from the camera, so that
+// The three.js view: one model at a time from GLB bytes, framed on what
+// of it is shown, turned with the mouse, two fingers or the keyboard, drawn
+// when something changes. One finger is left to the page, which scrolls,
+// as in a map set in a page. Lit from one side of the world and from the camera, so that
 // faces turned different ways differ in shade.
 import {
   AxesHelper,
@@ -13,6 +14,7 @@ import {
   MathUtils,
   PerspectiveCamera,
   Scene,
+  TOUCH,
   Sphere,
   Spherical,
   Vector3,
@@ -82,6 +84,7 @@ export class Viewer {
 
     this.controls = new OrbitControls(this.camera, this.renderer.domElement);
     this.controls.addEventListener('change', () => this.render());
+    this.leaveOneFingerToThePage();
     container.addEventListener('keydown', (event) => this.onKey(event));
     this.model = null;
     this.parts = [];
@@ -89,9 +92,24 @@ export class Viewer {
     this.resize();
   }
 
+  // The browser scrolls the page on a one-finger swipe (the controls ignore
+  // one finger); two fingers turn and zoom the model, the page kept still
+  // meanwhile.
+  leaveOneFingerToThePage() {
+    const canvas = this.renderer.domElement;
+    this.controls.touches = { ONE: null, TWO: TOUCH.DOLLY_ROTATE };
+    canvas.style.touchAction = 'pan-x pan-y';
+    const holdPage = (event) => {
+      if (event.touches.length > 1 && event.cancelable) event.preventDefault();
+    };
+    canvas.addEventListener('touchstart', holdPage, { passive: false });
+    canvas.addEventListener('touchmove', holdPage, { passive: false });
+  }
+
   resize() {
-    const width = Math.max(1, this.container.clientWidth);
-    const height = Math.max(1, this.container.clientHeight);
+    const canvas = this.renderer.domElement;
+    const width = Math.max(1, canvas.clientWidth);
+    const height = Math.max(1, canvas.clientHeight);
     this.renderer.setSize(width, height, false);
     this.camera.aspect = width / height;
     this.camera.updateProjectionMatrix();
@@ -170,8 +188,18 @@ export class Viewer {
     this.render();
   }
 
+  // The bounds of the meshes shown, or of the whole model when none is.
   bounds() {
-    const box = this.model ? new Box3().setFromObject(this.model) : new Box3();
+    const box = new Box3();
+    if (this.model) {
+      this.model.updateMatrixWorld(true);
+      this.model.traverseVisible((object) => {
+        if (!object.isMesh) return;
+        if (!object.geometry.boundingBox) object.geometry.computeBoundingBox();
+        box.union(object.geometry.boundingBox.clone().applyMatrix4(object.matrixWorld));
+      });
+      if (box.isEmpty()) box.setFromObject(this.model);
+    }
     const sphere = box.isEmpty()
       ? new Sphere(new Vector3(), 1)
       : box.getBoundingSphere(new Sphere());
@@ -197,8 +225,8 @@ export class Viewer {
     this.guides.add(grid, axes);
   }
 
-  // The camera looks at the model's bounds from above and in front, far
-  // enough away for the bounding sphere to fit the view.
+  // The camera looks at the bounds of what is shown from above and in
+  // front, far enough away for their bounding sphere to fit the view.
   frame() {
     const { sphere } = this.bounds();
     const radius = Math.max(sphere.radius, 1e-3);
@@ -215,6 +243,18 @@ export class Viewer {
     this.render();
   }
 
+  // The view as drawn, as a PNG blob: drawn afresh and read at once, before
+  // the browser clears the canvas.
+  picture() {
+    this.render();
+    return new Promise((resolve, reject) =>
+      this.renderer.domElement.toBlob(
+        (blob) => (blob ? resolve(blob) : reject(new Error('the view could not be read'))),
+        'image/png',
+      ),
+    );
+  }
+
   // Turns the camera about the point it looks at by `left` and `up`
   // radians, and moves it `scale` times as far away.
   orbit(left, up, scale = 1) {
@@ -229,7 +269,7 @@ export class Viewer {
     this.render();
   }
 
-  // Arrow keys turn the model, + and - zoom, Home frames it all.
+  // Arrow keys turn the model, + and - zoom, Home frames what is shown.
   onKey(event) {
     if (event.altKey || event.ctrlKey || event.metaKey) return;
     const actions = {

@@ -48,19 +48,29 @@ export function launchChromium() {
 // own and waits until body[data-state] is `waitFor` ("ready": the module
 // is loaded). `problems` collects console errors, uncaught errors and
 // requests to anywhere but the site. `viewport` and `deviceScaleFactor`
-// set the window; `routes` maps a file of the site to a handler that
-// answers in its place.
+// set the window, `touch` makes it a phone's with a touch screen and
+// `colorScheme` is the system's ("dark" or "light"); `routes` maps a file
+// of the site to a handler that answers in its place.
 export async function openSite(
   browser,
   siteUrl,
   {
     viewport = { width: 1200, height: 800 },
     deviceScaleFactor = 1,
+    touch = false,
+    colorScheme = 'dark',
     waitFor = 'ready',
     routes = {},
   } = {},
 ) {
-  const context = await browser.newContext({ acceptDownloads: true, viewport, deviceScaleFactor });
+  const context = await browser.newContext({
+    acceptDownloads: true,
+    viewport,
+    deviceScaleFactor,
+    hasTouch: touch,
+    isMobile: touch,
+    colorScheme,
+  });
   const page = await context.newPage();
   const problems = [];
   page.on('console', (message) => {
@@ -148,9 +158,9 @@ export function siteBuilt() {
 }
 
 // The object list as the page shows it: each object {name, origin,
-// debris, vertices, triangles, meshes}, each of its meshes {name,
-// material, vertices, triangles}; counts read back as numbers, the origin
-// as 32-bit floats.
+// debris, vertices, triangles, meshes}, each of its meshes {name (the
+// row's title), material (what the row says), vertices, triangles}; counts
+// read back as numbers, the origin as 32-bit floats.
 export function objectList(page) {
   return page.$$eval('#meshes tbody', (groups) =>
     groups.map((group) => {
@@ -164,8 +174,8 @@ export function objectList(page) {
         vertices: count(head, '.vertices'),
         triangles: count(head, '.triangles'),
         meshes: [...group.querySelectorAll('tr.slot')].map((row) => ({
-          name: row.querySelector('.name').textContent,
-          material: row.querySelector('.material').textContent,
+          name: row.title,
+          material: row.querySelector('.mesh-name').textContent,
           vertices: count(row, '.vertices'),
           triangles: count(row, '.triangles'),
         })),
@@ -205,4 +215,64 @@ export async function dropPaths(page, paths) {
     await cdp.send('Input.dispatchDragEvent', { type, ...at, data });
   await cdp.detach();
   return finishedState(page, before);
+}
+
+// The view's picture as the page shows it, PNG bytes: the whole pixels
+// inside the canvas, none of the focus ring around it.
+export async function picture(page) {
+  const box = await page.locator('#view canvas').boundingBox();
+  const x = Math.ceil(box.x);
+  const y = Math.ceil(box.y);
+  const clip = {
+    x,
+    y,
+    width: Math.floor(box.x + box.width) - x,
+    height: Math.floor(box.y + box.height) - y,
+  };
+  return page.screenshot({ clip });
+}
+
+// What the view's picture `png` shows, read in the page: the share of its
+// pixels that are not the background, and how those spread over twelve
+// hues (saturated pixels only).
+export function pictureStats(page, png) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const { data } = context.getImageData(0, 0, bitmap.width, bitmap.height);
+    const background = [0x2b, 0x2f, 0x36];
+    const hues = new Array(12).fill(0);
+    let model = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+      if (Math.max(...[r, g, b].map((v, c) => Math.abs(v - background[c]))) <= 24) continue;
+      ++model;
+      const max = Math.max(r, g, b);
+      const min = Math.min(r, g, b);
+      if (max === 0 || (max - min) / max < 0.2) continue;
+      let hue;
+      if (max === r) hue = ((g - b) / (max - min) + 6) % 6;
+      else if (max === g) hue = (b - r) / (max - min) + 2;
+      else hue = (r - g) / (max - min) + 4;
+      ++hues[Math.floor(hue * 2) % 12];
+    }
+    return { modelShare: model / (data.length / 4), hues: hues.map((count) => count / model) };
+  }, png.toString('base64'));
+}
+
+// A gesture on the touch screen, through the browser's own input, so that
+// it scrolls or zooms as a finger would: each finger from its start [x, y]
+// by its step [dx, dy] `steps` times, then lifted.
+export async function touchGesture(page, starts, stepsBy, steps = 10) {
+  const cdp = await page.context().newCDPSession(page);
+  const points = (i) =>
+    starts.map(([x, y], id) => ({ x: x + stepsBy[id][0] * i, y: y + stepsBy[id][1] * i, id }));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points(0) });
+  for (let i = 1; i <= steps; ++i)
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: points(i) });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
 }

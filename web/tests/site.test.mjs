@@ -5,63 +5,32 @@
 // them to.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import {
-  existsSync,
-  mkdirSync,
-  mkdtempSync,
-  readdirSync,
-  readFileSync,
-  rmSync,
-  writeFileSync,
-} from 'node:fs';
-import os from 'node:os';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
 import { nativeConversion, nativeObjectList, objectsOfGlb, shpconv } from './NativeShpconv.mjs';
+import {
+  benchDir,
+  examples,
+  exampleBitmaps,
+  notShpText as notShpMessage,
+  outputDir,
+  pageSession,
+  parts,
+} from './PageSession.mjs';
 import {
   convertFiles,
   downloadGlb,
   dropFiles,
-  launchChromium,
   messageLines,
   objectList,
   objectRows,
-  openSite,
-  repoRoot,
-  siteDir,
+  picture,
 } from './SitePage.mjs';
-import { startStaticServer } from './StaticServer.mjs';
 
-const benchDir = process.env.SHP_BENCH_DIR || path.join(repoRoot, 'bench/inputs');
-const outputDir = process.env.SHP_WEB_TEST_OUTPUT || path.join(repoRoot, 'build-web/test-output');
-const examples = path.join(repoRoot, 'examples');
-const exampleBitmaps = readdirSync(examples)
-  .filter((name) => name.endsWith('.bmp'))
-  .map((name) => path.join(examples, name));
 const largePacked = path.join(benchDir, 'large-packed.shp');
-const testModels =
-  process.env.SHP_WEB_TEST_MODELS || path.join(repoRoot, 'build-web/web/test-models');
-const parts = path.join(testModels, 'parts.shp');
-
-const notShpMessage =
-  "Something went wrong...: The file you attempted to load doesn't appear to be a compressed or " +
-  'uncompressed SHP file!';
-
-function picture(page) {
-  return page.locator('#view canvas').screenshot();
-}
-
-let server;
-let browser;
 let workDir;
-const pages = [];
-
-async function newPage() {
-  const opened = await openSite(browser, server.url);
-  pages.push(opened);
-  return opened;
-}
 
 // The page got, showed and offers what shpconv wrote for the same files.
 async function assertLikeNative(page, shp, dropDebris) {
@@ -71,32 +40,19 @@ async function assertLikeNative(page, shp, dropDebris) {
   assert.equal(await page.textContent('#summary'), native.summary);
   assert.deepEqual(await messageLines(page), native.messages);
   const saved = await downloadGlb(page);
-  assert.equal(saved.name, path.basename(shp, '.shp') + '.glb');
+  assert.equal(saved.name, `${path.basename(shp, '.shp')}${dropDebris ? '-no-debris' : ''}.glb`);
   assert.ok(saved.bytes.equals(native.bytes), `${saved.name} differs from shpconv's`);
 }
 
 describe('the viewer page', () => {
-  before(async () => {
-    assert.ok(
-      existsSync(path.join(siteDir, 'index.html')),
-      `no site in ${siteDir}: build the web preset`,
-    );
+  const session = pageSession();
+  const newPage = () => session.newPage();
+  before(() => {
     assert.ok(existsSync(shpconv), `no ${shpconv}: build the native tools`);
     for (const input of [largePacked, path.join(benchDir, 'large.shp'), parts]) {
       assert.ok(existsSync(input), `no ${input} (SHP_BENCH_DIR)`);
     }
-    workDir = mkdtempSync(path.join(os.tmpdir(), 'shp-web-test-'));
-    mkdirSync(outputDir, { recursive: true });
-    server = await startStaticServer(siteDir);
-    browser = await launchChromium();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-    if (workDir) rmSync(workDir, { recursive: true, force: true });
-    // Checked here too, so that no page's errors go unseen.
-    for (const { problems } of pages) assert.deepEqual(problems, []);
+    workDir = session.workDir;
   });
 
   const models = [
@@ -141,9 +97,12 @@ describe('the viewer page', () => {
     );
     await page.screenshot({ path: path.join(outputDir, 'cottage.png') });
     const shown = await picture(page);
-    const meshes = (await objectList(page)).flatMap((object) => object.meshes);
+    const meshes = (await objectList(page)).flatMap((object) =>
+      object.meshes.map((mesh) => ({ ...mesh, object: object.name })),
+    );
     const largest = meshes.reduce((best, mesh) => (mesh.triangles > best.triangles ? mesh : best));
-    const toggle = page.getByRole('checkbox', { name: `Show ${largest.name}`, exact: true });
+    const name = `Show ${largest.material} in ${largest.object}`;
+    const toggle = page.getByRole('checkbox', { name, exact: true });
     await toggle.uncheck();
     const hidden = await picture(page);
     assert.ok(!hidden.equals(shown), 'hiding the largest mesh changed nothing in the view');

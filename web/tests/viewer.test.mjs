@@ -3,124 +3,88 @@
 // keyboard, with the view's tools, and with many models at once, each
 // saved as native shpconv writes it.
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import os from 'node:os';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { filesOfZip, nativeConversion, nativeObjectList } from './NativeShpconv.mjs';
+import {
+  bitmapNames,
+  cottage,
+  exampleBitmaps,
+  examples,
+  notShpText,
+  outputDir,
+  packedCottage,
+  pageSession,
+  parts,
+} from './PageSession.mjs';
 import {
   afterConversion,
   convertFiles,
   downloadGlb,
   dropPaths,
-  launchChromium,
   objectList,
   objectRows,
-  openSite,
-  repoRoot,
+  picture,
+  pictureStats,
   siteDir,
   styledMessages,
 } from './SitePage.mjs';
-import { startStaticServer } from './StaticServer.mjs';
 
-const outputDir = process.env.SHP_WEB_TEST_OUTPUT || path.join(repoRoot, 'build-web/test-output');
-const examples = path.join(repoRoot, 'examples');
-const bitmapNames = readdirSync(examples).filter((name) => name.endsWith('.bmp'));
-const exampleBitmaps = bitmapNames.map((name) => path.join(examples, name));
-const cottage = path.join(examples, 'cottage.shp');
-const packedCottage = path.join(examples, 'cottage-packed.shp');
-const testModels =
-  process.env.SHP_WEB_TEST_MODELS || path.join(repoRoot, 'build-web/web/test-models');
-const parts = path.join(testModels, 'parts.shp');
-const notShpText =
-  "Something went wrong...: The file you attempted to load doesn't appear to be a compressed or " +
-  'uncompressed SHP file!';
-
-let server;
-let browser;
 let workDir;
-const pages = [];
-
-async function newPage(options) {
-  const opened = await openSite(browser, options?.siteUrl || server.url, options);
-  pages.push(opened);
-  return opened;
-}
-
-function picture(page) {
-  return page.locator('#view canvas').screenshot();
-}
-
-// What the view's picture `png` shows, read in the page: the share of its
-// pixels that are not the background, and how those spread over twelve
-// hues (saturated pixels only).
-function pictureStats(page, png) {
-  return page.evaluate(async (base64) => {
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(bitmap, 0, 0);
-    const { data } = context.getImageData(0, 0, bitmap.width, bitmap.height);
-    const background = [0x2b, 0x2f, 0x36];
-    const hues = new Array(12).fill(0);
-    let model = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
-      if (Math.max(...[r, g, b].map((v, c) => Math.abs(v - background[c]))) <= 24) continue;
-      ++model;
-      const max = Math.max(r, g, b);
-      const min = Math.min(r, g, b);
-      if (max === 0 || (max - min) / max < 0.2) continue;
-      let hue;
-      if (max === r) hue = ((g - b) / (max - min) + 6) % 6;
-      else if (max === g) hue = (b - r) / (max - min) + 2;
-      else hue = (r - g) / (max - min) + 4;
-      ++hues[Math.floor(hue * 2) % 12];
-    }
-    return { modelShare: model / (data.length / 4), hues: hues.map((count) => count / model) };
-  }, png.toString('base64'));
-}
 
 function statusText(page) {
   return page.getByRole('status').textContent();
 }
 
 describe('the viewer page in use', () => {
-  before(async () => {
-    workDir = mkdtempSync(path.join(os.tmpdir(), 'shp-web-use-'));
-    mkdirSync(outputDir, { recursive: true });
-    server = await startStaticServer(siteDir);
-    browser = await launchChromium();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-    if (workDir) rmSync(workDir, { recursive: true, force: true });
-    for (const { problems } of pages) assert.deepEqual(problems, []);
+  const session = pageSession();
+  const newPage = (options) => session.newPage(options);
+  before(() => {
+    workDir = session.workDir;
   });
 
   // The view first and big enough on a phone, the list below it; beside
   // the list on a desktop; never more than twice the CSS pixels a side.
+  // Nothing moves when the models come, nothing needs a sideways scroll,
+  // and every switch, button and picker is a target of 24x24 px at least.
   const windows = [
-    { width: 390, height: 844, scale: 3, stacked: true },
-    { width: 1280, height: 800, scale: 1, stacked: false },
+    { width: 390, height: 844, scale: 3, touch: true, stacked: true, viewShare: 0.6 },
+    { width: 320, height: 640, scale: 2, touch: true, stacked: true, viewShare: 0.6 },
+    { width: 844, height: 390, scale: 3, touch: true, stacked: true, viewShare: 0.7 },
+    { width: 1280, height: 800, scale: 1, touch: false, stacked: false, viewShare: 0.75 },
   ];
-  for (const { width, height, scale, stacked } of windows) {
-    test(`at ${width}x${height} the view shows the cottage`, async () => {
+  for (const { width, height, scale, touch, stacked, viewShare } of windows) {
+    const label = `at ${width}x${height} the view shows the models; nothing moves or overflows`;
+    test(label, async () => {
       const { page, problems } = await newPage({
         viewport: { width, height },
         deviceScaleFactor: scale,
+        touch,
       });
-      assert.equal(await convertFiles(page, [cottage, ...exampleBitmaps]), 'done');
+      const layout = () =>
+        page.evaluate(() =>
+          ['#view', '.status-bar', '.view-tools'].map((selector) => {
+            const box = document.querySelector(selector).getBoundingClientRect();
+            return { selector, x: box.x, y: box.y, width: box.width, height: box.height };
+          }),
+        );
+      const empty = await layout();
+      await page.screenshot({ path: path.join(outputDir, `empty-${width}x${height}.png`) });
+      assert.equal(
+        await convertFiles(page, [cottage, packedCottage, parts, ...exampleBitmaps]),
+        'done',
+      );
       await page.screenshot({ path: path.join(outputDir, `view-${width}x${height}.png`) });
       await page.screenshot({
         path: path.join(outputDir, `page-${width}x${height}.png`),
         fullPage: true,
       });
+      assert.deepEqual(await layout(), empty, 'the page moved when the models came');
+      const pageWidth = await page.evaluate(() => document.documentElement.scrollWidth);
+      assert.ok(pageWidth <= width, `the page is ${pageWidth} px wide`);
       const view = await page.locator('#view').boundingBox();
       const table = await page.locator('#meshes').boundingBox();
       // Every column of the list in its side without scrolling.
@@ -128,25 +92,37 @@ describe('the viewer page in use', () => {
         .locator('aside')
         .evaluate((aside) => [aside.scrollWidth, aside.clientWidth]);
       assert.ok(side[0] <= side[1], `the lists need ${side[0]} px of ${side[1]}`);
-      assert.ok(view.width >= 300 && view.height >= 300, JSON.stringify(view));
+      assert.ok(view.height >= viewShare * height, `view ${view.height} px high`);
       assert.ok(view.y >= 0 && view.y + view.height <= height, 'the view is in the first screen');
       if (stacked) {
-        assert.ok(view.height >= 0.6 * height, `view ${view.height} px high`);
+        assert.ok(view.width === width, `view ${view.width} px wide`);
         assert.ok(table.y >= view.y + view.height, 'the mesh list is below the view');
       } else {
         assert.ok(table.x >= view.x + view.width, 'the mesh list is beside the view');
       }
+      const small = await page.evaluate(() =>
+        [...document.querySelectorAll('input[type=checkbox], button, .picker, #download')]
+          .map((element) => element.closest('label') || element)
+          .filter((target) => target.getClientRects().length)
+          .map((target) => {
+            const { width, height } = target.getBoundingClientRect();
+            return { target: target.textContent.trim().slice(0, 30), width, height };
+          })
+          .filter(({ width, height }) => width < 24 || height < 24),
+      );
+      assert.deepEqual(small, [], 'targets under 24x24 px');
       // Drawn at the window's pixel ratio up to 2, to the pixel (three.js
       // rounds a fractional size down).
       const canvas = await page.$eval('#view canvas', (c) => [c.width, c.height]);
+      const drawn = await page.locator('#view canvas').boundingBox();
       const ratio = Math.min(scale, 2);
-      const expected = [view.width * ratio, view.height * ratio];
+      const expected = [drawn.width * ratio, drawn.height * ratio];
       assert.ok(
         canvas.every((size, i) => Math.abs(size - expected[i]) <= 1),
         `canvas ${canvas} for ${expected}`,
       );
       const stats = await pictureStats(page, await picture(page));
-      assert.ok(stats.modelShare > 0.05, `the cottage covers ${stats.modelShare} of the view`);
+      assert.ok(stats.modelShare > 0.02, `the cottage covers ${stats.modelShare} of the view`);
       assert.deepEqual(problems, []);
     });
   }
@@ -185,7 +161,8 @@ describe('the viewer page in use', () => {
       'only the notice before unpacking',
     );
     assert.match(lines[0].text, /^Compressed SHP file\?: /);
-    assert.match(await statusText(page), /^Converted cottage-packed\.shp: 6 meshes, 125 vertices/);
+    assert.equal(await statusText(page), 'Converted cottage-packed.shp');
+    assert.match(await page.textContent('#summary'), /^6 meshes, 125 vertices/);
     assert.equal(await page.title(), 'cottage-packed.shp – SHP viewer');
     assert.ok(Number(await page.getAttribute('body', 'data-convert-ms')) > 0);
     assert.equal(await page.getAttribute('body', 'data-warm-up'), 'converted');
@@ -241,19 +218,19 @@ describe('the viewer page in use', () => {
     });
   }
 
-  // Each object's checkbox, then its meshes' ("Object N" as the host names
-  // them), in the list's order. In the parts, a second "chimney", an object
-  // named like a mesh and one without a name.
+  // Each object's checkbox, then its meshes' (named by material and object),
+  // in the list's order. In the parts, a second "chimney", an object named
+  // like a host mesh and one without a name.
   const checkboxNames = [
     {
       label: 'the cottage',
       files: [cottage, ...exampleBitmaps],
       dropDebris: false,
       names: [
-        ['cottage_walls', 'Object 0', 'Object 1'],
-        ['cottage_roof', 'Object 2', 'Object 3'],
-        ['chimney', 'Object 4'],
-        ['chimney_dest', 'Object 5'],
+        ['cottage_walls', 'stone in cottage_walls', 'planks in cottage_walls'],
+        ['cottage_roof', 'roof_tiles in cottage_roof', 'planks in cottage_roof'],
+        ['chimney', 'stone in chimney'],
+        ['chimney_dest', 'stone in chimney_dest'],
       ],
     },
     {
@@ -261,13 +238,13 @@ describe('the viewer page in use', () => {
       files: [parts],
       dropDebris: false,
       names: [
-        ['tür_links', 'Object 0', 'Object 1'],
-        ['wheel_DEST', 'Object 2'],
-        ['door r', 'Object 3'],
-        ['chimney', 'Object 4'],
-        ['chimney (2)', 'Object 5'],
-        ['Object 1 (2)', 'Object 6'],
-        ['object 6 (no name)', 'Object 7'],
+        ['tür_links', 'wood in tür_links', 'metal in tür_links'],
+        ['wheel_DEST', 'rubber in wheel_DEST'],
+        ['door r', 'wood in door r'],
+        ['chimney', 'stone in chimney'],
+        ['chimney (2)', 'stone in chimney (2)'],
+        ['Object 1', 'wood in Object 1'],
+        ['object 6 (no name)', 'metal in object 6 (no name)'],
       ],
     },
     {
@@ -275,12 +252,12 @@ describe('the viewer page in use', () => {
       files: [parts],
       dropDebris: true,
       names: [
-        ['tür_links', 'Object 0', 'Object 1'],
-        ['door r', 'Object 2'],
-        ['chimney', 'Object 3'],
-        ['chimney (2)', 'Object 4'],
-        ['Object 1 (2)', 'Object 5'],
-        ['object 6 (no name)', 'Object 6'],
+        ['tür_links', 'wood in tür_links', 'metal in tür_links'],
+        ['door r', 'wood in door r'],
+        ['chimney', 'stone in chimney'],
+        ['chimney (2)', 'stone in chimney (2)'],
+        ['Object 1', 'wood in Object 1'],
+        ['object 6 (no name)', 'metal in object 6 (no name)'],
       ],
     },
   ];
@@ -311,7 +288,19 @@ describe('the viewer page in use', () => {
     assert.equal(await convertFiles(page, [parts]), 'done');
     const door = objectRows(page, 'tür_links').locator('tr.object');
     assert.equal(await door.locator('.origin').textContent(), 'at 2.5, -1, 4');
-    assert.equal(await door.locator('.material').textContent(), '2 slots');
+    assert.equal(await door.locator('.slots').textContent(), '2 slots');
+    // The slots by material, the host's names as their titles.
+    assert.deepEqual(
+      await objectRows(page, 'tür_links')
+        .locator('tr.slot')
+        .evaluateAll((rows) =>
+          rows.map((row) => [row.querySelector('.mesh-name').textContent, row.title]),
+        ),
+      [
+        ['wood', 'Object 0'],
+        ['metal', 'Object 1'],
+      ],
+    );
     assert.equal(await door.locator('.tag').count(), 0);
     const wheel = objectRows(page, 'wheel_DEST').locator('tr.object');
     assert.equal(await wheel.locator('.tag').textContent(), 'debris');

@@ -6,7 +6,7 @@
 
 namespace convert {
 
-bool IsDebris(const ShpFile& file, std::int32_t ordinal) {
+bool IsDebris(const shp::ShpFile& file, std::int32_t ordinal) {
   const std::uint8_t* record = shp::FindObjectRecord(file, ordinal);
   return record && IsDebrisName(shp::ObjectName(record));
 }

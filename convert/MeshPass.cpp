@@ -11,7 +11,7 @@ namespace {
 
 // Puts each face of slot 0 to 19 into its bucket, in file order; faces of
 // other slots are never converted.
-void SortFaces(ImportState& state, const ShpChunk& faces) {
+void SortFaces(ImportState& state, const shp::ShpChunk& faces) {
   for (FaceBucket& bucket : state.buckets) bucket.Clear();
   const std::size_t stride = static_cast<std::size_t>(faces.recordSize);
   const std::uint32_t count = static_cast<std::uint32_t>(faces.recordCount);
@@ -22,8 +22,8 @@ void SortFaces(ImportState& state, const ShpChunk& faces) {
   }
 }
 
-MeshPassResult ConvertObject(ImportState& state, const ShpChunk& vertices, const ShpChunk* faces,
-                             std::int32_t& ordinal) {
+MeshPassResult ConvertObject(ImportState& state, const shp::ShpChunk& vertices,
+                             const shp::ShpChunk* faces, std::int32_t& ordinal) {
   if (!faces) return MeshPassResult::BadFaceBlockSize;
   const bool shortForm = faces->recordSize == shp::face_record::kShortBytes;
   if (!shortForm && faces->recordSize != shp::face_record::kFullBytes) {

@@ -47,7 +47,7 @@ bool ImportShp(const ImportRequest& request, model::Model& model, ImportReport& 
 // Runs the loader alone on `request.input` and lets `visit` see the loaded
 // file (also when its list is empty). True when something was loaded or
 // the loader, though it loaded nothing, found nothing wrong.
-bool LoadShp(const ImportRequest& request, const std::function<void(const ShpFile&)>& visit,
+bool LoadShp(const ImportRequest& request, const std::function<void(const shp::ShpFile&)>& visit,
              ImportReport& report) noexcept;
 
 }  // namespace fileimport

@@ -19,12 +19,12 @@ using Bytes = std::vector<std::uint8_t>;
 // The kinds of chunk the import reads. Faces are read from whichever chunk
 // follows an object's vertex list; files write kind 5 there.
 namespace kind {
-constexpr std::uint32_t kObjectTable = ObjectTable;
-constexpr std::uint32_t kObjectStart = ObjectStart;
-constexpr std::uint32_t kVertexList = VertexList;
+constexpr std::uint32_t kObjectTable = shp::KindNumber(shp::ChunkKind::ObjectTable);
+constexpr std::uint32_t kObjectStart = shp::KindNumber(shp::ChunkKind::ObjectStart);
+constexpr std::uint32_t kVertexList = shp::KindNumber(shp::ChunkKind::VertexList);
 constexpr std::uint32_t kFaceList = shp::kFaceListKind;
-constexpr std::uint32_t kTextureList = TextureList;
-constexpr std::uint32_t kEndMarker = EndMarker;
+constexpr std::uint32_t kTextureList = shp::KindNumber(shp::ChunkKind::TextureList);
+constexpr std::uint32_t kEndMarker = shp::KindNumber(shp::ChunkKind::EndMarker);
 }  // namespace kind
 
 inline void PutU16(Bytes& out, std::uint32_t value) {

@@ -41,7 +41,7 @@ struct ChunkListing {
 
 // The objects as the mesh pass numbers them: each with a vertex list takes
 // the next record of the object table, up to the first that is not there.
-std::vector<ObjectRow> ListObjects(const ShpFile& file) {
+std::vector<ObjectRow> ListObjects(const shp::ShpFile& file) {
   std::vector<ObjectRow> rows;
   shp::ObjectWalk walk(file);
   shp::ObjectLists object;
@@ -58,9 +58,9 @@ std::vector<ObjectRow> ListObjects(const ShpFile& file) {
   return rows;
 }
 
-ChunkListing ListChunks(const ShpFile& file) {
+ChunkListing ListChunks(const shp::ShpFile& file) {
   ChunkListing listing;
-  for (const ShpChunk* chunk = file.next; chunk; chunk = chunk->next) {
+  for (const shp::ShpChunk* chunk = file.next; chunk; chunk = chunk->next) {
     if (chunk == file.objectTable) listing.objectTable = static_cast<long>(listing.chunks.size());
     listing.chunks.push_back({chunk->kind, chunk->recordSize, chunk->recordCount});
   }
@@ -70,13 +70,13 @@ ChunkListing ListChunks(const ShpFile& file) {
 
 const char* KindName(long kind) {
   switch (kind) {
-    case ObjectTable:
+    case shp::KindNumber(shp::ChunkKind::ObjectTable):
       return "ObjectTable";
-    case ObjectStart:
+    case shp::KindNumber(shp::ChunkKind::ObjectStart):
       return "ObjectStart";
-    case VertexList:
+    case shp::KindNumber(shp::ChunkKind::VertexList):
       return "VertexList";
-    case TextureList:
+    case shp::KindNumber(shp::ChunkKind::TextureList):
       return "TextureList";
     default:
       return nullptr;
@@ -159,7 +159,8 @@ int RunInfo(const InfoOptions& options) {
   request.input = options.input;
   std::string failure;
   if (!LoadFile(
-          request, console, [&](const ShpFile& file) { listing = ListChunks(file); }, failure)) {
+          request, console, [&](const shp::ShpFile& file) { listing = ListChunks(file); },
+          failure)) {
     if (!failure.empty()) console.Line("shpconv: " + failure);
     return 1;
   }

@@ -89,7 +89,7 @@ bool ImportInto(const PrivateDir& directory, fileimport::ImportRequest request,
 }
 
 bool LoadFile(fileimport::ImportRequest request, Console& console,
-              const std::function<void(const ShpFile&)>& visit, std::string& failure) {
+              const std::function<void(const shp::ShpFile&)>& visit, std::string& failure) {
   std::unique_ptr<PrivateDir> directory = PrivateDir::Make(failure);
   if (!directory) return false;
   std::vector<std::string> lines;

@@ -62,7 +62,7 @@ bool ImportInto(const PrivateDir& directory, fileimport::ImportRequest request,
 // `visit` see the file; the boxes are printed to `console`. False, with
 // `failure` set as for ImportInto, when it was refused.
 bool LoadFile(fileimport::ImportRequest request, Console& console,
-              const std::function<void(const ShpFile&)>& visit, std::string& failure);
+              const std::function<void(const shp::ShpFile&)>& visit, std::string& failure);
 
 // Decodes the compressed file `input` as the unpacker reads it: by its
 // loader path, or where it has none (on Windows a name with no exact ANSI

@@ -31,13 +31,13 @@ std::string Reason(const std::string& input, const shp::UnpackResult& result) {
                                       : std::string());
     case shp::UnpackStatus::TooLarge:
       return input + ": a compressed file may hold at most " +
-             std::to_string(ShpFile::kMaxCompressedBytes) + " bytes; not unpacked";
+             std::to_string(shp::ShpFile::kMaxCompressedBytes) + " bytes; not unpacked";
     case shp::UnpackStatus::Malformed:
       return input +
              ": not a complete compressed stream (it ends early or copies from before its "
              "start); not unpacked";
     case shp::UnpackStatus::OutputTooLong:
-      return input + ": it decodes to more than " + std::to_string(ShpFile::kMaxDecodedBytes) +
+      return input + ": it decodes to more than " + std::to_string(shp::ShpFile::kMaxDecodedBytes) +
              " bytes; not unpacked";
     case shp::UnpackStatus::NoMemory:
       return "not enough memory to unpack " + input;

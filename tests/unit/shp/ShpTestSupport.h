@@ -40,9 +40,9 @@ struct ChunkView {
   }
 };
 
-inline std::vector<ChunkView> ChunksOf(const ShpChunk& head) {
+inline std::vector<ChunkView> ChunksOf(const shp::ShpChunk& head) {
   std::vector<ChunkView> chunks;
-  for (const ShpChunk* chunk = head.next; chunk; chunk = chunk->next) {
+  for (const shp::ShpChunk* chunk = head.next; chunk; chunk = chunk->next) {
     ChunkView view{chunk->kind, chunk->recordSize, chunk->recordCount, {}};
     if (chunk->records) {
       view.records.assign(chunk->records.get(), chunk->records.get() + chunk->RecordBytes());

@@ -147,4 +147,8 @@ bool LoadShp(const ImportRequest& request, const std::function<void(const shp::S
   });
 }
 
+void CancelLoads() noexcept {
+  platform::SetLoadsCancelled(true);
+}
+
 }  // namespace fileimport

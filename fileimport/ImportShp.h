@@ -50,4 +50,8 @@ bool ImportShp(const ImportRequest& request, model::Model& model, ImportReport& 
 bool LoadShp(const ImportRequest& request, const std::function<void(const shp::ShpFile&)>& visit,
              ImportReport& report) noexcept;
 
+// Makes every load, on every thread, stop at its next chunk, for good: for
+// a process that is being interrupted. Safe in a signal handler.
+void CancelLoads() noexcept;
+
 }  // namespace fileimport

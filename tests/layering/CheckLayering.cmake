@@ -3,8 +3,9 @@
 #
 # The product's folders and what each may include besides itself. The
 # import depends one way, plugin -> convert -> shp -> platform with convert
-# -> host; the host stand-in knows only the host's interface; the programs,
-# tests, benchmarks and fuzz targets above them are not checked.
+# -> host; the host stand-in knows only the host's interface. Above them,
+# the faces reach the import only through fileimport/ (FACE_SOURCES); the
+# tests, benchmarks, fuzz targets and fixture generators are not checked.
 cmake_minimum_required(VERSION 3.20)
 
 set(ALLOWED_plugin convert shp platform host)
@@ -23,6 +24,13 @@ set(CHECKED_FOLDERS plugin convert shp platform host model writers fileimport te
 # Folders above every product folder, free to include any of them: the
 # programs and libraries that host the import, and their tests.
 set(ABOVE_FOLDERS tools tests bench fuzz examples cmake docs shpimport blender web)
+
+# The faces: the sources of shpconv, the C library and the web module. They
+# may include fileimport/, the stand-in's plain data and the writers', but
+# nothing of the import itself.
+set(FACE_SOURCES tools/shpconv/*.h tools/shpconv/*.cpp tools/shpconv/*/*.h tools/shpconv/*/*.cpp
+    shpimport/*.h shpimport/*.cpp web/WebConversion.* web/WebExports.cpp)
+set(FACE_FORBIDDEN shp convert platform plugin)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
@@ -61,6 +69,23 @@ foreach(folder IN LISTS CHECKED_FOLDERS)
       endif()
       string(APPEND violations "  ${source} includes \"${header}\" (${folder} -> ${target})\n")
     endforeach()
+  endforeach()
+endforeach()
+
+list(TRANSFORM FACE_SOURCES PREPEND ${SOURCE_DIR}/)
+file(GLOB face_sources RELATIVE ${SOURCE_DIR} ${FACE_SOURCES})
+if(NOT face_sources)
+  message(FATAL_ERROR "no face sources found under ${SOURCE_DIR}")
+endif()
+foreach(source IN LISTS face_sources)
+  math(EXPR files_checked "${files_checked} + 1")
+  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+    string(REGEX REPLACE "/.*" "" target "${header}")
+    if(header MATCHES "/" AND target IN_LIST FACE_FORBIDDEN)
+      string(APPEND violations "  ${source} includes \"${header}\" (a face past fileimport/)\n")
+    endif()
   endforeach()
 endforeach()
 

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "Console.h"
-#include "InputKind.h"
 #include "InterruptCleanup.h"
 #include "OutputFiles.h"
 #include "PrivateImport.h"
 #include "WorkerPool.h"
 #include "fileimport/ModelExport.h"
 #include "fileimport/OutputFormat.h"
+#include "fileimport/PathText.h"
+#include "fileimport/RegularFile.h"
 #include "os/Os.h"
 
 namespace shpconv {
@@ -52,7 +53,7 @@ std::string Summary(const std::string& input, const Target& target, const model:
     vertices += mesh.vertices.size();
     triangles += mesh.triangles.size();
   }
-  return input + " -> " + os::TextOfPath(target.output) + ": " +
+  return input + " -> " + fileimport::TextOfPath(target.output) + ": " +
          Counted(model.meshes.size(), "mesh", "meshes") + ", " +
          Counted(vertices, "vertex", "vertices") + ", " +
          Counted(triangles, "triangle", "triangles") + ", " +
@@ -100,8 +101,8 @@ class BatchConverter {
     for (const fs::path& path : paths) {
       auto earlier = claimed_.find(os::SameNameKey(Absolute(path)));
       if (earlier != claimed_.end()) {
-        return input + ": " + os::TextOfPath(path) + " is already written by this run for " +
-               earlier->second;
+        return input + ": " + fileimport::TextOfPath(path) +
+               " is already written by this run for " + earlier->second;
       }
     }
     return RefusalToWrite(paths, RulesFor(input));
@@ -143,7 +144,7 @@ class BatchConverter {
           ImportInto(*directory, request, style, model, result.lines, result.failure, byObject);
       own.reset();
       if (!result.imported) return result;
-      const fs::path textureDir = Absolute(os::PathFromText(input)).parent_path();
+      const fs::path textureDir = Absolute(fileimport::PathFromText(input)).parent_path();
       result.exported =
           ExportModel(model, *target.format, Absolute(target.output), textureDir, byObject);
       result.summary = Summary(input, target, model, result.exported);
@@ -184,9 +185,11 @@ class BatchConverter {
 
   std::string RefusalOfInput(const std::string& input, const Target& target) const {
     std::string kindError;
-    if (!CheckRegularFile(input, kindError)) return kindError;
-    if (SameFile(os::PathFromText(input), target.output)) {
-      return input + ": the output " + os::TextOfPath(target.output) + " would replace the input";
+    if (!fileimport::CheckRegularFile(fileimport::PathFromText(input), input, kindError))
+      return kindError;
+    if (SameFile(fileimport::PathFromText(input), target.output)) {
+      return input + ": the output " + fileimport::TextOfPath(target.output) +
+             " would replace the input";
     }
     return {};
   }
@@ -204,7 +207,7 @@ class BatchConverter {
     std::error_code code;
     const fs::path directory = Absolute(target.output).parent_path();
     if (fs::create_directories(directory, code), code) {
-      return Fail("cannot create " + os::TextOfPath(directory) + ": " + code.message());
+      return Fail("cannot create " + fileimport::TextOfPath(directory) + ": " + code.message());
     }
     if (!WriteOutputFiles(exported.files, RulesFor(input), error)) return Fail(error);
     for (const OutputFile& file : exported.files) claimed_[os::SameNameKey(file.path)] = input;
@@ -354,7 +357,7 @@ int RunConvert(const ConvertOptions& options) {
   Console console(stderr, options.inputs.size() > 1 && !options.quiet);
   if (!options.outputDir.empty()) {
     std::error_code code;
-    fs::create_directories(os::PathFromText(options.outputDir), code);
+    fs::create_directories(fileimport::PathFromText(options.outputDir), code);
     if (code) {
       console.Line("shpconv: cannot create " + options.outputDir + ": " + code.message());
       return 1;
@@ -365,15 +368,16 @@ int RunConvert(const ConvertOptions& options) {
   for (const std::string& input : options.inputs) {
     Target target;
     if (!options.output.empty()) {
-      target.output = os::PathFromText(options.output);
+      target.output = fileimport::PathFromText(options.output);
       target.format = FormatOfPath(target.output);
     } else {
       target.format = chosenFormat;
       const fs::path name =
-          os::PathFromText(input).filename().replace_extension(target.format->extension);
-      target.output = options.outputDir.empty()
-                          ? os::PathFromText(input).replace_extension(target.format->extension)
-                          : os::PathFromText(options.outputDir) / name;
+          fileimport::PathFromText(input).filename().replace_extension(target.format->extension);
+      target.output =
+          options.outputDir.empty()
+              ? fileimport::PathFromText(input).replace_extension(target.format->extension)
+              : fileimport::PathFromText(options.outputDir) / name;
     }
     targets.push_back(std::move(target));
   }

@@ -14,6 +14,7 @@
 #include "ShpVersion.h"
 #include "UnpackCommand.h"
 #include "fileimport/OutputFormat.h"
+#include "fileimport/PathText.h"
 #include "os/Os.h"
 
 namespace {
@@ -31,7 +32,7 @@ bool AreDroppedFiles(const std::vector<std::string>& arguments) {
   if (!os::TakesDroppedFiles() || arguments.size() < 2 || IsSubcommand(arguments[1])) return false;
   return std::all_of(arguments.begin() + 1, arguments.end(), [](const std::string& argument) {
     std::error_code code;
-    return std::filesystem::is_regular_file(os::PathFromText(argument), code);
+    return std::filesystem::is_regular_file(fileimport::PathFromText(argument), code);
   });
 }
 

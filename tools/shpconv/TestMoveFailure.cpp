@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "fileimport/PathText.h"
 #include "os/Os.h"
 
 namespace shpconv {
@@ -10,7 +11,7 @@ namespace shpconv {
 void LoseTemporaryForTest(const std::filesystem::path& output,
                           const std::filesystem::path& temporary) {
   static const char* const wanted = std::getenv("SHPCONV_TEST_LOSE_TEMPORARY");
-  if (!wanted || os::TextOfPath(output.filename()) != wanted) return;
+  if (!wanted || fileimport::TextOfPath(output.filename()) != wanted) return;
   std::error_code ignored;
   std::filesystem::remove(temporary, ignored);
 }

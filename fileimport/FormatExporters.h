@@ -9,7 +9,7 @@
 
 #include "fileimport/OutputFile.h"
 #include "fileimport/TextureExport.h"
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "writers/FileObjects.h"
 
 namespace fileimport {

@@ -13,7 +13,7 @@
 
 #include "fileimport/ImportReport.h"
 #include "fileimport/LoaderInput.h"
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "shp/ShpFile.h"
 #include "writers/FileObjects.h"
 

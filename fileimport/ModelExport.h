@@ -7,7 +7,7 @@
 
 #include "fileimport/FormatExporters.h"
 #include "fileimport/OutputFormat.h"
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "writers/FileObjects.h"
 
 namespace fileimport {

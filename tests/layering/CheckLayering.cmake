@@ -13,14 +13,14 @@ set(ALLOWED_convert shp platform host)
 set(ALLOWED_shp platform)
 set(ALLOWED_platform)
 set(ALLOWED_host)
-set(ALLOWED_model host)
+set(ALLOWED_hoststandin host)
 # The writers make bytes from the stand-in's plain data alone.
-set(ALLOWED_writers model host)
+set(ALLOWED_writers hoststandin host)
 # The import of one file for hosts other than the modeller sits on them all.
-set(ALLOWED_fileimport convert shp platform host model writers)
+set(ALLOWED_fileimport convert shp platform host hoststandin writers)
 # Test support serves every test but stands on no program.
-set(ALLOWED_testsupport plugin convert shp platform host model writers fileimport)
-set(CHECKED_FOLDERS plugin convert shp platform host model writers fileimport testsupport)
+set(ALLOWED_testsupport plugin convert shp platform host hoststandin writers fileimport)
+set(CHECKED_FOLDERS plugin convert shp platform host hoststandin writers fileimport testsupport)
 # Folders above every product folder, free to include any of them: the
 # programs and libraries that host the import, and their tests.
 set(ABOVE_FOLDERS tools tests bench fuzz examples cmake docs shpimport blender web)

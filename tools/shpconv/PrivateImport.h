@@ -12,7 +12,7 @@
 #include "Console.h"
 #include "fileimport/ImportShp.h"
 #include "fileimport/ShpListing.h"
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "writers/FileObjects.h"
 
 namespace fileimport {

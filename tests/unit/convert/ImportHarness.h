@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "convert/ImportRun.h"
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "testsupport/ChunkBuilder.h"
 #include "testsupport/ExpectedBoxes.h"
 #include "testsupport/FileBytes.h"

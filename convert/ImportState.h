@@ -18,8 +18,8 @@
 namespace convert {
 
 struct ImportState {
-  ImportState(zkModel hostModel, const shp::ShpFile& loaded, bool discardDebris)
-      : model(hostModel), file(loaded), dropDebris(discardDebris) {}
+  ImportState(zkModel hostModel, const shp::ShpFile& loaded, bool dropDebris)
+      : model(hostModel), file(loaded), dropDebris(dropDebris) {}
   ImportState(const ImportState&) = delete;
   ImportState& operator=(const ImportState&) = delete;
 

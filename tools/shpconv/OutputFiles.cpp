@@ -2,10 +2,10 @@
 
 #include <system_error>
 
-#include "TestInterrupt.h"
-#include "TestMoveFailure.h"
 #include "fileimport/PathText.h"
 #include "fileimport/RegularFile.h"
+#include "seams/InterruptSeam.h"
+#include "seams/MoveFailureSeam.h"
 
 namespace shpconv {
 namespace {
@@ -64,7 +64,7 @@ bool WriteAndMove(const std::vector<OutputFile>& files, bool replace, std::strin
       return false;
     }
     placements.push_back(std::move(placement));
-    InterruptHereForTest("temporary-written");
+    InterruptSeam("temporary-written");
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     const fs::path& path = files[i].path;
@@ -77,7 +77,7 @@ bool WriteAndMove(const std::vector<OutputFile>& files, bool replace, std::strin
       Undo(files, placements, error);
       return false;
     }
-    LoseTemporaryForTest(path, placement.temporary);
+    MoveFailureSeam(path, placement.temporary);
     const os::MoveResult moved = os::MoveIntoPlace(placement.temporary, path, replace, reason);
     if (moved != os::MoveResult::Moved) {
       error =
@@ -86,7 +86,7 @@ bool WriteAndMove(const std::vector<OutputFile>& files, bool replace, std::strin
       return false;
     }
     placement.moved = true;
-    InterruptHereForTest("file-moved");
+    InterruptSeam("file-moved");
   }
   for (const Placement& placement : placements) {
     std::error_code ignored;

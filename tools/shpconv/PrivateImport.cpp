@@ -5,13 +5,13 @@
 #include <system_error>
 
 #include "InterruptCleanup.h"
-#include "TestInterrupt.h"
 #include "fileimport/Compression.h"
 #include "fileimport/ImportShp.h"
 #include "fileimport/LoaderInput.h"
 #include "fileimport/PathText.h"
 #include "fileimport/PrivateTempDir.h"
 #include "os/Os.h"
+#include "seams/InterruptSeam.h"
 
 namespace shpconv {
 namespace {
@@ -41,7 +41,7 @@ bool RunIn(const PrivateDir& directory, fileimport::ImportRequest& request, cons
   bool done;
   {
     os::PrivateFilesOpen filesOpen;
-    InterruptHereForTest("load-starting");
+    InterruptSeam("load-starting");
     done = step(request, report);
   }
   AppendMessages(report, style, lines);
@@ -60,7 +60,7 @@ std::unique_ptr<PrivateDir> PrivateDir::Make(std::string& failure) {
     failure = error;
     return nullptr;
   }
-  InterruptHereForTest("private-dir-made");
+  InterruptSeam("private-dir-made");
   made->watchSlot_ = WatchPrivateDir(made->directory_->path(), fileimport::kWorkInputCopyName);
   if (made->watchSlot_ < 0) {
     // An interrupt would leave a directory it does not know of: none is used.

@@ -15,6 +15,6 @@ int _dowildcard = 0;
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) arguments.push_back(shpconv::fileimport::TextOfPath(argv[i]));
+  for (int i = 0; i < argc; ++i) arguments.push_back(fileimport::TextOfPath(argv[i]));
   return shpconv::RunCommandLine(arguments);
 }

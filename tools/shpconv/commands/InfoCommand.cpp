@@ -1,5 +1,6 @@
-#include "InfoCommand.h"
+#include "commands/InfoCommand.h"
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,18 @@ void PrintTable(const std::string& input, const fileimport::ShpListing& listing)
 }
 
 }  // namespace
+
+CLI::App* AddInfoCommand(CLI::App& app, InfoOptions& options) {
+  CLI::App* command =
+      app.add_subcommand("info", "List the chunks the loader reads from FILE, and its objects");
+  command->add_flag("--json", options.json,
+                    "Print one JSON object: "
+                    "{\"chunks\":[{\"kind\":K,\"recordSize\":S,\"recordCount\":C},...],"
+                    "\"objectTable\":I or null,"
+                    "\"objects\":[{\"name\":N,\"origin\":[X,Y,Z],\"debris\":B},...]}");
+  command->add_option("FILE", options.input, "The SHP file, plain or compressed")->required();
+  return command;
+}
 
 int RunInfo(const InfoOptions& options) {
   Console console(stderr, false);

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace shpconv {
 
 struct ConvertOptions {
@@ -27,8 +31,13 @@ struct ConvertOptions {
   std::size_t jobs = 0;
 };
 
-// Converts every input, going on after one that fails. Returns 0 when all
-// were written, 1 when any failed, 2 for options that do not fit together.
-int RunConvert(const ConvertOptions& options);
+// Adds the subcommand and its options to `app`, read into `options`.
+CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions& options);
+
+// Expands the inputs' wildcards where the system leaves that to the program
+// (os::ExpandWildcards) and converts every input, going on after one that
+// fails. Returns 0 when all were written, 1 when any failed (or a pattern
+// matched nothing), 2 for options that do not fit together.
+int RunConvert(ConvertOptions options);
 
 }  // namespace shpconv

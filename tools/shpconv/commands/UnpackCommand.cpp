@@ -1,5 +1,6 @@
-#include "UnpackCommand.h"
+#include "commands/UnpackCommand.h"
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -20,6 +21,15 @@ int Fail(const std::string& message) {
 }
 
 }  // namespace
+
+CLI::App* AddUnpackCommand(CLI::App& app, UnpackOptions& options) {
+  CLI::App* command =
+      app.add_subcommand("unpack", "Decode the compressed SHP file IN and write the bytes to OUT");
+  command->add_option("IN", options.input, "The compressed SHP file")->required();
+  command->add_option("OUT", options.output, "Where the decoded bytes go")->required();
+  command->add_flag("--force", options.force, "Replace OUT if it exists");
+  return command;
+}
 
 int RunUnpack(const UnpackOptions& options) {
   try {

@@ -1,4 +1,4 @@
-#include "TestMoveFailure.h"
+#include "seams/MoveFailureSeam.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -8,8 +8,7 @@
 
 namespace shpconv {
 
-void LoseTemporaryForTest(const std::filesystem::path& output,
-                          const std::filesystem::path& temporary) {
+void MoveFailureSeam(const std::filesystem::path& output, const std::filesystem::path& temporary) {
   static const char* const wanted = std::getenv("SHPCONV_TEST_LOSE_TEMPORARY");
   if (!wanted || fileimport::TextOfPath(output.filename()) != wanted) return;
   std::error_code ignored;

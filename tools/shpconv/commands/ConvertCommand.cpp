@@ -1,5 +1,6 @@
-#include "ConvertCommand.h"
+#include "commands/ConvertCommand.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -333,7 +334,62 @@ int UsageError(const std::string& message) {
 
 }  // namespace
 
-int RunConvert(const ConvertOptions& options) {
+CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions& options) {
+  CLI::App* command = app.add_subcommand("convert", "Import SHP files as the plug-in does; write " +
+                                                        fileimport::FormatExtensionList());
+  command->footer(
+      "Textures: each material's .bmp is looked for beside the input (exact name, then any "
+      "letter case) and embedded as PNG in .glb, or written as PNG beside a .gltf. OBJ output "
+      "copies nothing: map_Kd names the bitmap found by its path from the .mtl's folder, or "
+      "the material's own file name when none was found.");
+  command->add_option("IN", options.inputs, "The SHP files, plain or compressed")->required();
+  CLI::Option* output =
+      command
+          ->add_option("-o,--output", options.output,
+                       "The output file; " + fileimport::FormatExtensionList(true) +
+                           " chooses the format (default: IN with " +
+                           fileimport::DefaultOutputFormat().extension + ")")
+          ->type_name("OUT");
+  CLI::Option* outputDir = command
+                               ->add_option("-d,--output-dir", options.outputDir,
+                                            "Write each output into OUTDIR, named after its input")
+                               ->type_name("OUTDIR");
+  CLI::Option* format = command
+                            ->add_option("-f,--format", options.format,
+                                         fileimport::FormatNameList() + " (without -o)")
+                            ->type_name("FORMAT");
+  output->excludes(outputDir);
+  output->excludes(format);
+  command->add_flag("--drop-debris", options.dropDebris,
+                    "Answer Yes to the import's question whether debris objects (names "
+                    "ending in \"dest\") are left out");
+  command
+      ->add_option("--layout", options.layout,
+                   "objects (default): one part per object of the file, named as the file names "
+                   "it, at its origin; plugin: one part per mesh of the plug-in (\"Object N\"), "
+                   "as the host gets them")
+      ->type_name("LAYOUT")
+      ->default_val(options.layout);
+  command->add_flag("--force", options.force, "Replace output files that exist");
+  command->add_flag("-q,--quiet", options.quiet,
+                    "No summary, progress or compressed-file notice; warnings and errors "
+                    "still show");
+  command
+      ->add_option("-j,--jobs", options.jobs,
+                   "Convert N files at once (default: one per core; -j 1: one after the other). "
+                   "Lines and outputs are the same either way")
+      ->type_name("N")
+      ->check(CLI::Range(std::size_t{1}, kMaxWatchedDirs));
+  return command;
+}
+
+int RunConvert(ConvertOptions options) {
+  // cmd.exe leaves * and ? to the program.
+  std::string wildcardError;
+  if (!os::ExpandWildcards(options.inputs, wildcardError)) {
+    os::WriteText(stderr, "shpconv convert: " + wildcardError + "\n");
+    return 1;
+  }
   const OutputFormat* chosenFormat = &fileimport::DefaultOutputFormat();
   if (!options.format.empty()) {
     chosenFormat = FormatNamed(options.format);

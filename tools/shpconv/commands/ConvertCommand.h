@@ -15,6 +15,10 @@ class App;
 
 namespace shpconv {
 
+// The values of --layout.
+constexpr const char* kObjectsLayout = "objects";
+constexpr const char* kPluginLayout = "plugin";
+
 struct ConvertOptions {
   std::vector<std::string> inputs;
   std::string output;     // -o: the one output file; its extension gives the format
@@ -23,7 +27,7 @@ struct ConvertOptions {
   bool dropDebris = false;
   // --layout: "objects" (the file's objects, by name at their origins) or
   // "plugin" (one part per host mesh, as the plug-in gives them).
-  std::string layout = "objects";
+  std::string layout = kObjectsLayout;
   bool force = false;
   bool quiet = false;
   // -j: how many files are converted at once; 0: one per core. At most

@@ -1,5 +1,5 @@
 # Fails when a product source includes a header of a folder it may not
-# depend on. Run as: cmake -DSOURCE_DIR=<repo> -P CheckLayering.cmake
+# depend on, or when the units of one folder include each other in a circle. Run as: cmake -DSOURCE_DIR=<repo> -P CheckLayering.cmake
 #
 # The product's folders and what each may include besides itself. The
 # import depends one way, plugin -> convert -> shp -> platform with convert
@@ -96,3 +96,54 @@ if(violations)
   message(FATAL_ERROR "Includes across the layers:\n${violations}")
 endif()
 message(STATUS "layering: ${files_checked} files, no include across the layers")
+
+# No include circle inside a folder either: a header and its source count
+# as one unit (Foo.h, Foo.cpp, FooPosix.cpp, FooWindows.cpp), and a unit may
+# not reach itself through the headers of its folder that it includes.
+set(circles "")
+foreach(folder IN LISTS CHECKED_FOLDERS)
+  file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/${folder}
+       ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  set(units)
+  foreach(source IN LISTS sources)
+    string(REGEX REPLACE "(Posix|Windows)?\\.(h|cpp)$" "" unit "${source}")
+    string(MAKE_C_IDENTIFIER "${unit}" key)
+    list(APPEND units ${unit})
+    file(STRINGS ${SOURCE_DIR}/${folder}/${source} includes
+         REGEX "^[ \t]*#[ \t]*include[ \t]*\"${folder}/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"${folder}/([^\"]*)\\.h\".*" "\\1" used
+             "${line}")
+      if(NOT used STREQUAL unit)
+        list(APPEND uses_${key} ${used})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES units)
+  foreach(unit IN LISTS units)
+    # Every unit that `unit` reaches; a circle when it reaches itself.
+    string(MAKE_C_IDENTIFIER "${unit}" key)
+    set(reached)
+    set(frontier ${uses_${key}})
+    while(frontier)
+      list(POP_FRONT frontier next)
+      if(next IN_LIST reached)
+        continue()
+      endif()
+      list(APPEND reached ${next})
+      string(MAKE_C_IDENTIFIER "${next}" next_key)
+      list(APPEND frontier ${uses_${next_key}})
+    endwhile()
+    if(unit IN_LIST reached)
+      string(APPEND circles "  ${folder}/${unit} includes itself through ${folder}/\n")
+    endif()
+  endforeach()
+  foreach(unit IN LISTS units)
+    string(MAKE_C_IDENTIFIER "${unit}" key)
+    unset(uses_${key})
+  endforeach()
+endforeach()
+if(circles)
+  message(FATAL_ERROR "Include circles inside a folder:\n${circles}")
+endif()
+message(STATUS "layering: no include circle inside a folder")

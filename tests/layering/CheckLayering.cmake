@@ -1,5 +1,6 @@
 # Fails when a product source includes a header of a folder it may not
-# depend on, or when the units of one folder include each other in a circle. Run as: cmake -DSOURCE_DIR=<repo> -P CheckLayering.cmake
+# depend on, or when the units of one folder include each other in a
+# circle. Run as: cmake -DSOURCE_DIR=<repo> -P CheckLayering.cmake
 #
 # The product's folders and what each may include besides itself. The
 # import depends one way, plugin -> convert -> shp -> platform with convert

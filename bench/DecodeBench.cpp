@@ -13,7 +13,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Decoder = DecodeResult (*)(const std::uint8_t*, std::size_t, std::uint8_t*, std::size_t);
+using Decoder = shp::DecodeResult (*)(const std::uint8_t*, std::size_t, std::uint8_t*, std::size_t);
 
 Bytes ReadInput(const char* name) {
   std::ifstream in(std::string(SHP_BENCH_DIR) + "/" + name, std::ios::binary);
@@ -27,15 +27,15 @@ void RunDecoder(benchmark::State& state, Decoder decode) {
     state.SkipWithError("model.rp or model.bin not found under " SHP_BENCH_DIR);
     return;
   }
-  Bytes output(ShpFile::kMaxDecodedBytes);
-  const DecodeResult first = decode(input.data(), input.size(), output.data(), output.size());
+  Bytes output(shp::ShpFile::kMaxDecodedBytes);
+  const shp::DecodeResult first = decode(input.data(), input.size(), output.data(), output.size());
   if (!first.complete || first.outputCount != expected.size() ||
       !std::equal(expected.begin(), expected.end(), output.begin())) {
     state.SkipWithError("decoded output differs from model.bin");
     return;
   }
   for (auto _ : state) {
-    DecodeResult result = decode(input.data(), input.size(), output.data(), output.size());
+    shp::DecodeResult result = decode(input.data(), input.size(), output.data(), output.size());
     benchmark::DoNotOptimize(result);
     benchmark::ClobberMemory();
   }
@@ -44,7 +44,7 @@ void RunDecoder(benchmark::State& state, Decoder decode) {
 }
 
 void BM_DecodeBlock(benchmark::State& state) {
-  RunDecoder(state, &ShpFile::DecodeBlock);
+  RunDecoder(state, &shp::ShpFile::DecodeBlock);
 }
 void BM_DecodeBlockBaseline(benchmark::State& state) {
   RunDecoder(state, &testsupport::BaselineDecodeBlock);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "convert/ImportRun.h"
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "platform/PromptHandler.h"
 #include "shp/ShpFile.h"
 #include "testsupport/ScopedWorkDir.h"
@@ -92,14 +92,14 @@ void BM_LoadLarge(benchmark::State& state) {
   testsupport::ScopedWorkDir dir;
   BenchPrompts prompts(kLargePacked, IDNO);
   {
-    const ShpFile file(kLargePacked.c_str());
+    const shp::ShpFile file(kLargePacked.c_str());
     if (!file.next) {
       state.SkipWithError("large-packed.shp does not load");
       return;
     }
   }
   for (auto _ : state) {
-    const ShpFile file(kLargePacked.c_str());
+    const shp::ShpFile file(kLargePacked.c_str());
     benchmark::DoNotOptimize(file.next);
   }
 }

@@ -11,8 +11,8 @@ namespace convert {
 // The chunks of the object being converted, as the mesh pass found them.
 struct ObjectChunks {
   shp::VertexPositions vertices;  // of its first VertexList
-  const ShpChunk& faces;          // the chunk after it, of 80- or 72-byte records
-  const ShpChunk* textures;       // the chunk after the faces; null when there is none
+  const shp::ShpChunk& faces;     // the chunk after it, of 80- or 72-byte records
+  const shp::ShpChunk* textures;  // the chunk after the faces; null when there is none
   float origin[3];
   bool shortForm;  // 72-byte faces, which have no winding
 };

@@ -1,15 +1,8 @@
 #include "convert/Debris.h"
 
 #include "shp/AsciiCase.h"
-#include "shp/ShpLayout.h"
-#include "shp/ShpRecords.h"
 
 namespace convert {
-
-bool IsDebris(const ShpFile& file, std::int32_t ordinal) {
-  const std::uint8_t* record = shp::FindObjectRecord(file, ordinal);
-  return record && IsDebrisName(shp::ObjectName(record));
-}
 
 bool IsDebrisName(std::string_view name) {
   constexpr std::string_view kSuffix = "dest";

@@ -1,20 +1,14 @@
-// The debris test of the mesh pass.
+// Which objects are debris: the mesh pass leaves them out when the user
+// says so, and the listings outside the host mark them.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
-
-#include "shp/ShpFile.h"
 
 namespace convert {
 
-// True when the name of ObjectRecord `ordinal` has at least four characters
-// and ends in "dest", ASCII letter case ignored. A name without a NUL ends at
-// its 68-byte field. False when the file holds no whole record of that
-// number (the mesh pass reports that case itself).
-bool IsDebris(const ShpFile& file, std::int32_t ordinal);
-
-// The same test on a name already read.
+// True when an object's name (as shp::ObjectName reads it: a name without
+// a NUL ends at its 68-byte field) has at least four characters and ends
+// in "dest", ASCII letter case ignored.
 bool IsDebrisName(std::string_view name);
 
 }  // namespace convert

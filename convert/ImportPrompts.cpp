@@ -1,3 +1,7 @@
+// The dialogs of a run, through platform/'s Win32 calls. Outside the host
+// no one sits at them: fileimport/RecordingPrompt.cpp is the stand-in that
+// answers them, the open-file dialog with the face's input and the debris
+// question with its answer, and records every other box.
 #include "convert/ImportPrompts.h"
 
 #include "convert/ImportMessages.h"

@@ -16,7 +16,7 @@ constexpr std::size_t kDialogPathCapacity = 256;
 // dialog failed.
 bool AskForShpFile(char (&path)[kDialogPathCapacity]);
 
-// Asks whether debris meshes are to be discarded; true for Yes.
+// Asks whether debris meshes are to be dropped; true for Yes.
 bool AskDropDebris();
 
 // Shows the box of a mesh pass failure (nothing for Completed).

@@ -13,7 +13,7 @@ namespace {
 
 // The passes over a loaded, non-empty file. Their tables live only as long
 // as this call.
-MeshPassResult Convert(zkModel model, const ShpFile& file, bool dropDebris,
+MeshPassResult Convert(zkModel model, const shp::ShpFile& file, bool dropDebris,
                        MeshObjectSink* meshObjects) {
   ImportState state(model, file, dropDebris);
   state.meshObjects = meshObjects;
@@ -33,7 +33,7 @@ int Run(zkModel model, MeshObjectSink* meshObjects) noexcept {
   try {
     char path[kDialogPathCapacity];
     if (!AskForShpFile(path)) return 0;
-    const ShpFile file(path);
+    const shp::ShpFile file(path);
     if (!file.next) return -1;
     const bool dropDebris = AskDropDebris();
     MeshPassResult result;

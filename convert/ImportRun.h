@@ -10,7 +10,7 @@
 
 namespace convert {
 
-// Asks for an SHP file, loads it, asks whether debris is to be discarded and
+// Asks for an SHP file, loads it, asks whether debris is to be dropped and
 // adds one material per distinct texture name and one welded mesh per
 // object and texture slot to `model`. Returns 0 when the dialog was
 // cancelled (nothing done) or the import finished; -1 for a null model

@@ -18,13 +18,13 @@
 namespace convert {
 
 struct ImportState {
-  ImportState(zkModel hostModel, const ShpFile& loaded, bool discardDebris)
-      : model(hostModel), file(loaded), dropDebris(discardDebris) {}
+  ImportState(zkModel hostModel, const shp::ShpFile& loaded, bool dropDebris)
+      : model(hostModel), file(loaded), dropDebris(dropDebris) {}
   ImportState(const ImportState&) = delete;
   ImportState& operator=(const ImportState&) = delete;
 
   zkModel model;
-  const ShpFile& file;           // owned by the run, which outlives this state
+  const shp::ShpFile& file;      // owned by the run, which outlives this state
   bool dropDebris;               // the user answered Yes to the debris question
   std::int32_t meshCounter = 0;  // numbers the meshes of this run, from 0
   // Told the object of each host mesh; null in the DLL.

@@ -15,7 +15,7 @@ class MeshObjectSink {
 
   // Called once for each host mesh, right after the mesh pass created it.
   // `number` is its object's record in the object table (as the mesh pass
-  // counts objects, debris left out or not), `name` that record's name as
+  // counts objects, debris dropped or not), `name` that record's name as
   // the file holds it (8-bit text, up to its NUL or its 68 bytes), `origin`
   // the record's origin. May throw std::bad_alloc, as the pass may.
   virtual void MeshCreated(std::int32_t number, std::string_view name,

@@ -2,6 +2,7 @@
 
 #include "convert/BucketMesh.h"
 #include "convert/Debris.h"
+#include "convert/ObjectNumbers.h"
 #include "shp/ObjectWalk.h"
 #include "shp/ShpLayout.h"
 #include "shp/ShpRecords.h"
@@ -11,7 +12,7 @@ namespace {
 
 // Puts each face of slot 0 to 19 into its bucket, in file order; faces of
 // other slots are never converted.
-void SortFaces(ImportState& state, const ShpChunk& faces) {
+void SortFaces(ImportState& state, const shp::ShpChunk& faces) {
   for (FaceBucket& bucket : state.buckets) bucket.Clear();
   const std::size_t stride = static_cast<std::size_t>(faces.recordSize);
   const std::uint32_t count = static_cast<std::uint32_t>(faces.recordCount);
@@ -22,8 +23,8 @@ void SortFaces(ImportState& state, const ShpChunk& faces) {
   }
 }
 
-MeshPassResult ConvertObject(ImportState& state, const ShpChunk& vertices, const ShpChunk* faces,
-                             std::int32_t& ordinal) {
+MeshPassResult ConvertObject(ImportState& state, const shp::ShpChunk& vertices,
+                             const shp::ShpChunk* faces, std::int32_t number) {
   if (!faces) return MeshPassResult::BadFaceBlockSize;
   const bool shortForm = faces->recordSize == shp::face_record::kShortBytes;
   if (!shortForm && faces->recordSize != shp::face_record::kFullBytes) {
@@ -32,10 +33,9 @@ MeshPassResult ConvertObject(ImportState& state, const ShpChunk& vertices, const
   // The loader gives every chunk of 80- or 72-byte records all its bytes.
   if (faces->recordCount > 0 && !faces->records) return MeshPassResult::BadObjectData;
 
-  const std::uint8_t* record = shp::FindObjectRecord(state.file, ordinal);
+  const std::uint8_t* record = shp::FindObjectRecord(state.file, number);
   if (!record) return MeshPassResult::BadObjectData;
-  const std::int32_t number = ordinal++;
-  if (state.dropDebris && IsDebris(state.file, number)) return MeshPassResult::Completed;
+  if (state.dropDebris && IsDebrisName(shp::ObjectName(record))) return MeshPassResult::Completed;
 
   ObjectChunks object{shp::VertexPositions(vertices), *faces, faces->next, {}, shortForm};
   shp::ReadObjectOrigin(record, object.origin);
@@ -54,13 +54,11 @@ MeshPassResult ConvertObject(ImportState& state, const ShpChunk& vertices, const
 }  // namespace
 
 MeshPassResult BuildObjectMeshes(ImportState& state) {
-  std::int32_t ordinal = 0;
-  shp::ObjectWalk walk(state.file);
+  NumberedObjectWalk walk(state.file);
   shp::ObjectLists object;
-  while (walk.Next(object)) {
-    if (!object.vertexList) continue;
-    const MeshPassResult result =
-        ConvertObject(state, *object.vertexList, object.faceList, ordinal);
+  std::int32_t number = 0;
+  while (walk.Next(object, number)) {
+    const MeshPassResult result = ConvertObject(state, *object.vertexList, object.faceList, number);
     if (result != MeshPassResult::Completed) return result;
   }
   return MeshPassResult::Completed;

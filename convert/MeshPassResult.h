@@ -11,7 +11,7 @@ enum class MeshPassResult {
   // A face would bring its mesh to WeldTable::kCapacity welded vertices.
   TooManyVertices,
   // The pass needed a record that the file does not hold: no object table or
-  // no whole object record for the ordinal, a vertex index outside the vertex
+  // no whole object record for the number, a vertex index outside the vertex
   // list, or no whole texture record for a slot that has faces.
   BadObjectData,
 };

@@ -13,7 +13,7 @@ void CollectTextureNames(ImportState& state) {
   shp::ObjectLists object;
   while (walk.Next(object)) {
     if (!object.textureList) continue;
-    const ShpChunk& list = *object.textureList;
+    const shp::ShpChunk& list = *object.textureList;
     const std::size_t count = shp::WholeTextureRecords(list);
     for (std::size_t record = 0; record < count; ++record) {
       state.textures.Add(shp::RecordText(list.records.get() + record * shp::texture_record::kStride,

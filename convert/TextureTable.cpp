@@ -2,11 +2,6 @@
 
 namespace convert {
 
-void TextureTable::Clear() {
-  known_.clear();
-  names_.clear();
-}
-
 bool TextureTable::Add(std::string_view name) {
   if (known_.count(name) != 0) return false;
   names_.emplace_back(name);

@@ -17,7 +17,6 @@ class TextureTable {
   TextureTable(const TextureTable&) = delete;
   TextureTable& operator=(const TextureTable&) = delete;
 
-  void Clear();
   // Appends `name` unless an entry equal to it byte for byte is held.
   // Returns true when it was appended. May throw std::bad_alloc.
   bool Add(std::string_view name);

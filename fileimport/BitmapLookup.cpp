@@ -83,8 +83,4 @@ fs::path BitmapFolder::Find(const std::string& fileName) const {
   return {};
 }
 
-fs::path FindTextureFile(const fs::path& directory, const std::string& fileName) {
-  return BitmapFolder(directory).Find(fileName);
-}
-
 }  // namespace fileimport

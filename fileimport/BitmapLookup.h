@@ -46,8 +46,4 @@ class BitmapFolder {
   std::unordered_map<std::string, std::vector<Entry>> byLowerName_;
 };
 
-// One look-up in a folder listed for it alone (see BitmapFolder::Find).
-std::filesystem::path FindTextureFile(const std::filesystem::path& directory,
-                                      const std::string& fileName);
-
 }  // namespace fileimport

@@ -42,7 +42,7 @@ class Session {
                 " has no form the loader can open";
       return false;
     }
-    if (temporaryText_.size() >= ShpFile::kPathCapacity) {
+    if (temporaryText_.size() >= shp::ShpFile::kPathCapacity) {
       failure = "the temporary directory's path " + TextOfPath(request_.workDir) +
                 " is too long for the loader";
       return false;
@@ -136,15 +136,19 @@ bool ImportShp(const ImportRequest& request, model::Model& model, ImportReport& 
   });
 }
 
-bool LoadShp(const ImportRequest& request, const std::function<void(const ShpFile&)>& visit,
+bool LoadShp(const ImportRequest& request, const std::function<void(const shp::ShpFile&)>& visit,
              ImportReport& report) noexcept {
   return RunSession(request, report, [&](const Session& session, const RecordingPrompt&) {
-    const ShpFile file(session.dialogPath().c_str());
+    const shp::ShpFile file(session.dialogPath().c_str());
     visit(file);
     // The loader never refuses with chunks in hand; an empty list is a
     // refusal only when it said so.
     return file.next != nullptr || !ReportsProblem(report);
   });
+}
+
+void CancelLoads() noexcept {
+  platform::SetLoadsCancelled(true);
 }
 
 }  // namespace fileimport

@@ -13,7 +13,7 @@
 
 #include "fileimport/ImportReport.h"
 #include "fileimport/LoaderInput.h"
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "shp/ShpFile.h"
 #include "writers/FileObjects.h"
 
@@ -47,7 +47,11 @@ bool ImportShp(const ImportRequest& request, model::Model& model, ImportReport& 
 // Runs the loader alone on `request.input` and lets `visit` see the loaded
 // file (also when its list is empty). True when something was loaded or
 // the loader, though it loaded nothing, found nothing wrong.
-bool LoadShp(const ImportRequest& request, const std::function<void(const ShpFile&)>& visit,
+bool LoadShp(const ImportRequest& request, const std::function<void(const shp::ShpFile&)>& visit,
              ImportReport& report) noexcept;
+
+// Makes every load, on every thread, stop at its next chunk, for good: for
+// a process that is being interrupted. Safe in a signal handler.
+void CancelLoads() noexcept;
 
 }  // namespace fileimport

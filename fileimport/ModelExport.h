@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "fileimport/OutputFile.h"
+#include "fileimport/FormatExporters.h"
 #include "fileimport/OutputFormat.h"
-#include "fileimport/TextureExport.h"
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "writers/FileObjects.h"
 
 namespace fileimport {
@@ -18,28 +17,11 @@ namespace fileimport {
 std::vector<std::filesystem::path> FixedOutputPaths(const OutputFormat& format,
                                                     const std::filesystem::path& output);
 
-struct ExportResult {
-  std::vector<OutputFile> files;  // to be written together
-  int texturesWanted = 0;
-  int texturesFound = 0;
-  std::vector<std::string> warnings;  // one line each, about textures
-  std::string error;                  // set when the model cannot be written in this format
-};
-
 // `model` in `format` at `output`, its textures looked up in `textureDir`:
 // laid out as the file's `objects`, or without them as the plug-in's meshes.
 ExportResult ExportModel(const model::Model& model, const OutputFormat& format,
                          const std::filesystem::path& output,
                          const std::filesystem::path& textureDir,
                          const writers::FileObjects* objects = nullptr);
-
-// The exporters of the table's rows (see OutputFormat.h): OBJ + MTL naming
-// the bitmaps found, glTF with its .bin and PNGs beside it, and binary glTF.
-void ExportObj(const model::Model& model, const writers::FileObjects* objects,
-               const std::filesystem::path& output, TextureSet& textures, ExportResult& result);
-void ExportGltf(const model::Model& model, const writers::FileObjects* objects,
-                const std::filesystem::path& output, TextureSet& textures, ExportResult& result);
-void ExportGlb(const model::Model& model, const writers::FileObjects* objects,
-               const std::filesystem::path& output, TextureSet& textures, ExportResult& result);
 
 }  // namespace fileimport

@@ -1,12 +1,12 @@
 #include "fileimport/OutputFormat.h"
 
-#include "fileimport/ModelExport.h"
+#include "fileimport/FormatExporters.h"
 #include "shp/AsciiCase.h"
 
 namespace fileimport {
 namespace {
 
-// "a, b or c".
+// The formats' `field`s as the user reads a list: "a, b or c".
 template <typename Field>
 std::string ListOf(bool backwards, Field field) {
   const std::vector<OutputFormat>& formats = OutputFormats();

@@ -4,7 +4,7 @@
 
 namespace fileimport {
 
-// Create() is the system's: SystemPosix.cpp or SystemWindows.cpp.
+// Create() is the system's: PrivateTempDirPosix.cpp or PrivateTempDirWindows.cpp.
 
 PrivateTempDir::~PrivateTempDir() {
   std::error_code ignored;

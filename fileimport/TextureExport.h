@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "writers/GltfWriter.h"
 
 namespace fileimport {

@@ -13,8 +13,8 @@ namespace {
 
 void CheckAgainstBaseline(const std::uint8_t* data, std::size_t size, std::size_t capacity,
                           std::uint8_t* fast, std::uint8_t* baseline) {
-  const DecodeResult a = ShpFile::DecodeBlock(data, size, fast, capacity);
-  const DecodeResult b = testsupport::BaselineDecodeBlock(data, size, baseline, capacity);
+  const shp::DecodeResult a = shp::ShpFile::DecodeBlock(data, size, fast, capacity);
+  const shp::DecodeResult b = testsupport::BaselineDecodeBlock(data, size, baseline, capacity);
   if (a.outputCount > capacity || a.outputCount != b.outputCount || a.complete != b.complete ||
       std::memcmp(fast, baseline, a.outputCount) != 0) {
     std::abort();
@@ -26,11 +26,13 @@ void CheckAgainstBaseline(const std::uint8_t* data, std::size_t size, std::size_
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Heap blocks of exactly the capacity, so that the sanitizer sees any
   // write past it.
-  static const std::unique_ptr<std::uint8_t[]> fast(new std::uint8_t[ShpFile::kMaxDecodedBytes]);
+  static const std::unique_ptr<std::uint8_t[]> fast(
+      new std::uint8_t[shp::ShpFile::kMaxDecodedBytes]);
   static const std::unique_ptr<std::uint8_t[]> baseline(
-      new std::uint8_t[ShpFile::kMaxDecodedBytes]);
-  const DecodeResult full = ShpFile::DecodeBlock(data, size, fast.get(), ShpFile::kMaxDecodedBytes);
-  CheckAgainstBaseline(data, size, ShpFile::kMaxDecodedBytes, fast.get(), baseline.get());
+      new std::uint8_t[shp::ShpFile::kMaxDecodedBytes]);
+  const shp::DecodeResult full =
+      shp::ShpFile::DecodeBlock(data, size, fast.get(), shp::ShpFile::kMaxDecodedBytes);
+  CheckAgainstBaseline(data, size, shp::ShpFile::kMaxDecodedBytes, fast.get(), baseline.get());
 
   if (full.outputCount > 0) {
     const std::size_t tight = full.outputCount - 1;

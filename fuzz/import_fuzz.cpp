@@ -9,7 +9,7 @@
 #include <string>
 
 #include "convert/ImportRun.h"
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "platform/PromptHandler.h"
 #include "testsupport/FileBytes.h"
 

@@ -25,19 +25,19 @@ bool WriteInput(const std::uint8_t* data, std::size_t size) {
   return testsupport::WriteFileBytes(kInputName, bytes);
 }
 
-void CheckList(const ShpFile& file) {
+void CheckList(const shp::ShpFile& file) {
   if (!file.next && (file.tail != &file || file.objectTable)) std::abort();
   bool objectTableInList = file.objectTable == nullptr;
   unsigned sum = 0;
-  const ShpChunk* last = &file;
-  for (const ShpChunk* chunk = file.next; chunk; chunk = chunk->next) {
+  const shp::ShpChunk* last = &file;
+  for (const shp::ShpChunk* chunk = file.next; chunk; chunk = chunk->next) {
     if (chunk->kind < 0 || chunk->kind >= 0xFFFF || chunk->recordSize < 0 ||
         chunk->recordSize > 0xFFFF || chunk->recordCount < 0 || chunk->recordCount > 0xFFFF) {
       std::abort();
     }
     if ((chunk->RecordBytes() > 0) != (chunk->records != nullptr)) std::abort();
     for (std::size_t i = 0; i < chunk->RecordBytes(); ++i) sum += chunk->records[i];
-    if (chunk == file.objectTable) objectTableInList = chunk->kind == ObjectTable;
+    if (chunk == file.objectTable) objectTableInList = chunk->Is(shp::ChunkKind::ObjectTable);
     last = chunk;
   }
   if (file.tail != last || !objectTableInList) std::abort();
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0 || !WriteInput(data, size)) return 0;
   {
     testsupport::PromptRecorder prompts;
-    ShpFile file(kInputName);
+    shp::ShpFile file(kInputName);
     CheckList(file);
     if (file.next && !prompts.boxes.empty() && prompts.boxes.size() != 1) std::abort();
   }

@@ -6,15 +6,15 @@ bool ObjectWalk::Next(ObjectLists& object) {
   const ShpChunk* chunk = next_;
   if (!chunk) return false;
   object = ObjectLists{};
-  if (chunk->kind == ObjectStart) {
+  if (chunk->Is(ChunkKind::ObjectStart)) {
     object.start = chunk;
     chunk = chunk->next;
   }
-  for (; chunk && chunk->kind != ObjectStart; chunk = chunk->next) {
-    if (chunk->kind == VertexList && !object.vertexList) {
+  for (; chunk && !chunk->Is(ChunkKind::ObjectStart); chunk = chunk->next) {
+    if (chunk->Is(ChunkKind::VertexList) && !object.vertexList) {
       object.vertexList = chunk;
       object.faceList = chunk->next;
-    } else if (chunk->kind == TextureList && !object.textureList) {
+    } else if (chunk->Is(ChunkKind::TextureList) && !object.textureList) {
       object.textureList = chunk;
     }
   }

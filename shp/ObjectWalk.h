@@ -1,6 +1,8 @@
 // The objects of a chunk list, one at a time, with the chunks of each that
 // the import reads. Both passes take their objects from here, so they agree
-// on where an object begins and which of its lists count.
+// on where an object begins and which of its vertex lists counts. Their
+// texture lists differ, as they must: the texture pass names the object's
+// first TextureList, the mesh pass the chunk after its faces.
 #pragma once
 
 #include "shp/ShpFile.h"
@@ -13,7 +15,7 @@ struct ObjectLists {
   const ShpChunk* start = nullptr;        // its ObjectStart; none for the chunks before the first
   const ShpChunk* vertexList = nullptr;   // its first VertexList
   const ShpChunk* faceList = nullptr;     // the chunk directly after that, whatever its kind
-  const ShpChunk* textureList = nullptr;  // its first TextureList
+  const ShpChunk* textureList = nullptr;  // its first TextureList (the texture pass's)
 };
 
 // Walks the list once, in file order. Chunks before the first ObjectStart

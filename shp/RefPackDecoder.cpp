@@ -18,6 +18,8 @@
 #include "shp/ShpFile.h"
 #include "shp/ShpLayout.h"
 
+namespace shp {
+
 // Both loops parse through one function and must not pay a call for it.
 #if defined(__GNUC__)
 #define SHP_ALWAYS_INLINE inline __attribute__((always_inline))
@@ -223,3 +225,5 @@ DecodeResult ShpFile::DecodeBlock(const std::uint8_t* input, std::size_t inputLe
   result.outputCount = static_cast<std::uint32_t>(out - output);
   return result;
 }
+
+}  // namespace shp

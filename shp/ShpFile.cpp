@@ -5,6 +5,8 @@
 #include "platform/LoadSignals.h"
 #include "shp/ShpLayout.h"
 
+namespace shp {
+
 ShpFile::ShpFile(const char* path) noexcept {
   LoadShp(path);
 }
@@ -44,7 +46,7 @@ int ShpFile::ReadChunk(std::FILE* stream, std::uint64_t& bytesLeft) noexcept {
   bytesLeft -= kKindBytes;
   const std::uint16_t chunkKind = shp::LoadU16(header + chunk_header::kKind);
   // Only the kind of the end marker is read; the stream stays two bytes in.
-  if (chunkKind == EndMarker) return kChunkEndMarker;
+  if (chunkKind == KindNumber(ChunkKind::EndMarker)) return kChunkEndMarker;
 
   if (bytesLeft < kSizesBytes ||
       !ReadExactly(stream, header + chunk_header::kRecordSize, kSizesBytes)) {
@@ -79,6 +81,8 @@ int ShpFile::ReadChunk(std::FILE* stream, std::uint64_t& bytesLeft) noexcept {
 
   tail->next = chunk;
   tail = chunk;
-  if (chunkKind == ObjectTable) objectTable = chunk;
+  if (chunkKind == KindNumber(ChunkKind::ObjectTable)) objectTable = chunk;
   return kChunkAppended;
 }
+
+}  // namespace shp

@@ -9,6 +9,8 @@
 
 #include "shp/ShpLayout.h"
 
+namespace shp {
+
 class ShpChunk {
  public:
   ShpChunk() = default;
@@ -24,6 +26,8 @@ class ShpChunk {
   ShpChunk* next = nullptr;         // following chunk; in the head, the first one
   ShpChunk* tail = this;            // in the head, the last chunk appended
   ShpChunk* objectTable = nullptr;  // in the head, the last ObjectTable read
+
+  bool Is(ChunkKind k) const { return kind == KindNumber(k); }
 
   // Bytes of record data this chunk holds.
   std::size_t RecordBytes() const {
@@ -91,3 +95,5 @@ class ShpFile : public ShpChunk {
   void LoadShp(const char* path) noexcept;
   void ReleaseChunks() noexcept;
 };
+
+}  // namespace shp

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstring>
 
+namespace shp {
+
 // The kinds that the reader tests (the chunk header's 16-bit kind field).
 // Every other kind stays in the chunk list and is stepped over.
-enum ChunkKind : std::int32_t {
+enum class ChunkKind : std::int32_t {
   ObjectTable = 1,
   ObjectStart = 2,
   VertexList = 4,
@@ -19,7 +21,10 @@ enum ChunkKind : std::int32_t {
   EndMarker = 0xFFFF,
 };
 
-namespace shp {
+// The kind's number as a chunk's `kind` field holds it.
+constexpr std::int32_t KindNumber(ChunkKind kind) {
+  return static_cast<std::int32_t>(kind);
+}
 
 inline std::uint16_t LoadU16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));

@@ -1,4 +1,4 @@
-// The path constructor of ShpFile: classifies the file, reads a plain one,
+// ShpFile::LoadShp, which the path constructor runs: classifies the file, reads a plain one,
 // unpacks a compressed one into the temporary file and loads that instead.
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +10,8 @@
 #include "shp/LoaderMessages.h"
 #include "shp/ShpFile.h"
 #include "shp/ShpLayout.h"
+
+namespace shp {
 
 namespace {
 
@@ -149,3 +151,5 @@ void ShpFile::LoadShp(const char* path) noexcept {
     std::strcpy(pathInUse, temp);
   }
 }
+
+}  // namespace shp

@@ -23,11 +23,11 @@ std::string_view RecordText(const std::uint8_t* bytes, std::size_t size) {
   return std::string_view(reinterpret_cast<const char*>(bytes), length);
 }
 
-const std::uint8_t* FindObjectRecord(const ShpFile& file, std::int32_t ordinal) {
+const std::uint8_t* FindObjectRecord(const ShpFile& file, std::int32_t number) {
   const ShpChunk* table = file.objectTable;
-  if (!table || ordinal < 0) return nullptr;
+  if (!table || number < 0) return nullptr;
   const std::uint64_t offset =
-      static_cast<std::uint64_t>(ordinal) * static_cast<std::uint64_t>(table->recordSize);
+      static_cast<std::uint64_t>(number) * static_cast<std::uint64_t>(table->recordSize);
   if (!Holds(*table, offset, object_record::kMinBytes)) return nullptr;
   return table->records.get() + offset;
 }

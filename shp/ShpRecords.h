@@ -17,9 +17,9 @@ namespace shp {
 // is none.
 std::string_view RecordText(const std::uint8_t* bytes, std::size_t size);
 
-// The start of ObjectRecord `ordinal` of the file's object table (stride:
+// The start of ObjectRecord `number` of the file's object table (stride:
 // the table's record size), when all 80 bytes the importer reads are there.
-const std::uint8_t* FindObjectRecord(const ShpFile& file, std::int32_t ordinal);
+const std::uint8_t* FindObjectRecord(const ShpFile& file, std::int32_t number);
 
 // The name and the origin of an object record that FindObjectRecord gave.
 std::string_view ObjectName(const std::uint8_t* record);

@@ -70,8 +70,6 @@ UnpackResult DecodeCompressedFile(const char* path) noexcept {
   return result;
 }
 
-}  // namespace shp
-
 int ShpFile::UnpackFile(const char* path) noexcept {
   // Anything but a decoded stream leaves the temporary file as it was.
   const shp::UnpackResult decoded = shp::DecodeCompressedFile(path);
@@ -85,3 +83,5 @@ int ShpFile::UnpackFile(const char* path) noexcept {
   const bool closed = std::fclose(temp.release()) == 0;
   return written && closed ? 1 : 0;
 }
+
+}  // namespace shp

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fileimport/ImportReport.h"
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "shpimport/shpimport.h"
 #include "writers/FileObjects.h"
 

@@ -12,6 +12,7 @@
 #include "fileimport/ImportShp.h"
 #include "fileimport/PathText.h"
 #include "fileimport/PrivateTempDir.h"
+#include "fileimport/RegularFile.h"
 #include "shpimport/ImportResult.h"
 
 namespace {
@@ -39,10 +40,9 @@ void Import(const char* pathUtf8, bool dropDebris, shpimport_result& result) {
   }
   // Asked before anything is made or opened: opening a named pipe would
   // wait for a writer. A missing file is the loader's to tell.
-  std::error_code code;
-  const fs::file_status status = fs::status(fs::u8path(path), code);
-  if (fs::exists(status) && !fs::is_regular_file(status)) {
-    shpimport::SetFailure(result, (path + " is not a regular file").c_str());
+  std::string notRegular;
+  if (!fileimport::CheckRegularFile(fs::u8path(path), path, notRegular)) {
+    shpimport::SetFailure(result, notRegular.c_str());
     return;
   }
   std::string failure;

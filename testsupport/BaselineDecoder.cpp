@@ -2,9 +2,9 @@
 
 namespace testsupport {
 
-DecodeResult BaselineDecodeBlock(const std::uint8_t* input, std::size_t inputLength,
-                                 std::uint8_t* output, std::size_t outputCapacity) {
-  DecodeResult result;
+shp::DecodeResult BaselineDecodeBlock(const std::uint8_t* input, std::size_t inputLength,
+                                      std::uint8_t* output, std::size_t outputCapacity) {
+  shp::DecodeResult result;
   if (!input || inputLength < 2) return result;
   if (outputCapacity > UINT32_MAX) outputCapacity = UINT32_MAX;
   std::size_t in = (input[0] & 0x01) ? 8 : 5;

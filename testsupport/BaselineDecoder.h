@@ -11,7 +11,7 @@
 
 namespace testsupport {
 
-DecodeResult BaselineDecodeBlock(const std::uint8_t* input, std::size_t inputLength,
-                                 std::uint8_t* output, std::size_t outputCapacity);
+shp::DecodeResult BaselineDecodeBlock(const std::uint8_t* input, std::size_t inputLength,
+                                      std::uint8_t* output, std::size_t outputCapacity);
 
 }  // namespace testsupport

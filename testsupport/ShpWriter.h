@@ -19,12 +19,12 @@ using Bytes = std::vector<std::uint8_t>;
 // The kinds of chunk the import reads. Faces are read from whichever chunk
 // follows an object's vertex list; files write kind 5 there.
 namespace kind {
-constexpr std::uint32_t kObjectTable = ObjectTable;
-constexpr std::uint32_t kObjectStart = ObjectStart;
-constexpr std::uint32_t kVertexList = VertexList;
+constexpr std::uint32_t kObjectTable = shp::KindNumber(shp::ChunkKind::ObjectTable);
+constexpr std::uint32_t kObjectStart = shp::KindNumber(shp::ChunkKind::ObjectStart);
+constexpr std::uint32_t kVertexList = shp::KindNumber(shp::ChunkKind::VertexList);
 constexpr std::uint32_t kFaceList = shp::kFaceListKind;
-constexpr std::uint32_t kTextureList = TextureList;
-constexpr std::uint32_t kEndMarker = EndMarker;
+constexpr std::uint32_t kTextureList = shp::KindNumber(shp::ChunkKind::TextureList);
+constexpr std::uint32_t kEndMarker = shp::KindNumber(shp::ChunkKind::EndMarker);
 }  // namespace kind
 
 inline void PutU16(Bytes& out, std::uint32_t value) {
@@ -35,21 +35,10 @@ inline void PutU32(Bytes& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8)
     out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
-inline void PutI32(Bytes& out, std::int32_t value) {
-  PutU32(out, static_cast<std::uint32_t>(value));
-}
-inline void PutF32(Bytes& out, float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  PutU32(out, bits);
-}
 // `text` then NULs up to `size` bytes; a text of `size` bytes or more is cut
 // to exactly `size` bytes, with no NUL.
 inline void PutText(Bytes& out, const std::string& text, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) out.push_back(i < text.size() ? text[i] : 0);
-}
-inline void PutZeros(Bytes& out, std::size_t count) {
-  out.insert(out.end(), count, 0);
 }
 
 // Little-endian stores into a record already in place, at a layout offset.

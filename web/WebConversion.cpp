@@ -9,7 +9,7 @@
 #include "fileimport/ModelExport.h"
 #include "fileimport/OutputFormat.h"
 #include "fileimport/PrivateTempDir.h"
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "writers/GltfText.h"
 
 namespace web {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "writers/FileObjects.h"
 
 namespace writers {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "writers/FileObjects.h"
 
 namespace writers {

@@ -8,30 +8,16 @@
 //   leaves textures and no object;
 // - parts.shp: named objects with origins of their own, one of two texture
 //   slots, one with a Latin-1 name and one debris (testsupport::PartsModel).
-#include <cstdio>
 #include <string>
 
 #include "convert/WeldTable.h"
-#include "testsupport/FileBytes.h"
+#include "testsupport/FixtureMain.h"
 #include "testsupport/PartsModel.h"
 #include "testsupport/ShpWriter.h"
 
 namespace {
 
-bool Write(const std::string& path, const testsupport::shpwriter::Bytes& bytes) {
-  if (testsupport::WriteFileBytes(path, bytes)) return true;
-  std::fprintf(stderr, "make_blender_fixtures: cannot write %s\n", path.c_str());
-  return false;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_blender_fixtures OUTDIR\n");
-    return 2;
-  }
-  const std::string dir = argv[1];
+testsupport::FixtureFiles BlenderFixtures() {
   testsupport::shpwriter::Object crate;
   crate.name = "crate";
   crate.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
@@ -62,12 +48,14 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 3; ++k) face.u[k] = static_cast<float>(corner + k);
     overflowing.faces.push_back(face);
   }
-  return Write(dir + "/weld-fixture.shp", testsupport::shpwriter::WriteModel({crate, debris})) &&
-                 Write(dir + "/too-many-vertices.shp",
-                       testsupport::shpwriter::WriteModel({crate, overflowing})) &&
-                 Write(dir + "/debris-only.shp", testsupport::shpwriter::WriteModel({debris})) &&
-                 Write(dir + "/parts.shp",
-                       testsupport::shpwriter::WriteModel(testsupport::PartsModel()))
-             ? 0
-             : 1;
+  return {{"weld-fixture.shp", testsupport::shpwriter::WriteModel({crate, debris})},
+          {"too-many-vertices.shp", testsupport::shpwriter::WriteModel({crate, overflowing})},
+          {"debris-only.shp", testsupport::shpwriter::WriteModel({debris})},
+          {"parts.shp", testsupport::shpwriter::WriteModel(testsupport::PartsModel())}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return testsupport::FixtureMain(argc, argv, "make_blender_fixtures", BlenderFixtures);
 }

@@ -136,11 +136,10 @@ Snapshot ThroughTheImport(const std::string& path, bool dropDebris) {
     snapshot.messages.emplace_back(message.caption, message.text, message.style);
   }
   if (!snapshot.ok) return snapshot;
-  const fs::path directory = fs::absolute(path).parent_path();
+  const fileimport::BitmapFolder folder(fs::absolute(path).parent_path());
   for (const model::Material& material : model.materials) {
-    snapshot.materials.emplace_back(
-        material.name, material.diffuseTexture,
-        fileimport::FindTextureFile(directory, material.diffuseTexture).string());
+    snapshot.materials.emplace_back(material.name, material.diffuseTexture,
+                                    folder.Find(material.diffuseTexture).string());
   }
   for (const model::Mesh& source : model.meshes) {
     MeshData mesh;

@@ -113,7 +113,7 @@ TEST_F(ShpconvUnpack, DecodesOrRefusesAsTheLoadersUnpackDoes) {
     // The loader's unpack, in a directory of its own for its "zztemp".
     fs::current_path("reference");
     fs::remove("zztemp");
-    const int unpacked = ShpFile::UnpackFile(("../" + c.name).c_str());
+    const int unpacked = shp::ShpFile::UnpackFile(("../" + c.name).c_str());
     const bool wroteTemp = fs::exists("zztemp");
     const std::string reference = wroteTemp ? ReadText("zztemp") : "";
     fs::current_path("..");

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "testsupport/FileBytes.h"
 #include "writers/ObjWriter.h"
 

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "fileimport/PathText.h"
 #include "os/Os.h"
 
 namespace shpconv {
@@ -48,7 +49,7 @@ int WatchPrivateDir(const std::filesystem::path& dir, const std::string& inputNa
     WatchedDir& slot = watched[i];
     if (slot.inUse) continue;
     if (!Copy(slot.dir, dir) || !Copy(slot.files[0], dir / "zztemp") ||
-        !Copy(slot.files[1], dir / os::PathFromText(inputName))) {
+        !Copy(slot.files[1], dir / fileimport::PathFromText(inputName))) {
       return -1;
     }
     slot.inUse = 1;

@@ -2,8 +2,10 @@
 
 #include <system_error>
 
-#include "TestInterrupt.h"
-#include "TestMoveFailure.h"
+#include "fileimport/PathText.h"
+#include "fileimport/RegularFile.h"
+#include "seams/InterruptSeam.h"
+#include "seams/MoveFailureSeam.h"
 
 namespace shpconv {
 namespace {
@@ -11,11 +13,11 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ExistsMessage(const fs::path& path) {
-  return os::TextOfPath(path) + " already exists (use --force to replace it)";
+  return fileimport::TextOfPath(path) + " already exists (use --force to replace it)";
 }
 
 std::string CannotWrite(const fs::path& path, const std::string& reason) {
-  return "cannot write " + os::TextOfPath(path) + ": " + reason;
+  return "cannot write " + fileimport::TextOfPath(path) + ": " + reason;
 }
 
 // One file of a set on its way into place.
@@ -46,8 +48,8 @@ void Undo(const std::vector<OutputFile>& files, std::vector<Placement>& placemen
     }
     std::string reason;
     if (os::MoveIntoPlace(placement.kept, path, true, reason) != os::MoveResult::Moved) {
-      error += "; the older " + os::TextOfPath(path) + " cannot be put back (" + reason +
-               ") and stays as " + os::TextOfPath(placement.kept);
+      error += "; the older " + fileimport::TextOfPath(path) + " cannot be put back (" + reason +
+               ") and stays as " + fileimport::TextOfPath(placement.kept);
     }
   }
 }
@@ -62,7 +64,7 @@ bool WriteAndMove(const std::vector<OutputFile>& files, bool replace, std::strin
       return false;
     }
     placements.push_back(std::move(placement));
-    InterruptHereForTest("temporary-written");
+    InterruptSeam("temporary-written");
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     const fs::path& path = files[i].path;
@@ -75,7 +77,7 @@ bool WriteAndMove(const std::vector<OutputFile>& files, bool replace, std::strin
       Undo(files, placements, error);
       return false;
     }
-    LoseTemporaryForTest(path, placement.temporary);
+    MoveFailureSeam(path, placement.temporary);
     const os::MoveResult moved = os::MoveIntoPlace(placement.temporary, path, replace, reason);
     if (moved != os::MoveResult::Moved) {
       error =
@@ -84,7 +86,7 @@ bool WriteAndMove(const std::vector<OutputFile>& files, bool replace, std::strin
       return false;
     }
     placement.moved = true;
-    InterruptHereForTest("file-moved");
+    InterruptSeam("file-moved");
   }
   for (const Placement& placement : placements) {
     std::error_code ignored;
@@ -97,7 +99,7 @@ bool WriteAndMove(const std::vector<OutputFile>& files, bool replace, std::strin
 
 void InputFiles::Add(const std::string& input) {
   os::FileId id;
-  if (os::IdOfFile(os::PathFromText(input), id)) inputs_.emplace(id, input);
+  if (os::IdOfFile(fileimport::PathFromText(input), id)) inputs_.emplace(id, input);
 }
 
 const std::string* InputFiles::Find(const fs::path& path) const {
@@ -110,14 +112,13 @@ const std::string* InputFiles::Find(const fs::path& path) const {
 std::string RefusalToWrite(const std::vector<fs::path>& paths, const WriteRules& rules) {
   for (const fs::path& path : paths) {
     if (const std::string* input = rules.inputs ? rules.inputs->Find(path) : nullptr) {
-      return rules.input + ": the output " + os::TextOfPath(path) + " would replace the input" +
-             (*input == rules.input ? "" : " " + *input);
+      return rules.input + ": the output " + fileimport::TextOfPath(path) +
+             " would replace the input" + (*input == rules.input ? "" : " " + *input);
     }
+    std::string notRegular;
+    if (!fileimport::CheckRegularFile(path, fileimport::TextOfPath(path), notRegular))
+      return notRegular;
     std::error_code code;
-    const fs::file_status status = fs::status(path, code);  // follows links
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-      return os::TextOfPath(path) + " is not a regular file";
-    }
     if (!rules.replace && fs::exists(fs::symlink_status(path, code))) return ExistsMessage(path);
   }
   return {};

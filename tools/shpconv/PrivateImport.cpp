@@ -1,15 +1,17 @@
 #include "PrivateImport.h"
 
 #include <cstdint>
+#include <optional>
 #include <system_error>
 
 #include "InterruptCleanup.h"
-#include "TestInterrupt.h"
+#include "fileimport/Compression.h"
 #include "fileimport/ImportShp.h"
 #include "fileimport/LoaderInput.h"
 #include "fileimport/PathText.h"
 #include "fileimport/PrivateTempDir.h"
 #include "os/Os.h"
+#include "seams/InterruptSeam.h"
 
 namespace shpconv {
 namespace {
@@ -24,22 +26,22 @@ void AppendMessages(const fileimport::ImportReport& report, const BoxLines& styl
   }
 }
 
-// Runs `step` (ImportShp or LoadShp) in `directory`.
+// Runs `step` (ImportShp or ListShp) in `directory`.
 template <typename Step>
 bool RunIn(const PrivateDir& directory, fileimport::ImportRequest& request, const BoxLines& style,
            std::vector<std::string>& lines, std::string& failure, Step&& step) {
   // The loader's open error names the file by its whole path, as the
   // host's dialog would have given it.
   std::error_code code;
-  const fs::path absolute = fs::absolute(os::PathFromText(request.input), code);
-  if (!code) request.shownName = os::TextOfPath(absolute);
+  const fs::path absolute = fs::absolute(fileimport::PathFromText(request.input), code);
+  if (!code) request.shownName = fileimport::TextOfPath(absolute);
   request.workDir = directory.path();
 
   fileimport::ImportReport report;
   bool done;
   {
     os::PrivateFilesOpen filesOpen;
-    InterruptHereForTest("load-starting");
+    InterruptSeam("load-starting");
     done = step(request, report);
   }
   AppendMessages(report, style, lines);
@@ -58,11 +60,11 @@ std::unique_ptr<PrivateDir> PrivateDir::Make(std::string& failure) {
     failure = error;
     return nullptr;
   }
-  InterruptHereForTest("private-dir-made");
+  InterruptSeam("private-dir-made");
   made->watchSlot_ = WatchPrivateDir(made->directory_->path(), fileimport::kWorkInputCopyName);
   if (made->watchSlot_ < 0) {
     // An interrupt would leave a directory it does not know of: none is used.
-    failure = "cannot prepare " + os::TextOfPath(made->directory_->path()) +
+    failure = "cannot prepare " + fileimport::TextOfPath(made->directory_->path()) +
               " to be removed on an interrupt: its path is too long";
     return nullptr;
   }
@@ -88,33 +90,35 @@ bool ImportInto(const PrivateDir& directory, fileimport::ImportRequest request,
                });
 }
 
-bool LoadFile(fileimport::ImportRequest request, Console& console,
-              const std::function<void(const ShpFile&)>& visit, std::string& failure) {
+bool ListFile(fileimport::ImportRequest request, Console& console, fileimport::ShpListing& listing,
+              std::string& failure) {
   std::unique_ptr<PrivateDir> directory = PrivateDir::Make(failure);
   if (!directory) return false;
   std::vector<std::string> lines;
   const bool done =
       RunIn(*directory, request, BoxLines(), lines, failure,
             [&](const fileimport::ImportRequest& request, fileimport::ImportReport& report) {
-              return fileimport::LoadShp(request, visit, report);
+              return fileimport::ListShp(request, listing, report);
             });
   directory.reset();
   for (const std::string& line : lines) console.Line(line);
   return done;
 }
 
-shp::UnpackResult DecodeInputFile(const std::string& input) {
-  std::string loaderPath;
-  if (fileimport::LoaderPathOf(os::PathFromText(input), loaderPath)) {
-    return shp::DecodeCompressedFile(loaderPath.c_str());
-  }
-  std::string failure;
-  std::unique_ptr<PrivateDir> directory = PrivateDir::Make(failure);
-  if (!directory) return {};
-  os::PrivateFilesOpen filesOpen;
-  fileimport::LoaderInput copy;
-  if (!copy.Prepare(input, directory->path(), SIZE_MAX, failure)) return {};
-  return shp::DecodeCompressedFile(copy.path().c_str());
+bool UnpackInputFile(const std::string& input, std::vector<std::uint8_t>& bytes,
+                     std::string& failure) {
+  std::unique_ptr<PrivateDir> directory;
+  std::optional<os::PrivateFilesOpen> filesOpen;  // ends before the directory goes
+  return fileimport::UnpackShp(
+      input,
+      [&](fs::path& workDir, std::string& error) {
+        directory = PrivateDir::Make(error);
+        if (!directory) return false;
+        filesOpen.emplace();
+        workDir = directory->path();
+        return true;
+      },
+      bytes, failure);
 }
 
 }  // namespace shpconv

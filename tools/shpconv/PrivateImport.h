@@ -11,9 +11,8 @@
 
 #include "Console.h"
 #include "fileimport/ImportShp.h"
-#include "model/Model.h"
-#include "shp/CompressedFile.h"
-#include "shp/ShpFile.h"
+#include "fileimport/ShpListing.h"
+#include "hoststandin/Model.h"
 #include "writers/FileObjects.h"
 
 namespace fileimport {
@@ -58,15 +57,15 @@ bool ImportInto(const PrivateDir& directory, fileimport::ImportRequest request,
                 const BoxLines& style, model::Model& model, std::vector<std::string>& lines,
                 std::string& failure, writers::FileObjects* objects = nullptr);
 
-// Runs the loader alone, in a private directory made for it, and lets
-// `visit` see the file; the boxes are printed to `console`. False, with
-// `failure` set as for ImportInto, when it was refused.
-bool LoadFile(fileimport::ImportRequest request, Console& console,
-              const std::function<void(const ShpFile&)>& visit, std::string& failure);
+// Runs the loader alone, in a private directory made for it, and lists
+// what it loaded into `listing`; the boxes are printed to `console`. False,
+// with `failure` set as for ImportInto, when it was refused.
+bool ListFile(fileimport::ImportRequest request, Console& console, fileimport::ShpListing& listing,
+              std::string& failure);
 
-// Decodes the compressed file `input` as the unpacker reads it: by its
-// loader path, or where it has none (on Windows a name with no exact ANSI
-// form), from a copy in a private directory.
-shp::UnpackResult DecodeInputFile(const std::string& input);
+// Unpacks the compressed file `input` (fileimport::UnpackShp), with a
+// private directory for the copy of an input the decoder cannot name.
+bool UnpackInputFile(const std::string& input, std::vector<std::uint8_t>& bytes,
+                     std::string& failure);
 
 }  // namespace shpconv

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "convert/ImportRun.h"
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "testsupport/ChunkBuilder.h"
-#include "testsupport/ExpectedBoxes.h"
 #include "testsupport/FileBytes.h"
 #include "testsupport/PromptRecorder.h"
+#include "testsupport/RecordedBoxes.h"
 #include "testsupport/ScopedWorkDir.h"
 #include "testsupport/ShpWriter.h"
 
@@ -23,23 +23,11 @@ namespace tests {
 using Bytes = testsupport::shpwriter::Bytes;
 using testsupport::RecordedBox;
 
-// The run's boxes as the prompt recorder records them.
-inline RecordedBox DebrisQuestion() {
-  return {testsupport::expected::kDebrisText, testsupport::expected::kDebrisCaption, 0x4};
-}
-inline RecordedBox BadFaceBlockSizeBox() {
-  return {testsupport::expected::kBadFaceBlockSizeText, testsupport::expected::kErrorCaption, 0x10};
-}
-inline RecordedBox TooManyVerticesBox() {
-  return {testsupport::expected::kTooManyVerticesText,
-          testsupport::expected::kTooManyVerticesCaption, 0x0};
-}
-inline RecordedBox BadObjectDataBox() {
-  return {testsupport::expected::kBadObjectDataText, testsupport::expected::kErrorCaption, 0x10};
-}
-inline RecordedBox OutOfMemoryBox() {
-  return {testsupport::expected::kOutOfMemoryText, testsupport::expected::kErrorCaption, 0x10};
-}
+using testsupport::expected::BadFaceBlockSizeBox;
+using testsupport::expected::BadObjectDataBox;
+using testsupport::expected::DebrisQuestion;
+using testsupport::expected::OutOfMemoryBox;
+using testsupport::expected::TooManyVerticesBox;
 
 using testsupport::shpwriter::MakeFace;
 using testsupport::shpwriter::OneFaceObject;

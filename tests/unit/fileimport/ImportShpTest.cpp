@@ -14,8 +14,8 @@
 #include "testsupport/ExpectedBoxes.h"
 #include "testsupport/FileBytes.h"
 #include "testsupport/RefPackEncoder.h"
+#include "testsupport/SampleModel.h"
 #include "testsupport/ScopedWorkDir.h"
-#include "unit/shp/ShpTestSupport.h"
 
 namespace {
 
@@ -67,9 +67,9 @@ class StandaloneImport : public ::testing::Test {
 };
 
 TEST_F(StandaloneImport, KeepsItsTemporaryFileInTheWorkDirectoryAndRemovesIt) {
-  const tests::Bytes sentinel = {'m', 'i', 'n', 'e'};
+  const testsupport::shpwriter::Bytes sentinel = {'m', 'i', 'n', 'e'};
   WriteFileBytes("zztemp", sentinel);
-  WriteFileBytes("packed.shp", testsupport::refpack::Encode(tests::SampleModel()));
+  WriteFileBytes("packed.shp", testsupport::refpack::Encode(testsupport::SampleModel()));
   const fs::path before = fs::current_path();
 
   const Outcome packed = Import("packed.shp", work);
@@ -95,7 +95,7 @@ TEST_F(StandaloneImport, AnswersTheDialogWhateverTheLengthOfThePath) {
   const std::string folder = std::string(150, 'a') + "/" + std::string(150, 'b');
   fs::create_directories(folder);
   const std::string input = folder + "/model.shp";
-  WriteFileBytes(input, tests::SampleModel());
+  WriteFileBytes(input, testsupport::SampleModel());
 
   const Outcome imported = Import(input, work, true);
   EXPECT_TRUE(imported.imported) << imported.failure;
@@ -122,7 +122,7 @@ TEST_F(StandaloneImport, FilesWithoutChunksAndWorkDirectoriesTooLongForTheLoader
 
   const fs::path deep = work / std::string(200, 'd') / std::string(100, 'e');
   fs::create_directories(deep);
-  WriteFileBytes("model.shp", tests::SampleModel());
+  WriteFileBytes("model.shp", testsupport::SampleModel());
   const Outcome refused = Import("model.shp", deep);
   EXPECT_FALSE(refused.imported);
   EXPECT_NE(refused.failure.find("too long for the loader"), std::string::npos) << refused.failure;
@@ -130,8 +130,8 @@ TEST_F(StandaloneImport, FilesWithoutChunksAndWorkDirectoriesTooLongForTheLoader
 }
 
 TEST_F(StandaloneImport, TwoThreadsImportAtOnceAsEachWouldAlone) {
-  WriteFileBytes("plain.shp", tests::SampleModel());
-  WriteFileBytes("packed.shp", testsupport::refpack::Encode(tests::SampleModel()));
+  WriteFileBytes("plain.shp", testsupport::SampleModel());
+  WriteFileBytes("packed.shp", testsupport::refpack::Encode(testsupport::SampleModel()));
   const std::vector<std::string> inputs = {"plain.shp", "packed.shp"};
   std::vector<Outcome> alone;
   for (const std::string& input : inputs) alone.push_back(Import(input, work));
@@ -153,10 +153,11 @@ TEST_F(StandaloneImport, TwoThreadsImportAtOnceAsEachWouldAlone) {
 // host calls the file no SHP file) and in a host call, which the run itself
 // does not notice.
 TEST_F(StandaloneImport, MemoryRunningOutIsToldAsSuch) {
-  WriteFileBytes(
-      "big-chunk.shp",
-      testsupport::ChunkBuilder().Chunk(0x1234, 1000, 200, tests::Bytes(200000, 7)).EndMarker());
-  WriteFileBytes("packed.shp", testsupport::refpack::Encode(tests::SampleModel()));
+  WriteFileBytes("big-chunk.shp",
+                 testsupport::ChunkBuilder()
+                     .Chunk(0x1234, 1000, 200, testsupport::shpwriter::Bytes(200000, 7))
+                     .EndMarker());
+  WriteFileBytes("packed.shp", testsupport::refpack::Encode(testsupport::SampleModel()));
   testsupport::shpwriter::Object object;
   object.name = "tower";
   object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};

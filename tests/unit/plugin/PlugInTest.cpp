@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "plugin/CreatePlugIn.h"
 #include "testsupport/AllocationFailure.h"
 #include "testsupport/FileBytes.h"

@@ -38,10 +38,10 @@ Stream StreamOf(const Bytes& bytes) {
 struct LoadedFile {
   testsupport::ScopedWorkDir dir;
   testsupport::PromptRecorder prompts;
-  std::unique_ptr<ShpFile> file;
+  std::unique_ptr<shp::ShpFile> file;
   explicit LoadedFile(const Bytes& bytes) {
     testsupport::WriteFileBytes("model.shp", bytes);
-    file = std::make_unique<ShpFile>("model.shp");
+    file = std::make_unique<shp::ShpFile>("model.shp");
   }
 };
 
@@ -95,7 +95,7 @@ TEST(ChunkList, ObjectTableLinkNamesTheLastObjectTable) {
   PutEndMarker(file);
 
   LoadedFile loaded(file);
-  const ShpChunk* second = loaded.file->next->next->next;
+  const shp::ShpChunk* second = loaded.file->next->next->next;
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(loaded.file->objectTable, second);
   EXPECT_EQ(second->recordSize, 100);
@@ -124,14 +124,14 @@ TEST(ChunkList, ReadChunkLeavesTheStreamAtTheNextChunkOrTwoBytesIntoTheMarker) {
   Stream stream = StreamOf(bytes);
   ASSERT_TRUE(stream);
   testsupport::PromptRecorder prompts;
-  ShpFile head("");  // an open error, leaving the list empty
+  shp::ShpFile head("");  // an open error, leaving the list empty
   std::uint64_t bytesLeft = bytes.size();
 
-  ASSERT_EQ(head.ReadChunk(stream.get(), bytesLeft), kChunkAppended);
+  ASSERT_EQ(head.ReadChunk(stream.get(), bytesLeft), shp::kChunkAppended);
   EXPECT_EQ(std::ftell(stream.get()), 102);
   EXPECT_EQ(bytesLeft, 6u);
   EXPECT_EQ(head.next, head.tail);
-  ASSERT_EQ(head.ReadChunk(stream.get(), bytesLeft), kChunkEndMarker);
+  ASSERT_EQ(head.ReadChunk(stream.get(), bytesLeft), shp::kChunkEndMarker);
   EXPECT_EQ(std::ftell(stream.get()), 104);
   EXPECT_EQ(head.next->next, nullptr);
 }
@@ -158,13 +158,13 @@ TEST(ChunkList, EveryPrefixYieldsOnlyTheChunksItHoldsWhole) {
     SCOPED_TRACE(cut);
     Stream stream = StreamOf(Bytes(model.begin(), model.begin() + cut));
     ASSERT_TRUE(stream);
-    ShpFile head("");
+    shp::ShpFile head("");
     std::uint64_t bytesLeft = cut;
     int result;
     do {
       result = head.ReadChunk(stream.get(), bytesLeft);
-    } while (result == kChunkAppended);
-    EXPECT_EQ(result, kChunkBroken);
+    } while (result == shp::kChunkAppended);
+    EXPECT_EQ(result, shp::kChunkBroken);
     std::size_t complete = 0;
     while (complete < chunkEnds.size() && chunkEnds[complete] <= cut) ++complete;
     EXPECT_EQ(tests::ChunksOf(head),
@@ -228,7 +228,7 @@ TEST(ChunkList, AMillionEmptyChunksLoadAndAreFreed) {
   PutEndMarker(file);
   LoadedFile loaded(file);
   std::size_t count = 0;
-  for (const ShpChunk* chunk = loaded.file->next; chunk; chunk = chunk->next) ++count;
+  for (const shp::ShpChunk* chunk = loaded.file->next; chunk; chunk = chunk->next) ++count;
   EXPECT_EQ(count, kChunks);
   loaded.file.reset();
 }

@@ -69,12 +69,12 @@ struct Decoded {
 
 // Decodes from an exact-size copy of the input into an output of exactly
 // `capacity` bytes followed by guard bytes that must stay untouched.
-Decoded Decode(const Bytes& stream, std::size_t capacity = ShpFile::kMaxDecodedBytes) {
+Decoded Decode(const Bytes& stream, std::size_t capacity = shp::ShpFile::kMaxDecodedBytes) {
   constexpr std::size_t kGuard = 64;
   const Bytes input(stream);
   Bytes output(capacity + kGuard, 0xA5);
-  const DecodeResult result = ShpFile::DecodeBlock(input.empty() ? nullptr : input.data(),
-                                                   input.size(), output.data(), capacity);
+  const shp::DecodeResult result = shp::ShpFile::DecodeBlock(input.empty() ? nullptr : input.data(),
+                                                             input.size(), output.data(), capacity);
   EXPECT_LE(result.outputCount, capacity);
   for (std::size_t i = capacity; i < output.size(); ++i) {
     if (output[i] != 0xA5) {
@@ -209,7 +209,7 @@ TEST(DecodeBlock, MalformedStreamsEndIncompleteAfterTheLastWholeCommand) {
     EXPECT_EQ(decoded.complete, c.complete);
     EXPECT_EQ(decoded.bytes, c.expected);
   }
-  const DecodeResult none = ShpFile::DecodeBlock(nullptr, 100, nullptr, 0);
+  const shp::DecodeResult none = shp::ShpFile::DecodeBlock(nullptr, 100, nullptr, 0);
   EXPECT_EQ(none.outputCount, 0u);
   EXPECT_FALSE(none.complete);
 }
@@ -274,7 +274,7 @@ TEST(DecodeBlock, EncodedDataRoundTripsThroughBothDecoders) {
     EXPECT_TRUE(fast.complete);
     EXPECT_EQ(fast.bytes, inputs[i]);
     Bytes baseline(inputs[i].size() + 1);
-    const DecodeResult result =
+    const shp::DecodeResult result =
         BaselineDecodeBlock(stream.data(), stream.size(), baseline.data(), inputs[i].size());
     EXPECT_TRUE(result.complete);
     baseline.resize(result.outputCount);
@@ -297,7 +297,7 @@ TEST(DecodeBlock, DamagedStreamsDecodeLikeTheBaseline) {
     SCOPED_TRACE(round);
     const Decoded fast = Decode(damaged, capacity);
     Bytes baseline(capacity);
-    const DecodeResult result =
+    const shp::DecodeResult result =
         BaselineDecodeBlock(damaged.data(), damaged.size(), baseline.data(), capacity);
     baseline.resize(result.outputCount);
     EXPECT_EQ(fast.complete, result.complete);

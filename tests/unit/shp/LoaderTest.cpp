@@ -109,7 +109,7 @@ TEST_F(Loader, EachOutcomeShowsItsBoxesInOrderAndLeavesTheTemporaryFileAsExpecte
   std::vector<tests::ChunkView> sampleChunks;
   {
     WriteFileBytes("sample.shp", tests::SampleModel());
-    ShpFile sample("sample.shp");
+    shp::ShpFile sample("sample.shp");
     sampleChunks = tests::ChunksOf(sample);
     ASSERT_FALSE(sampleChunks.empty());
   }
@@ -124,7 +124,7 @@ TEST_F(Loader, EachOutcomeShowsItsBoxesInOrderAndLeavesTheTemporaryFileAsExpecte
       WriteFileBytes("zztemp", kSentinel);
       WriteFileBytes(temp, kSentinel);
 
-      ShpFile file("input.shp");
+      shp::ShpFile file("input.shp");
       EXPECT_EQ(prompts.boxes, row.boxes);
       if (row.loadsSample) {
         EXPECT_EQ(tests::ChunksOf(file), sampleChunks);
@@ -151,7 +151,7 @@ TEST_F(Loader, ACancelledLoadStopsAtTheNextChunkAndKeepsNothing) {
   for (const char* input : {"sample.shp", "packed.shp"}) {
     SCOPED_TRACE(input);
     prompts.boxes.clear();
-    const ShpFile file(input);
+    const shp::ShpFile file(input);
     EXPECT_EQ(file.next, nullptr);
     EXPECT_EQ(file.tail, &file);
     EXPECT_EQ(prompts.boxes, input == std::string("packed.shp")
@@ -159,7 +159,7 @@ TEST_F(Loader, ACancelledLoadStopsAtTheNextChunkAndKeepsNothing) {
                                  : std::vector<RecordedBox>{});
   }
   platform::SetLoadsCancelled(false);
-  EXPECT_FALSE(tests::ChunksOf(ShpFile("sample.shp")).empty());
+  EXPECT_FALSE(tests::ChunksOf(shp::ShpFile("sample.shp")).empty());
   EXPECT_FALSE(std::filesystem::exists("zztemp"));
 }
 
@@ -176,7 +176,7 @@ TEST_F(Loader, TemporaryPathsAreKeptPerThread) {
       const std::string temp = "thread-" + std::to_string(i);
       platform::ScopedTemporaryFilePath scoped(temp.c_str());
       seen[i] = platform::TemporaryFilePath();
-      ShpFile file("packed.shp");
+      shp::ShpFile file("packed.shp");
       loaded[i] = file.next != nullptr && threadPrompts.boxes.size() == 1;
     });
   }
@@ -193,9 +193,9 @@ TEST_F(Loader, TemporaryPathsAreKeptPerThread) {
 // it cannot be loaded after the unpack, so nothing is unpacked.
 TEST_F(Loader, ATemporaryPathBeyondThePathInUseRefusesCompressedFiles) {
   WriteFileBytes("packed.shp", testsupport::refpack::Encode(tests::SampleModel()));
-  const std::string temp(ShpFile::kPathCapacity, 't');
+  const std::string temp(shp::ShpFile::kPathCapacity, 't');
   platform::ScopedTemporaryFilePath scoped(temp.c_str());
-  ShpFile file("packed.shp");
+  shp::ShpFile file("packed.shp");
   EXPECT_EQ(file.next, nullptr);
   EXPECT_EQ(prompts.boxes, (std::vector<RecordedBox>{NoticeBox(), RefusalBox()}));
 }
@@ -229,7 +229,7 @@ TEST_F(Loader, SmallFilesAreClassifiedByTrailerThenSignature) {
     SCOPED_TRACE(c.name);
     prompts.boxes.clear();
     WriteFileBytes("input.shp", c.file);
-    ShpFile file("input.shp");
+    shp::ShpFile file("input.shp");
     EXPECT_EQ(prompts.boxes, c.boxes);
     EXPECT_EQ(tests::ChunksOf(file), c.chunks);
     EXPECT_FALSE(std::filesystem::exists("zztemp"));
@@ -248,7 +248,7 @@ TEST_F(Loader, PathThatIsExactlyTheTemporaryPathIsTreatedAsTheTemporaryFile) {
     prompts.boxes.clear();
     WriteFileBytes(temp, sample);
     {
-      ShpFile plain(temp.c_str());
+      shp::ShpFile plain(temp.c_str());
       EXPECT_NE(plain.next, nullptr);
       EXPECT_TRUE(prompts.boxes.empty());
     }
@@ -256,7 +256,7 @@ TEST_F(Loader, PathThatIsExactlyTheTemporaryPathIsTreatedAsTheTemporaryFile) {
 
     // Unpacked in place, then refused: the decoded file stays.
     WriteFileBytes(temp, testsupport::refpack::Encode(sample));
-    ShpFile packed(temp.c_str());
+    shp::ShpFile packed(temp.c_str());
     EXPECT_EQ(packed.next, nullptr);
     EXPECT_EQ(prompts.boxes, (std::vector<RecordedBox>{NoticeBox(), RefusalBox()}));
     EXPECT_EQ(FileOrNothing(temp), sample);
@@ -265,7 +265,7 @@ TEST_F(Loader, PathThatIsExactlyTheTemporaryPathIsTreatedAsTheTemporaryFile) {
   platform::ScopedTemporaryFilePath scopedTemp("own/temp");
   WriteFileBytes("zztemp", sample);
   {
-    ShpFile plain("zztemp");
+    shp::ShpFile plain("zztemp");
     EXPECT_NE(plain.next, nullptr);
   }
   EXPECT_EQ(Zztemp(), sample);
@@ -279,7 +279,7 @@ TEST_F(Loader, PathThatOnlyEndsInZztempIsAnOrdinaryFile) {
   WriteFileBytes("sub/zztemp", sample);
   for (const std::string& path : {fullPath, std::string("sub/zztemp"), std::string("./zztemp")}) {
     SCOPED_TRACE(path);
-    ShpFile file(path.c_str());
+    shp::ShpFile file(path.c_str());
     EXPECT_NE(file.next, nullptr);
   }
   EXPECT_TRUE(prompts.boxes.empty());
@@ -296,26 +296,26 @@ TEST_F(Loader, PathsBeyond299CharactersAreNeverOpenedCutShort) {
   std::filesystem::create_directories(folder);
   WriteFileBytes(longest, tests::SampleModel());
 
-  ShpFile fits(longest.c_str());
+  shp::ShpFile fits(longest.c_str());
   EXPECT_NE(fits.next, nullptr);
   EXPECT_TRUE(prompts.boxes.empty());
 
   const std::string tooLong = longest + "x";
-  ShpFile refused(tooLong.c_str());
+  shp::ShpFile refused(tooLong.c_str());
   EXPECT_EQ(refused.next, nullptr);
   EXPECT_EQ(prompts.boxes, std::vector<RecordedBox>{OpenErrorBox(tooLong)});
 }
 
 TEST_F(Loader, AnOpenErrorForAPathBeyondTheMessageBufferShowsWhatFits) {
   const std::string path(2000, 'p');
-  ShpFile refused(path.c_str());
+  shp::ShpFile refused(path.c_str());
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0], OpenErrorBox(path.substr(0, 784)));
-  EXPECT_EQ(prompts.boxes[0].text.size() + 1, ShpFile::kMessageCapacity);
+  EXPECT_EQ(prompts.boxes[0].text.size() + 1, shp::ShpFile::kMessageCapacity);
 }
 
 TEST_F(Loader, ANullPathIsAnOpenError) {
-  ShpFile refused(nullptr);
+  shp::ShpFile refused(nullptr);
   EXPECT_EQ(refused.next, nullptr);
   EXPECT_EQ(prompts.boxes, std::vector<RecordedBox>{OpenErrorBox("")});
 }

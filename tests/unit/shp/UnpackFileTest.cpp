@@ -26,7 +26,7 @@ class Unpack : public ::testing::Test {
   int UnpackBytes(const Bytes& file) {
     WriteFileBytes("packed", file);
     WriteFileBytes("zztemp", kSentinel);
-    return ShpFile::UnpackFile("packed");
+    return shp::ShpFile::UnpackFile("packed");
   }
   Bytes Zztemp() const { return ReadFileBytes("zztemp"); }
 };
@@ -43,23 +43,23 @@ TEST_F(Unpack, WritesExactlyTheDecodedBytes) {
 TEST_F(Unpack, ZztempItselfIsReplacedByItsDecoding) {
   const Bytes model = tests::SampleModel();
   WriteFileBytes("zztemp", testsupport::refpack::Encode(model));
-  EXPECT_EQ(ShpFile::UnpackFile("zztemp"), 1);
+  EXPECT_EQ(shp::ShpFile::UnpackFile("zztemp"), 1);
   EXPECT_EQ(Zztemp(), model);
 }
 
 TEST_F(Unpack, AFileThatCannotBeReadLeavesZztempAlone) {
   WriteFileBytes("zztemp", kSentinel);
-  EXPECT_EQ(ShpFile::UnpackFile("no such file"), 0);
-  EXPECT_EQ(ShpFile::UnpackFile(nullptr), 0);
+  EXPECT_EQ(shp::ShpFile::UnpackFile("no such file"), 0);
+  EXPECT_EQ(shp::ShpFile::UnpackFile(nullptr), 0);
   std::filesystem::create_directory("folder");
-  EXPECT_EQ(ShpFile::UnpackFile("folder"), 0);
+  EXPECT_EQ(shp::ShpFile::UnpackFile("folder"), 0);
   EXPECT_EQ(Zztemp(), kSentinel);
 }
 
 TEST_F(Unpack, AZztempThatCannotBeWrittenFails) {
   std::filesystem::create_directory("zztemp");
   WriteFileBytes("packed", testsupport::refpack::Encode(tests::SampleModel()));
-  EXPECT_EQ(ShpFile::UnpackFile("packed"), 0);
+  EXPECT_EQ(shp::ShpFile::UnpackFile("packed"), 0);
   EXPECT_TRUE(std::filesystem::is_directory("zztemp"));
 }
 
@@ -73,11 +73,11 @@ TEST_F(Unpack, AFinalWriteOfZztempThatFailsFails) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   std::filesystem::create_symlink("/dev/full", "zztemp");
   const Bytes small = {0x10, 0xFB, 0, 0, 0, 0xFE, 'o', 'k'};
-  Bytes large(ShpFile::kMaxDecodedBytes, 'x');
+  Bytes large(shp::ShpFile::kMaxDecodedBytes, 'x');
   for (const Bytes& file : {small, testsupport::refpack::Encode(large)}) {
     SCOPED_TRACE(file.size());
     WriteFileBytes("packed", file);
-    EXPECT_EQ(ShpFile::UnpackFile("packed"), 0);
+    EXPECT_EQ(shp::ShpFile::UnpackFile("packed"), 0);
   }
 #endif
 }
@@ -85,7 +85,7 @@ TEST_F(Unpack, AFinalWriteOfZztempThatFailsFails) {
 // 1,000,000 bytes in: a stream followed by ignored bytes up to the limit.
 TEST_F(Unpack, CompressedFilesUpToOneMillionBytesAreAccepted) {
   Bytes file = {0x10, 0xFB, 0, 0, 0, 0xFE, 'o', 'k'};
-  file.resize(ShpFile::kMaxCompressedBytes, 0xEE);
+  file.resize(shp::ShpFile::kMaxCompressedBytes, 0xEE);
   EXPECT_EQ(UnpackBytes(file), 1);
   EXPECT_EQ(Zztemp(), (Bytes{'o', 'k'}));
 
@@ -95,7 +95,7 @@ TEST_F(Unpack, CompressedFilesUpToOneMillionBytesAreAccepted) {
 }
 
 TEST_F(Unpack, DecodedDataUpToThreeMillionBytesIsAccepted) {
-  Bytes data(ShpFile::kMaxDecodedBytes, 0);
+  Bytes data(shp::ShpFile::kMaxDecodedBytes, 0);
   for (std::size_t i = 0; i < data.size(); i += 997) data[i] = static_cast<std::uint8_t>(i);
   EXPECT_EQ(UnpackBytes(testsupport::refpack::Encode(data)), 1);
   EXPECT_EQ(Zztemp(), data);

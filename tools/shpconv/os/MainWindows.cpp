@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "CommandLine.h"
+#include "fileimport/PathText.h"
 #include "os/Os.h"
 
 // The C runtime leaves * and ? alone: shpconv expands them itself, sorted,
@@ -14,6 +15,6 @@ int _dowildcard = 0;
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) arguments.push_back(shpconv::os::TextOfPath(argv[i]));
+  for (int i = 0; i < argc; ++i) arguments.push_back(fileimport::TextOfPath(argv[i]));
   return shpconv::RunCommandLine(arguments);
 }

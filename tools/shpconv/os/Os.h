@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "fileimport/PathText.h"
-
 namespace shpconv::os {
 
 using NativeChar = std::filesystem::path::value_type;
@@ -19,15 +17,6 @@ using NativeChar = std::filesystem::path::value_type;
 // Called first: on Windows the names in SHP files are read in the ANSI code
 // page from here on, and consoles that can take escape codes are told to.
 void Startup();
-
-// A path from text as the user typed it (the command line, on Windows read
-// as UTF-16 and held as UTF-8), and back: messages show paths as typed.
-inline std::filesystem::path PathFromText(const std::string& text) {
-  return fileimport::PathFromText(text);
-}
-inline std::string TextOfPath(const std::filesystem::path& path) {
-  return fileimport::TextOfPath(path);
-}
 
 // Two names of one file give the same key: on Windows, whose file names
 // compare without case, the name in upper case.

@@ -17,8 +17,8 @@
 #include <system_error>
 
 #include "Os.h"
+#include "fileimport/ImportShp.h"
 #include "fileimport/Leftovers.h"
-#include "platform/LoadSignals.h"
 
 namespace shpconv::os {
 namespace {
@@ -57,7 +57,7 @@ void WaitForWorkerLoads() {
 void OnInterrupt(int signalNumber) {
   interruptPending.store(1);
   // Loads on workers stop at their next chunk rather than be waited for.
-  platform::SetLoadsCancelled(true);
+  fileimport::CancelLoads();
   WaitForWorkerLoads();
   if (installedCleanup) installedCleanup();
   signal(signalNumber, SIG_DFL);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "Os.h"
+#include "fileimport/PathText.h"
 #include "fileimport/UniqueName.h"
 
 namespace shpconv::os {
@@ -88,7 +89,7 @@ HANDLE ConsoleOf(std::FILE* stream) {
 }
 
 std::wstring Utf16Of(const std::string& text) {
-  return PathFromText(text).native();
+  return fileimport::PathFromText(text).native();
 }
 
 // Upper case by the invariant locale, as near as Windows gets to the file
@@ -262,7 +263,8 @@ bool ExpandWildcards(std::vector<std::string>& inputs, std::string& error) {
       error = "no file matches " + input;
       return false;
     }
-    for (const std::wstring& name : names) expanded.push_back(folder + TextOfPath(name));
+    for (const std::wstring& name : names)
+      expanded.push_back(folder + fileimport::TextOfPath(name));
   }
   inputs = std::move(expanded);
   return true;
@@ -312,7 +314,7 @@ bool WriteNewFile(const fs::path& prefix, const std::vector<std::uint8_t>& bytes
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (file == INVALID_HANDLE_VALUE) {
-    error = "cannot write " + TextOfPath(shownAs) + ": " + LastErrorText();
+    error = "cannot write " + fileimport::TextOfPath(shownAs) + ": " + LastErrorText();
     return false;
   }
   const std::uint8_t* data = bytes.data();
@@ -321,7 +323,7 @@ bool WriteNewFile(const fs::path& prefix, const std::vector<std::uint8_t>& bytes
     const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
     DWORD count = 0;
     if (!WriteFile(file, data, chunk, &count, nullptr) || count == 0) {
-      error = "cannot write " + TextOfPath(shownAs) + ": " + LastErrorText();
+      error = "cannot write " + fileimport::TextOfPath(shownAs) + ": " + LastErrorText();
       CloseHandle(file);
       DeleteFileW(name.c_str());
       return false;
@@ -330,7 +332,7 @@ bool WriteNewFile(const fs::path& prefix, const std::vector<std::uint8_t>& bytes
     left -= count;
   }
   if (!CloseHandle(file)) {
-    error = "cannot write " + TextOfPath(shownAs) + ": " + LastErrorText();
+    error = "cannot write " + fileimport::TextOfPath(shownAs) + ": " + LastErrorText();
     DeleteFileW(name.c_str());
     return false;
   }

@@ -1,5 +1,6 @@
-#include "InfoCommand.h"
+#include "commands/InfoCommand.h"
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,78 +11,16 @@
 #include <vector>
 
 #include "Console.h"
-#include "InputKind.h"
 #include "PrivateImport.h"
-#include "convert/Debris.h"
+#include "fileimport/PathText.h"
+#include "fileimport/RegularFile.h"
+#include "fileimport/ShpListing.h"
 #include "os/Os.h"
-#include "shp/ObjectWalk.h"
-#include "shp/ShpFile.h"
-#include "shp/ShpRecords.h"
 #include "writers/GltfText.h"
 #include "writers/JsonRelease.h"
 
 namespace shpconv {
 namespace {
-
-struct ChunkRow {
-  long kind, recordSize, recordCount;
-};
-
-struct ObjectRow {
-  std::string name;  // UTF-8
-  float origin[3];
-  bool debris;
-};
-
-struct ChunkListing {
-  std::vector<ChunkRow> chunks;
-  long objectTable = -1;           // index in `chunks`, or -1 for none
-  std::vector<ObjectRow> objects;  // row i is object number i
-};
-
-// The objects as the mesh pass numbers them: each with a vertex list takes
-// the next record of the object table, up to the first that is not there.
-std::vector<ObjectRow> ListObjects(const ShpFile& file) {
-  std::vector<ObjectRow> rows;
-  shp::ObjectWalk walk(file);
-  shp::ObjectLists object;
-  while (walk.Next(object)) {
-    if (!object.vertexList) continue;
-    const std::uint8_t* record =
-        shp::FindObjectRecord(file, static_cast<std::int32_t>(rows.size()));
-    if (!record) break;
-    const std::string_view name = shp::ObjectName(record);
-    ObjectRow row{writers::Latin1AsUtf8(std::string(name)), {}, convert::IsDebrisName(name)};
-    shp::ReadObjectOrigin(record, row.origin);
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
-ChunkListing ListChunks(const ShpFile& file) {
-  ChunkListing listing;
-  for (const ShpChunk* chunk = file.next; chunk; chunk = chunk->next) {
-    if (chunk == file.objectTable) listing.objectTable = static_cast<long>(listing.chunks.size());
-    listing.chunks.push_back({chunk->kind, chunk->recordSize, chunk->recordCount});
-  }
-  listing.objects = ListObjects(file);
-  return listing;
-}
-
-const char* KindName(long kind) {
-  switch (kind) {
-    case ObjectTable:
-      return "ObjectTable";
-    case ObjectStart:
-      return "ObjectStart";
-    case VertexList:
-      return "VertexList";
-    case TextureList:
-      return "TextureList";
-    default:
-      return nullptr;
-  }
-}
 
 // The double nearest to the shortest decimal that reads back as `value`:
 // JSON shows 1.2 where the float's exact value would show 1.2000000476837158.
@@ -95,10 +34,10 @@ double ShortestDouble(float value) {
   return std::strtod(text, nullptr);
 }
 
-void PrintJson(const ChunkListing& listing) {
+void PrintJson(const fileimport::ShpListing& listing) {
   nlohmann::ordered_json chunks = nlohmann::ordered_json::array();
   const writers::JsonReleaser releasedChunks(chunks);
-  for (const ChunkRow& row : listing.chunks) {
+  for (const fileimport::ChunkRow& row : listing.chunks) {
     chunks.push_back(
         {{"kind", row.kind}, {"recordSize", row.recordSize}, {"recordCount", row.recordCount}});
   }
@@ -106,8 +45,8 @@ void PrintJson(const ChunkListing& listing) {
   const writers::JsonReleaser releasedRoot(root);
   if (listing.objectTable >= 0) root["objectTable"] = listing.objectTable;
   nlohmann::ordered_json objects = nlohmann::ordered_json::array();
-  for (const ObjectRow& row : listing.objects) {
-    objects.push_back({{"name", row.name},
+  for (const writers::FileObject& row : listing.objects) {
+    objects.push_back({{"name", writers::Latin1AsUtf8(row.name)},
                        {"origin",
                         {ShortestDouble(row.origin[0]), ShortestDouble(row.origin[1]),
                          ShortestDouble(row.origin[2])}},
@@ -117,15 +56,16 @@ void PrintJson(const ChunkListing& listing) {
   std::printf("%s\n", root.dump().c_str());
 }
 
-void PrintTable(const std::string& input, const ChunkListing& listing) {
+void PrintTable(const std::string& input, const fileimport::ShpListing& listing) {
   os::WriteText(stdout, input + ": " + std::to_string(listing.chunks.size()) + " chunk" +
                             (listing.chunks.size() == 1 ? "" : "s") + "\n");
   if (!listing.chunks.empty())
     std::printf("%5s  %-17s %11s  %12s\n", "index", "kind", "record size", "record count");
   for (std::size_t i = 0; i < listing.chunks.size(); ++i) {
-    const ChunkRow& row = listing.chunks[i];
+    const fileimport::ChunkRow& row = listing.chunks[i];
     std::string kind = std::to_string(row.kind);
-    if (const char* name = KindName(row.kind)) kind += std::string(" (") + name + ")";
+    if (const char* name = fileimport::ChunkKindName(row.kind))
+      kind += std::string(" (") + name + ")";
     std::printf("%5zu  %-17s %11ld  %12ld\n", i, kind.c_str(), row.recordSize, row.recordCount);
   }
   if (listing.objectTable >= 0) {
@@ -137,29 +77,42 @@ void PrintTable(const std::string& input, const ChunkListing& listing) {
   if (!listing.objects.empty())
     std::printf("%6s  %-6s  %-32s  %s\n", "number", "debris", "origin", "name");
   for (std::size_t i = 0; i < listing.objects.size(); ++i) {
-    const ObjectRow& row = listing.objects[i];
+    const writers::FileObject& row = listing.objects[i];
     char origin[64];
     std::snprintf(origin, sizeof origin, "%.9g %.9g %.9g", ShortestDouble(row.origin[0]),
                   ShortestDouble(row.origin[1]), ShortestDouble(row.origin[2]));
-    std::printf("%6zu  %-6s  %-32s  %s\n", i, row.debris ? "yes" : "no", origin, row.name.c_str());
+    std::printf("%6zu  %-6s  %-32s  %s\n", i, row.debris ? "yes" : "no", origin,
+                writers::Latin1AsUtf8(row.name).c_str());
   }
 }
 
 }  // namespace
 
+CLI::App* AddInfoCommand(CLI::App& app, InfoOptions& options) {
+  CLI::App* command =
+      app.add_subcommand("info", "List the chunks the loader reads from FILE, and its objects");
+  command->add_flag("--json", options.json,
+                    "Print one JSON object: "
+                    "{\"chunks\":[{\"kind\":K,\"recordSize\":S,\"recordCount\":C},...],"
+                    "\"objectTable\":I or null,"
+                    "\"objects\":[{\"name\":N,\"origin\":[X,Y,Z],\"debris\":B},...]}");
+  command->add_option("FILE", options.input, "The SHP file, plain or compressed")->required();
+  return command;
+}
+
 int RunInfo(const InfoOptions& options) {
   Console console(stderr, false);
-  ChunkListing listing;
+  fileimport::ShpListing listing;
   std::string kindError;
-  if (!CheckRegularFile(options.input, kindError)) {
+  if (!fileimport::CheckRegularFile(fileimport::PathFromText(options.input), options.input,
+                                    kindError)) {
     console.Line("shpconv: " + kindError);
     return 1;
   }
   fileimport::ImportRequest request;
   request.input = options.input;
   std::string failure;
-  if (!LoadFile(
-          request, console, [&](const ShpFile& file) { listing = ListChunks(file); }, failure)) {
+  if (!ListFile(request, console, listing, failure)) {
     if (!failure.empty()) console.Line("shpconv: " + failure);
     return 1;
   }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/zkModelLib.h"
-#include "model/Model.h"
+#include "hoststandin/Model.h"
 #include "testsupport/AllocationFailure.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "model/CallLog.h"
-#include "model/Model.h"
+#include "hoststandin/CallLog.h"
+#include "hoststandin/Model.h"
 
 namespace model {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/Handles.h"
+#include "hoststandin/Handles.h"
 
 namespace model {
 

@@ -1,4 +1,4 @@
-// A test hook, inert unless the environment variable
+// A fault seam for the tests, inert unless the environment variable
 // SHPCONV_TEST_INTERRUPT_AT is set: with the value POINT, shpconv
 // interrupts itself with SIGINT (with "POINT:term", SIGTERM; on Windows a
 // Ctrl-C event, or the console window closing) when it reaches the place of
@@ -12,6 +12,6 @@ namespace shpconv {
 // not know it yet), "load-starting" (the load in that directory comes
 // next), "temporary-written" (the first temporary of an
 // output set is written), "file-moved" (the first file of a set is in place).
-void InterruptHereForTest(const char* point);
+void InterruptSeam(const char* point);
 
 }  // namespace shpconv

@@ -1,4 +1,4 @@
-// The import library's system calls on POSIX systems.
+// PrivateTempDir::Create on POSIX systems.
 #include <stdlib.h>
 
 #include <cerrno>

@@ -3,6 +3,10 @@
 
 #include <string>
 
+namespace CLI {
+class App;
+}
+
 namespace shpconv {
 
 struct UnpackOptions {
@@ -10,6 +14,9 @@ struct UnpackOptions {
   std::string output;
   bool force = false;  // replace an existing OUT (a regular file that is not IN)
 };
+
+// Adds the subcommand and its options to `app`, read into `options`.
+CLI::App* AddUnpackCommand(CLI::App& app, UnpackOptions& options);
 
 // Decodes `input` with DecodeBlock, whatever its flags and signature bytes,
 // and writes exactly the decoded bytes to `output`. Returns 0 when written;

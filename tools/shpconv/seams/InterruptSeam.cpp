@@ -1,4 +1,4 @@
-#include "TestInterrupt.h"
+#include "seams/InterruptSeam.h"
 
 #include <cstdlib>
 #include <string>
@@ -7,7 +7,7 @@
 
 namespace shpconv {
 
-void InterruptHereForTest(const char* point) {
+void InterruptSeam(const char* point) {
   static const char* const wanted = std::getenv("SHPCONV_TEST_INTERRUPT_AT");
   if (!wanted) return;
   const std::string value = wanted;

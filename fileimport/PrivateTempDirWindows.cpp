@@ -1,4 +1,4 @@
-// The import library's system calls on Windows.
+// PrivateTempDir::Create on Windows.
 #include <windows.h>
 
 #include <system_error>

@@ -4,12 +4,19 @@
 
 #include <string>
 
+namespace CLI {
+class App;
+}
+
 namespace shpconv {
 
 struct InfoOptions {
   std::string input;
   bool json = false;
 };
+
+// Adds the subcommand and its options to `app`, read into `options`.
+CLI::App* AddInfoCommand(CLI::App& app, InfoOptions& options);
 
 // Prints the chunk list on stdout and the loader's boxes on stderr. Returns
 // 0 when the load succeeded (an empty list without a box included), 1 when

@@ -1,4 +1,4 @@
-// A test hook, inert unless the environment variable
+// A fault seam for the tests, inert unless the environment variable
 // SHPCONV_TEST_LOSE_TEMPORARY is set: with the value NAME, the temporary of
 // the output file named NAME is removed just before it is moved into
 // place, as another process could have done, so that the move fails as a
@@ -10,7 +10,6 @@
 
 namespace shpconv {
 
-void LoseTemporaryForTest(const std::filesystem::path& output,
-                          const std::filesystem::path& temporary);
+void MoveFailureSeam(const std::filesystem::path& output, const std::filesystem::path& temporary);
 
 }  // namespace shpconv

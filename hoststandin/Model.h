@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/zkModelLib.h"
-#include "model/Handles.h"
+#include "hoststandin/Handles.h"
 
 namespace model {
 

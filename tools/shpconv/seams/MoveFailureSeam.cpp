@@ -1,16 +1,16 @@
-#include "TestMoveFailure.h"
+#include "seams/MoveFailureSeam.h"
 
 #include <cstdlib>
 #include <system_error>
 
+#include "fileimport/PathText.h"
 #include "os/Os.h"
 
 namespace shpconv {
 
-void LoseTemporaryForTest(const std::filesystem::path& output,
-                          const std::filesystem::path& temporary) {
+void MoveFailureSeam(const std::filesystem::path& output, const std::filesystem::path& temporary) {
   static const char* const wanted = std::getenv("SHPCONV_TEST_LOSE_TEMPORARY");
-  if (!wanted || os::TextOfPath(output.filename()) != wanted) return;
+  if (!wanted || fileimport::TextOfPath(output.filename()) != wanted) return;
   std::error_code ignored;
   std::filesystem::remove(temporary, ignored);
 }

@@ -9,7 +9,15 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace shpconv {
+
+// The values of --layout.
+constexpr const char* kObjectsLayout = "objects";
+constexpr const char* kPluginLayout = "plugin";
 
 struct ConvertOptions {
   std::vector<std::string> inputs;
@@ -19,7 +27,7 @@ struct ConvertOptions {
   bool dropDebris = false;
   // --layout: "objects" (the file's objects, by name at their origins) or
   // "plugin" (one part per host mesh, as the plug-in gives them).
-  std::string layout = "objects";
+  std::string layout = kObjectsLayout;
   bool force = false;
   bool quiet = false;
   // -j: how many files are converted at once; 0: one per core. At most
@@ -27,8 +35,13 @@ struct ConvertOptions {
   std::size_t jobs = 0;
 };
 
-// Converts every input, going on after one that fails. Returns 0 when all
-// were written, 1 when any failed, 2 for options that do not fit together.
-int RunConvert(const ConvertOptions& options);
+// Adds the subcommand and its options to `app`, read into `options`.
+CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions& options);
+
+// Expands the inputs' wildcards where the system leaves that to the program
+// (os::ExpandWildcards) and converts every input, going on after one that
+// fails. Returns 0 when all were written, 1 when any failed (or a pattern
+// matched nothing), 2 for options that do not fit together.
+int RunConvert(ConvertOptions options);
 
 }  // namespace shpconv

@@ -1,4 +1,4 @@
-#include "model/CallLog.h"
+#include "hoststandin/CallLog.h"
 
 #include <cstdio>
 

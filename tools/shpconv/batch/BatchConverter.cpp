@@ -1,0 +1,143 @@
+#include "batch/BatchConverter.h"
+
+#include <exception>
+#include <memory>
+#include <new>
+#include <system_error>
+
+#include "batch/Summary.h"
+#include "fileimport/PathText.h"
+#include "fileimport/RegularFile.h"
+#include "os/Os.h"
+
+namespace shpconv {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Absolute(const fs::path& path) {
+  std::error_code ignored;
+  fs::path absolute = fs::absolute(path, ignored);
+  return absolute.empty() ? path : absolute.lexically_normal();
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code code;
+  if (fs::equivalent(a, b, code)) return true;
+  return os::SameNameKey(Absolute(a)) == os::SameNameKey(Absolute(b));
+}
+
+}  // namespace
+
+std::string BatchConverter::Refusal(const std::string& input, const Target& target) const {
+  std::string refusal = RefusalOfInput(input, target);
+  if (!refusal.empty()) return refusal;
+  const std::vector<fs::path> paths = FixedOutputPaths(*target.format, target.output);
+  for (const fs::path& path : paths) {
+    auto earlier = claimed_.find(os::SameNameKey(Absolute(path)));
+    if (earlier != claimed_.end()) {
+      return input + ": " + fileimport::TextOfPath(path) + " is already written by this run for " +
+             earlier->second;
+    }
+  }
+  return RefusalToWrite(paths, RulesFor(input));
+}
+
+bool BatchConverter::RefusedAnyway(const std::string& input, const Target& target) const {
+  return !RefusalOfInput(input, target).empty() ||
+         !RefusalToWrite(FixedOutputPaths(*target.format, target.output), RulesFor(input)).empty();
+}
+
+Converted BatchConverter::Convert(const std::string& input, const Target& target,
+                                  const PrivateDir* directory) const noexcept {
+  Converted result;
+  try {
+    std::unique_ptr<PrivateDir> own;
+    if (!directory) {
+      own = PrivateDir::Make(result.failure);
+      if (!own) return result;
+      directory = own.get();
+    }
+    fileimport::ImportRequest request;
+    request.input = input;
+    request.dropDebris = options_.dropDebris;
+    BoxLines style;
+    style.hideNotice = options_.quiet;
+    if (options_.inputs.size() > 1) style.prefix = input + ": ";
+    model::Model model;
+    writers::FileObjects objects;
+    writers::FileObjects* byObject = options_.layout == kPluginLayout ? nullptr : &objects;
+    result.imported =
+        ImportInto(*directory, request, style, model, result.lines, result.failure, byObject);
+    own.reset();
+    if (!result.imported) return result;
+    const fs::path textureDir = Absolute(fileimport::PathFromText(input)).parent_path();
+    result.exported =
+        ExportModel(model, *target.format, Absolute(target.output), textureDir, byObject);
+    result.summary = Summary(input, target, model, result.exported);
+  } catch (const std::bad_alloc&) {
+    result.error = input + ": not enough memory to convert it";
+  } catch (const std::exception& error) {
+    result.error = input + ": " + error.what();
+  }
+  return result;
+}
+
+bool BatchConverter::Finish(const std::string& input, const Target& target,
+                            const Converted& converted) {
+  try {
+    return FinishOrThrow(input, target, converted);
+  } catch (const std::bad_alloc&) {
+    return Fail(input + ": not enough memory to convert it");
+  }
+}
+
+bool BatchConverter::ConvertNow(const std::string& input, const Target& target) {
+  const std::string refusal = Refusal(input, target);
+  if (!refusal.empty()) return Fail(refusal);
+  return Finish(input, target, Convert(input, target, nullptr));
+}
+
+bool BatchConverter::Fail(const std::string& message) {
+  console_.Line("shpconv: " + message);
+  return false;
+}
+
+WriteRules BatchConverter::RulesFor(const std::string& input) const {
+  return WriteRules{options_.force, input, &inputs_};
+}
+
+std::string BatchConverter::RefusalOfInput(const std::string& input, const Target& target) const {
+  std::string kindError;
+  if (!fileimport::CheckRegularFile(fileimport::PathFromText(input), input, kindError))
+    return kindError;
+  if (SameFile(fileimport::PathFromText(input), target.output)) {
+    return input + ": the output " + fileimport::TextOfPath(target.output) +
+           " would replace the input";
+  }
+  return {};
+}
+
+bool BatchConverter::FinishOrThrow(const std::string& input, const Target& target,
+                                   const Converted& converted) {
+  for (const std::string& line : converted.lines) console_.Line(line);
+  if (!converted.error.empty()) return Fail(converted.error);
+  if (!converted.imported) return converted.failure.empty() ? false : Fail(converted.failure);
+  const fileimport::ExportResult& exported = converted.exported;
+  if (!exported.error.empty()) return Fail(input + ": " + exported.error);
+  for (const std::string& warning : exported.warnings)
+    console_.Line("shpconv: warning: " + warning);
+
+  std::string error;
+  std::error_code code;
+  const fs::path directory = Absolute(target.output).parent_path();
+  if (fs::create_directories(directory, code), code) {
+    return Fail("cannot create " + fileimport::TextOfPath(directory) + ": " + code.message());
+  }
+  if (!WriteOutputFiles(exported.files, RulesFor(input), error)) return Fail(error);
+  for (const OutputFile& file : exported.files) claimed_[os::SameNameKey(file.path)] = input;
+  if (!options_.quiet) console_.Line(converted.summary);
+  return true;
+}
+
+}  // namespace shpconv

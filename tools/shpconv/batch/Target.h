@@ -1,0 +1,15 @@
+// Where one input of a batch is written, and in which format.
+#pragma once
+
+#include <filesystem>
+
+#include "fileimport/OutputFormat.h"
+
+namespace shpconv {
+
+struct Target {
+  std::filesystem::path output;  // as the user will read it
+  const fileimport::OutputFormat* format = &fileimport::DefaultOutputFormat();
+};
+
+}  // namespace shpconv

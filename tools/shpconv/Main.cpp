@@ -11,10 +11,12 @@
 #include "ConvertCommand.h"
 #include "InfoCommand.h"
 #include "InterruptCleanup.h"
+#include "PackCommand.h"
 #include "ShpVersion.h"
 #include "UnpackCommand.h"
 #include "fileimport/OutputFormat.h"
 #include "os/Os.h"
+#include "shp/ShpFile.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ namespace os = shpconv::os;
 constexpr int kUsageError = 2;
 
 bool IsSubcommand(const std::string& argument) {
-  return argument == "info" || argument == "unpack" || argument == "convert";
+  return argument == "info" || argument == "unpack" || argument == "pack" || argument == "convert";
 }
 
 // Files dropped on the program: no subcommand, every argument a file.
@@ -73,6 +75,22 @@ int Main(std::vector<std::string> arguments, bool consoleOfItsOwn) {
   unpackCommand->add_option("IN", unpack.input, "The compressed SHP file")->required();
   unpackCommand->add_option("OUT", unpack.output, "Where the decoded bytes go")->required();
   unpackCommand->add_flag("--force", unpack.force, "Replace OUT if it exists");
+
+  shpconv::PackOptions pack;
+  CLI::App* packCommand = app.add_subcommand(
+      "pack", "Compress the plain SHP file IN and write the compressed file to OUT");
+  packCommand->footer(
+      "OUT is what the import unpacks: 10 FB, the size of IN in three big-endian bytes, the "
+      "commands and a stop command. By default the smallest stream the commands allow. IN may "
+      "hold at most " +
+      std::to_string(ShpFile::kMaxDecodedBytes) + " bytes and OUT at most " +
+      std::to_string(ShpFile::kMaxCompressedBytes) + ", as the unpack takes them.");
+  packCommand->add_option("IN", pack.input, "The plain SHP file")->required();
+  packCommand->add_option("OUT", pack.output, "Where the compressed file goes")->required();
+  packCommand->add_flag("--fast", pack.fast,
+                        "A quick greedy pass in place of the smallest stream: some percent larger, "
+                        "many times faster");
+  packCommand->add_flag("--force", pack.force, "Replace OUT if it exists");
 
   shpconv::ConvertOptions convert;
   CLI::App* convertCommand =
@@ -138,6 +156,7 @@ int Main(std::vector<std::string> arguments, bool consoleOfItsOwn) {
 
   if (*infoCommand) return shpconv::RunInfo(info);
   if (*unpackCommand) return shpconv::RunUnpack(unpack);
+  if (*packCommand) return shpconv::RunPack(pack);
   if (!os::ExpandWildcards(convert.inputs, error)) {
     os::WriteText(stderr, "shpconv convert: " + error + "\n");
     return 1;

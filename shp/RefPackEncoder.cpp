@@ -33,13 +33,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t kMinMatch = form::kMinShortLength;
 constexpr std::size_t kLiteralPeriod = form::kMaxLiteralRun;  // literals per run command
 
-// One reference of the chosen parse: `length` bytes from `distance` back,
-// copied at `position` of the input.
-struct Reference {
-  std::uint32_t position;
-  std::uint32_t length;
-  std::uint32_t distance;
-};
+using Reference = CopyCommand;
 
 // --- Writing the commands ---------------------------------------------------
 
@@ -92,9 +86,10 @@ void PutReference(Bytes& out, const std::uint8_t* literals, std::size_t literalC
   out.insert(out.end(), literals, literals + literalCount);
 }
 
-// The whole stream for `references`, in input order, with literals between.
-Bytes WriteStream(const std::uint8_t* data, std::size_t size,
-                  const std::vector<Reference>& references) {
+}  // namespace
+
+Bytes WriteCompressed(const std::uint8_t* data, std::size_t size,
+                      const std::vector<Reference>& references) {
   Bytes out;
   out.reserve(size / 4 + 64);
   PutHeader(out, size);
@@ -109,6 +104,8 @@ Bytes WriteStream(const std::uint8_t* data, std::size_t size,
   out.insert(out.end(), data + size - carried, data + size);
   return out;
 }
+
+namespace {
 
 // --- The distance classes -----------------------------------------------
 
@@ -497,7 +494,7 @@ std::vector<Reference> ParseFast(const std::uint8_t* data, std::size_t size) {
 std::vector<std::uint8_t> EncodeBlock(const std::uint8_t* data, std::size_t size, PackMode mode) {
   const std::vector<Reference> references =
       mode == PackMode::Fast ? ParseFast(data, size) : ParseSmallest(data, size);
-  return WriteStream(data, size, references);
+  return WriteCompressed(data, size, references);
 }
 
 }  // namespace shp

@@ -140,6 +140,14 @@ inline std::size_t LowestSetByte(std::uint64_t diff) {
 #endif
 }
 
+// The bits of a table that holds `size` positions, at most `maxBits`: a
+// small input gets small tables, which are cleared for every call.
+inline unsigned TableBits(std::size_t size, unsigned maxBits) {
+  unsigned bits = 8;
+  while (bits < maxBits && (std::size_t{1} << bits) < size) ++bits;
+  return bits;
+}
+
 inline std::uint32_t Hash3(const std::uint8_t* p, unsigned bits) {
   const std::uint32_t v =
       std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
@@ -181,8 +189,10 @@ class TreeMatchFinder {
   TreeMatchFinder(const std::uint8_t* data, std::size_t size)
       : data_(data),
         size_(size),
-        heads_(std::size_t{1} << kHashBits, 0),
-        children_(2 * kCyclic, 0) {}
+        hashBits_(TableBits(size, kMaxHashBits)),
+        mask_((std::size_t{1} << TableBits(size, kCyclicBits)) - 1),
+        heads_(std::size_t{1} << hashBits_, 0),
+        children_(2 * (mask_ + 1), 0) {}
 
   // Inserts `pos` (each position once, in order) and sets the longest match
   // of each class at it; length 0 where there is none.
@@ -192,10 +202,10 @@ class TreeMatchFinder {
     if (left < kMinMatch) return;  // no match starts here, nor any later
     const std::size_t limit = std::min(left, form::kMaxLongLength);
     const std::uint8_t* const cur = data_ + pos;
-    std::uint32_t& head = heads_[Hash3(cur, kHashBits)];
+    std::uint32_t& head = heads_[Hash3(cur, hashBits_)];
     std::uint32_t next = head;  // position + 1; 0 ends a branch
     head = static_cast<std::uint32_t>(pos + 1);
-    std::uint32_t* smaller = &children_[2 * (pos & kMask)];
+    std::uint32_t* smaller = &children_[2 * (pos & mask_)];
     std::uint32_t* larger = smaller + 1;
     std::size_t smallerLength = 0, largerLength = 0;
     std::size_t best = kMinMatch - 1;
@@ -206,7 +216,7 @@ class TreeMatchFinder {
         return;
       }
       const std::size_t candidate = next - 1;
-      std::uint32_t* const pair = &children_[2 * (candidate & kMask)];
+      std::uint32_t* const pair = &children_[2 * (candidate & mask_)];
       const std::uint8_t* const other = data_ + candidate;
       std::size_t length = std::min(smallerLength, largerLength);
       if (other[length] == cur[length]) {
@@ -241,10 +251,9 @@ class TreeMatchFinder {
   }
 
  private:
-  static constexpr unsigned kHashBits = 17;
+  static constexpr unsigned kMaxHashBits = 17;
   // Twice the window, so that a position's node outlives its reach.
-  static constexpr std::size_t kCyclic = std::size_t{1} << 18;
-  static constexpr std::size_t kMask = kCyclic - 1;
+  static constexpr unsigned kCyclicBits = 18;
   // A bound on the walk. Model data makes deep trees (many suffixes agree
   // for a while); past this depth the matches still missed change the
   // stream by well under 0.1%, at half the time.
@@ -252,6 +261,8 @@ class TreeMatchFinder {
 
   const std::uint8_t* data_;
   std::size_t size_;
+  unsigned hashBits_;
+  std::size_t mask_;  // of the nodes' places, which a short input never wraps
   std::vector<std::uint32_t> heads_;
   std::vector<std::uint32_t> children_;  // smaller and larger subtree of each node
 };
@@ -411,14 +422,19 @@ inline Choice Evaluate(std::size_t length, std::size_t distance) {
 class ChainMatchFinder {
  public:
   ChainMatchFinder(const std::uint8_t* data, std::size_t size)
-      : data_(data), size_(size), heads_(std::size_t{1} << kHashBits, 0), previous_(kCyclic, 0) {}
+      : data_(data),
+        size_(size),
+        hashBits_(TableBits(size, kMaxHashBits)),
+        mask_((std::size_t{1} << TableBits(size, kCyclicBits)) - 1),
+        heads_(std::size_t{1} << hashBits_, 0),
+        previous_(mask_ + 1, 0) {}
 
   // Inserts every position before `end` not inserted yet.
   void InsertUpTo(std::size_t end) {
     end = std::min(end, size_ >= 4 ? size_ - 3 : 0);
     for (; inserted_ < end; ++inserted_) {
-      std::uint32_t& head = heads_[Hash4(data_ + inserted_, kHashBits)];
-      previous_[inserted_ & kMask] = head;
+      std::uint32_t& head = heads_[Hash4(data_ + inserted_, hashBits_)];
+      previous_[inserted_ & mask_] = head;
       head = static_cast<std::uint32_t>(inserted_ + 1);
     }
   }
@@ -431,12 +447,12 @@ class ChainMatchFinder {
     const std::size_t limit = std::min(size_ - pos, form::kMaxLongLength);
     const std::uint8_t* const cur = data_ + pos;
     std::size_t bestLength = 3;  // with a 4-byte hash, shorter copies are not found
-    std::uint32_t next = heads_[Hash4(cur, kHashBits)];
+    std::uint32_t next = heads_[Hash4(cur, hashBits_)];
     for (int depth = 0; next != 0 && depth < kDepth; ++depth) {
       const std::size_t candidate = next - 1;
       const std::size_t distance = pos - candidate;
       if (distance > form::kMaxLongDistance) break;
-      next = previous_[candidate & kMask];
+      next = previous_[candidate & mask_];
       const std::uint8_t* const other = data_ + candidate;
       if (other[bestLength] != cur[bestLength]) continue;
       std::size_t length = 0;
@@ -453,14 +469,15 @@ class ChainMatchFinder {
   }
 
  private:
-  static constexpr unsigned kHashBits = 16;
-  static constexpr std::size_t kCyclic = std::size_t{1} << 17;  // the window
-  static constexpr std::size_t kMask = kCyclic - 1;
+  static constexpr unsigned kMaxHashBits = 16;
+  static constexpr unsigned kCyclicBits = 17;  // the window
   static constexpr int kDepth = 16;
   static constexpr std::size_t kGoodLength = 128;
 
   const std::uint8_t* data_;
   std::size_t size_;
+  unsigned hashBits_;
+  std::size_t mask_;
   std::size_t inserted_ = 0;
   std::vector<std::uint32_t> heads_;
   std::vector<std::uint32_t> previous_;

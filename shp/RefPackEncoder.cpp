@@ -9,7 +9,9 @@
 //
 // The smallest mode finds, at every position, the longest match within each
 // form's distance reach (1,024, 16,384 and 131,072), and then the cheapest
-// path through the positions. Within a form every length from its minimum
+// path through the positions. The match finder's walk has a depth bound,
+// below which it is exact; on model data what the bound misses costs under
+// 0.1% of the stream. Within a form every length from its minimum
 // up to the longest match (and the form's maximum) costs the same, so each
 // position offers each form as a band of end positions at one cost; the
 // path search keeps the bands in three queues and reads each position's
@@ -128,8 +130,9 @@ struct ClassMatch {
   std::uint32_t distance = 0;
 };
 
-// The number of the lowest byte of `diff` that is not zero (`diff` != 0),
-// on the little-endian loads of MatchLength.
+// The number of the lowest byte of `diff` that is not zero (`diff` != 0):
+// the first byte that differs, as every target we build for (x86, wasm)
+// loads little-endian.
 inline std::size_t LowestSetByte(std::uint64_t diff) {
 #if defined(__GNUC__)
   return static_cast<std::size_t>(__builtin_ctzll(diff)) / 8;

@@ -185,8 +185,9 @@ inline std::size_t MatchLength(const std::uint8_t* a, const std::uint8_t* b, std
 // tree per hash of the first three bytes, newest position at each root.
 // Inserting a position walks from the root down to where it belongs and
 // meets, on the way, the nearest position for every match length, so the
-// walk yields the longest match of each distance class exactly. Suffixes
-// are compared up to the longest copy, and equal ones merge.
+// walk yields the longest match of each distance class exactly, as far as
+// its depth bound lets it go. Suffixes are compared up to the longest copy,
+// and equal ones merge.
 class TreeMatchFinder {
  public:
   TreeMatchFinder(const std::uint8_t* data, std::size_t size)
@@ -312,8 +313,9 @@ class BandQueue {
   std::size_t size_ = 0;
 };
 
-// Literals since the last reference, modulo the literals of one run
-// command: the extra byte of a run command falls on the 4th of every 112.
+// How many more literals, after `pending` (mod 112) since the last
+// reference, until one costs a run command's byte as well: that falls on
+// the 4th of every 112.
 inline std::uint32_t LiteralsToNextRun(std::uint32_t pending) {
   return pending < 4 ? 4 - pending : static_cast<std::uint32_t>(kLiteralPeriod) + 4 - pending;
 }

@@ -13,6 +13,7 @@
 #include "ShpVersion.h"
 #include "commands/ConvertCommand.h"
 #include "commands/InfoCommand.h"
+#include "commands/PackCommand.h"
 #include "commands/UnpackCommand.h"
 #include "fileimport/PathText.h"
 #include "os/Os.h"
@@ -24,7 +25,7 @@ namespace os = shpconv::os;
 constexpr int kUsageError = 2;
 
 bool IsSubcommand(const std::string& argument) {
-  return argument == "info" || argument == "unpack" || argument == "convert";
+  return argument == "info" || argument == "unpack" || argument == "pack" || argument == "convert";
 }
 
 // Files dropped on the program: no subcommand, every argument a file.
@@ -62,6 +63,8 @@ int Main(std::vector<std::string> arguments, bool consoleOfItsOwn) {
   const CLI::App* infoCommand = shpconv::AddInfoCommand(app, info);
   shpconv::UnpackOptions unpack;
   const CLI::App* unpackCommand = shpconv::AddUnpackCommand(app, unpack);
+  shpconv::PackOptions pack;
+  const CLI::App* packCommand = shpconv::AddPackCommand(app, pack);
   shpconv::ConvertOptions convert;
   shpconv::AddConvertCommand(app, convert);
 
@@ -80,6 +83,7 @@ int Main(std::vector<std::string> arguments, bool consoleOfItsOwn) {
 
   if (*infoCommand) return shpconv::RunInfo(info);
   if (*unpackCommand) return shpconv::RunUnpack(unpack);
+  if (*packCommand) return shpconv::RunPack(pack);
   return shpconv::RunConvert(std::move(convert));
 }
 

@@ -1,0 +1,126 @@
+#include "fileimport/PackShp.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <new>
+
+#include "shp/RefPackEncoder.h"
+#include "shp/ShpFile.h"
+#include "shp/ShpLayout.h"
+
+namespace fileimport {
+namespace {
+
+// The loader's classification: a file is plain when it ends in the end
+// marker, whatever it begins with.
+bool EndsInEndMarker(const std::uint8_t* bytes, std::size_t size) {
+  constexpr std::size_t n = sizeof shp::kEndMarkerTrailer;
+  return size >= n && std::memcmp(bytes + size - n, shp::kEndMarkerTrailer, n) == 0;
+}
+
+bool BeginsWithSignature(const std::uint8_t* bytes, std::size_t size) {
+  constexpr std::size_t n = sizeof shp::compressed_header::kSignature;
+  return size >= n && std::memcmp(bytes, shp::compressed_header::kSignature, n) == 0;
+}
+
+shp::PackMode EncoderMode(PackMode mode) {
+  return mode == PackMode::Fast ? shp::PackMode::Fast : shp::PackMode::Smallest;
+}
+
+}  // namespace
+
+std::size_t PackInputLimit() noexcept {
+  return shp::ShpFile::kMaxDecodedBytes;
+}
+
+std::size_t PackOutputLimit() noexcept {
+  return shp::ShpFile::kMaxCompressedBytes;
+}
+
+PackResult PackShpBytes(const std::uint8_t* plain, std::size_t size, PackMode mode) noexcept {
+  PackResult result;
+  if (size > shp::ShpFile::kMaxDecodedBytes) {
+    result.status = PackStatus::InputTooLarge;
+    return result;
+  }
+  if (!EndsInEndMarker(plain, size)) {
+    result.status =
+        BeginsWithSignature(plain, size) ? PackStatus::AlreadyCompressed : PackStatus::NotPlainShp;
+    return result;
+  }
+  try {
+    result.bytes = shp::EncodeBlock(plain, size, EncoderMode(mode));
+  } catch (const std::bad_alloc&) {
+    result.status = PackStatus::NoMemory;
+    return result;
+  }
+  // The stream ends in a stop command (FC-FF) and at most three literals,
+  // so it never passes for a plain file itself.
+  if (result.bytes.size() > shp::ShpFile::kMaxCompressedBytes) {
+    result.bytes.clear();
+    result.status = PackStatus::OutputTooLarge;
+    return result;
+  }
+  result.status = PackStatus::Packed;
+  return result;
+}
+
+PackResult PackShpFile(const std::filesystem::path& input, PackMode mode) noexcept {
+  PackResult result;
+  try {
+    errno = 0;
+    std::ifstream stream(input, std::ios::binary | std::ios::ate);
+    const auto cannotRead = [&] {
+      result.systemError = errno;
+      result.status = PackStatus::CannotOpen;
+      return std::move(result);
+    };
+    if (!stream) return cannotRead();
+    const std::streamoff end = stream.tellg();
+    if (end < 0) return cannotRead();
+    // Refused before it is read: the size alone decides.
+    if (static_cast<std::uint64_t>(end) > shp::ShpFile::kMaxDecodedBytes) {
+      result.status = PackStatus::InputTooLarge;
+      return result;
+    }
+    std::vector<std::uint8_t> plain(static_cast<std::size_t>(end));
+    stream.seekg(0);
+    if (!plain.empty() &&
+        !stream.read(reinterpret_cast<char*>(plain.data()), static_cast<std::streamsize>(end))) {
+      return cannotRead();
+    }
+    return PackShpBytes(plain.data(), plain.size(), mode);
+  } catch (const std::bad_alloc&) {
+    result.status = PackStatus::NoMemory;
+    return result;
+  }
+}
+
+std::string PackFailure(const std::string& input, const PackResult& result) {
+  switch (result.status) {
+    case PackStatus::Packed:
+      break;
+    case PackStatus::CannotOpen:
+      return "cannot open " + input +
+             (result.systemError != 0 ? std::string(": ") + std::strerror(result.systemError)
+                                      : std::string());
+    case PackStatus::InputTooLarge:
+      return input + ": a compressed file may decode to at most " +
+             std::to_string(PackInputLimit()) + " bytes; not packed";
+    case PackStatus::AlreadyCompressed:
+      return input + ": already compressed (it begins with 10 FB); not packed";
+    case PackStatus::NotPlainShp:
+      return input +
+             ": not a plain SHP file (it does not end in the end marker FF FF 00 00 00 00); "
+             "not packed";
+    case PackStatus::OutputTooLarge:
+      return input + ": its compressed form would be over the " +
+             std::to_string(PackOutputLimit()) + " bytes a compressed file may hold; not packed";
+    case PackStatus::NoMemory:
+      return "not enough memory to pack " + input;
+  }
+  return input + ": not packed";
+}
+
+}  // namespace fileimport

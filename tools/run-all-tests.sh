@@ -130,9 +130,9 @@ win64_stage() {
   stage "shpimport.dll for 64-bit Windows under wine64"
   cmake --preset win64 >/dev/null
   cmake --build --preset win64 -j"$jobs"
-  trap 'tools/wine-run.sh --prefix build-win64/wine-prefix --stop' EXIT
+  trap 'tools/wine-run.sh --prefix build-win64/wine-prefix --arch win64 --stop' EXIT
   ctest --preset win64 -j"$jobs"
-  tools/wine-run.sh --prefix build-win64/wine-prefix --stop
+  tools/wine-run.sh --prefix build-win64/wine-prefix --arch win64 --stop
   trap - EXIT
 }
 

@@ -7,7 +7,9 @@
 #   asan     the unit tests under ASan/UBSan
 #   fuzz     each fuzzer for SHP_FUZZ_SECONDS (default 60) seconds
 #   win64    shpimport.dll's tests under wine64
-#   win32    the Windows build under wine, and its package
+#   win32    the Windows build under wine, and its package; where no 32-bit
+#            program runs, its static checks, and its Wine tests built for
+#            x86-64 under wine64
 #
 #   bash tools/run-all-tests.sh [STAGE...]   the named stages (all without one),
 #                                            always in the order above
@@ -136,18 +138,58 @@ win64_stage() {
   trap - EXIT
 }
 
+# Whether this machine runs 32-bit x86 programs, found by running one: the
+# 32-bit Wine loader, which the 32-bit Windows tests need first of all. Some
+# kernels run none ("Exec format error"). Sets win32_form and win32_why.
+find_win32_form() {
+  local loader=/usr/lib/wine/wine output status=0
+  if [ ! -x "$loader" ]; then
+    echo "run-all-tests.sh: no 32-bit Wine loader $loader (Debian package wine32:i386)" >&2
+    exit 1
+  fi
+  output=$("$loader" --version 2>&1 </dev/null) || status=$?
+  output=$(echo "$output" | tr '\n' ' ' | sed 's/ *$//')
+  if [ $status -eq 0 ]; then
+    win32_form=32-bit
+    win32_why="$loader --version ran ($output)"
+  else
+    win32_form=64-bit
+    if [ $status -gt 128 ]; then
+      output="${output:+$output, }killed by SIG$(kill -l $((status - 128)))"
+    fi
+    win32_why="no 32-bit program runs here: $loader --version failed (exit $status${output:+: $output})"
+  fi
+}
+
 win32_stage() {
   stage "Windows build under wine"
+  find_win32_form
+  if [ "$win32_form" = 32-bit ]; then
+    echo "win32 form: every test on the 32-bit build under wine, since $win32_why"
+  else
+    echo "win32 form: the 32-bit build's static checks, its Wine tests on a 64-bit build under wine64, since $win32_why"
+  fi
   # The build makes the package's Blender add-on with its 64-bit library
   # from this tree itself (an x86-64 build in build-win32/addon-win64).
   cmake --preset win32 >/dev/null
   cmake --build --preset win32 -j"$jobs"
   cmake --build --preset win32 --target package >/dev/null
+  local tests=win32 prefix=build-win32/wine-prefix arch=win32
+  if [ "$win32_form" = 64-bit ]; then
+    # Nothing of the 32-bit build runs here but its static checks; the same
+    # sources built for x86-64 run the rest, with the native shpconv that the
+    # win32 build made to compare with.
+    ctest --preset win32 -j"$jobs" -L static --no-tests=error
+    cmake --preset win32-on-win64 -DSHP_NATIVE_SHPCONV="$root/build-win32/native/tools/shpconv" >/dev/null
+    cmake --build --preset win32-on-win64 -j"$jobs"
+    tests=win32-on-win64 prefix=build-win32-on-win64/wine-prefix arch=win64
+  fi
   # The tests share one wine prefix, X display and wineserver; stop them
   # however the tests end, rather than when they have been idle a while.
-  trap 'tools/wine-run.sh --prefix build-win32/wine-prefix --stop' EXIT
-  ctest --preset win32 -j"$jobs"
-  tools/wine-run.sh --prefix build-win32/wine-prefix --stop
+  # shellcheck disable=SC2064  # the prefix of this run
+  trap "tools/wine-run.sh --prefix $prefix --arch $arch --stop" EXIT
+  ctest --preset "$tests" -j"$jobs"
+  tools/wine-run.sh --prefix "$prefix" --arch "$arch" --stop
   trap - EXIT
 }
 
@@ -156,6 +198,7 @@ for name in "${all_stages[@]}"; do
   if wanted "$name"; then
     "${name}_stage"
     passed+=" $name"
+    [ "$name" != win32 ] || passed+=" ($win32_form form)"
   fi
 done
 

@@ -179,7 +179,8 @@ win32_stage() {
     # Nothing of the 32-bit build runs here but its static checks; the same
     # sources built for x86-64 run the rest, with the native shpconv that the
     # win32 build made to compare with.
-    ctest --preset win32 -j"$jobs" -L static --no-tests=error
+    ctest --test-dir build-win32/tests/win32/static -j"$jobs" --output-on-failure \
+      --no-tests=error
     cmake --preset win32-on-win64 -DSHP_NATIVE_SHPCONV="$root/build-win32/native/tools/shpconv" >/dev/null
     cmake --build --preset win32-on-win64 -j"$jobs"
     tests=win32-on-win64 prefix=build-win32-on-win64/wine-prefix arch=win64

@@ -138,32 +138,12 @@ win64_stage() {
   trap - EXIT
 }
 
-# Whether this machine runs 32-bit x86 programs, found by running one: the
-# 32-bit Wine loader, which the 32-bit Windows tests need first of all. Some
-# kernels run none ("Exec format error"). Sets win32_form and win32_why.
-find_win32_form() {
-  local loader=/usr/lib/wine/wine output status=0
-  if [ ! -x "$loader" ]; then
-    echo "run-all-tests.sh: no 32-bit Wine loader $loader (Debian package wine32:i386)" >&2
-    exit 1
-  fi
-  output=$("$loader" --version 2>&1 </dev/null) || status=$?
-  output=$(echo "$output" | tr '\n' ' ' | sed 's/ *$//')
-  if [ $status -eq 0 ]; then
-    win32_form=32-bit
-    win32_why="$loader --version ran ($output)"
-  else
-    win32_form=64-bit
-    if [ $status -gt 128 ]; then
-      output="${output:+$output, }killed by SIG$(kill -l $((status - 128)))"
-    fi
-    win32_why="no 32-bit program runs here: $loader --version failed (exit $status${output:+: $output})"
-  fi
-}
-
 win32_stage() {
   stage "Windows build under wine"
-  find_win32_form
+  local form
+  form=$(tools/win32-form.sh)
+  win32_form=${form%%:*}
+  win32_why=${form#*: }
   if [ "$win32_form" = 32-bit ]; then
     echo "win32 form: every test on the 32-bit build under wine, since $win32_why"
   else

@@ -7,8 +7,12 @@
 # is built a second time as NAME_win32, over the _win32 forms of the layers
 # below, while shpconv.exe and the tests keep the stand-in forms.
 
-# SHP_PLUGIN_BUILD: whether this build makes QuivermothShp.dll.
-if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+# SHP_PLUGIN_BUILD: whether this build makes QuivermothShp.dll. The host
+# loads the 32-bit one alone; a 64-bit build of it exists for its Windows
+# tests, which then run under wine64 where no 32-bit program can run.
+option(SHP_PLUGIN_TESTS_WIN64
+       "In a 64-bit Windows build: the plug-in DLL and its Windows tests, not shpimport" OFF)
+if(WIN32 AND (CMAKE_SIZEOF_VOID_P EQUAL 4 OR SHP_PLUGIN_TESTS_WIN64))
   set(SHP_PLUGIN_BUILD TRUE)
 else()
   set(SHP_PLUGIN_BUILD FALSE)

@@ -10,6 +10,12 @@ constexpr char kTitle[] = "Quivermoth SHP...";
 static_assert(sizeof kTitle <= ShpImporter::kTitleCapacity, "the title must fit its array");
 }  // namespace
 
+#if defined(SHP_MSVC_ABI) && defined(__i386__)
+// The object as the host was built to see it: its vtable pointer, then the
+// title array.
+static_assert(sizeof(ShpImporter) == 4 + ShpImporter::kTitleCapacity, "the object is 68 bytes");
+#endif
+
 ShpImporter::ShpImporter() noexcept {
   std::memcpy(title_, kTitle, sizeof kTitle);
 }

@@ -7,7 +7,9 @@
 #   asan     the unit tests under ASan/UBSan
 #   fuzz     each fuzzer for SHP_FUZZ_SECONDS (default 60) seconds
 #   win64    shpimport.dll's tests under wine64
-#   win32    the Windows build under wine, and its package
+#   win32    the Windows build under wine, and its package; where no 32-bit
+#            program runs, its static checks, and its Wine tests built for
+#            x86-64 under wine64
 #
 #   bash tools/run-all-tests.sh [STAGE...]   the named stages (all without one),
 #                                            always in the order above
@@ -130,24 +132,45 @@ win64_stage() {
   stage "shpimport.dll for 64-bit Windows under wine64"
   cmake --preset win64 >/dev/null
   cmake --build --preset win64 -j"$jobs"
-  trap 'tools/wine-run.sh --prefix build-win64/wine-prefix --stop' EXIT
+  trap 'tools/wine-run.sh --prefix build-win64/wine-prefix --arch win64 --stop' EXIT
   ctest --preset win64 -j"$jobs"
-  tools/wine-run.sh --prefix build-win64/wine-prefix --stop
+  tools/wine-run.sh --prefix build-win64/wine-prefix --arch win64 --stop
   trap - EXIT
 }
 
 win32_stage() {
   stage "Windows build under wine"
+  local form
+  form=$(tools/win32-form.sh)
+  win32_form=${form%%:*}
+  win32_why=${form#*: }
+  if [ "$win32_form" = 32-bit ]; then
+    echo "win32 form: every test on the 32-bit build under wine, since $win32_why"
+  else
+    echo "win32 form: the 32-bit build's static checks, its Wine tests on a 64-bit build under wine64, since $win32_why"
+  fi
   # The build makes the package's Blender add-on with its 64-bit library
   # from this tree itself (an x86-64 build in build-win32/addon-win64).
   cmake --preset win32 >/dev/null
   cmake --build --preset win32 -j"$jobs"
   cmake --build --preset win32 --target package >/dev/null
+  local tests=win32 prefix=build-win32/wine-prefix arch=win32
+  if [ "$win32_form" = 64-bit ]; then
+    # Nothing of the 32-bit build runs here but its static checks; the same
+    # sources built for x86-64 run the rest, with the native shpconv that the
+    # win32 build made to compare with.
+    ctest --test-dir build-win32/tests/win32/static -j"$jobs" --output-on-failure \
+      --no-tests=error
+    cmake --preset win32-on-win64 -DSHP_NATIVE_SHPCONV="$root/build-win32/native/tools/shpconv" >/dev/null
+    cmake --build --preset win32-on-win64 -j"$jobs"
+    tests=win32-on-win64 prefix=build-win32-on-win64/wine-prefix arch=win64
+  fi
   # The tests share one wine prefix, X display and wineserver; stop them
   # however the tests end, rather than when they have been idle a while.
-  trap 'tools/wine-run.sh --prefix build-win32/wine-prefix --stop' EXIT
-  ctest --preset win32 -j"$jobs"
-  tools/wine-run.sh --prefix build-win32/wine-prefix --stop
+  # shellcheck disable=SC2064  # the prefix of this run
+  trap "tools/wine-run.sh --prefix $prefix --arch $arch --stop" EXIT
+  ctest --preset "$tests" -j"$jobs"
+  tools/wine-run.sh --prefix "$prefix" --arch "$arch" --stop
   trap - EXIT
 }
 
@@ -156,6 +179,7 @@ for name in "${all_stages[@]}"; do
   if wanted "$name"; then
     "${name}_stage"
     passed+=" $name"
+    [ "$name" != win32 ] || passed+=" ($win32_form form)"
   fi
 done
 

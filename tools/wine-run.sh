@@ -7,7 +7,9 @@
 #
 # DIR is the wine prefix, one per build tree, made on first use (about 10 s)
 # for 32-bit programs, or with --arch win64 for 64-bit ones (a prefix keeps
-# the architecture it was made with).
+# the architecture it was made with). 64-bit programs and their prefix run
+# under Wine's 64-bit loader itself: Debian's `wine` always starts the 32-bit
+# one, which cannot run at all where the kernel runs no 32-bit program.
 # Next to it, DIR.run/ holds one Xvfb display and one persistent wineserver
 # shared by all runs in that prefix. A watchdog stops both once no run has
 # been in progress for a while; --stop does it at once (after waiting for
@@ -37,6 +39,29 @@ if [ "${1:-}" = --arch ]; then
 fi
 [ $# -gt 0 ] || usage
 
+# Debian keeps the 64-bit loader and server in Wine's library folder.
+find_wine_program() {
+  local name=$1
+  if [ -x "/usr/lib/wine/$name" ]; then
+    echo "/usr/lib/wine/$name"
+  elif command -v "$name" >/dev/null; then
+    command -v "$name"
+  else
+    echo "wine-run: $name not found (Debian package wine64)" >&2
+    exit 1
+  fi
+}
+if [ "$arch" = win64 ]; then
+  loader=$(find_wine_program wine64)
+  server=$(find_wine_program wineserver64)
+  # Programs that wine itself starts (wineboot's, a test's children) take
+  # the same loader and server.
+  export WINELOADER="$loader" WINESERVER="$server"
+else
+  loader=wine
+  server=wineserver
+fi
+
 state="$prefix.run"
 mkdir -p "$prefix" "$state"
 
@@ -50,7 +75,7 @@ unset WINELOADERNOEXEC
 alive() { [ -f "$1" ] && kill -0 "$(cat "$1")" 2>/dev/null; }
 
 stop_all() {
-  wineserver -k 2>/dev/null || true
+  "$server" -k 2>/dev/null || true
   if alive "$state/xvfb.pid"; then
     kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
   fi
@@ -75,7 +100,7 @@ start_xvfb() {
 
 start_watchdog() {
   alive "$state/watchdog.pid" && return 0
-  setsid "$0" --prefix "$prefix" --watchdog </dev/null >/dev/null 2>&1 8>&- 9>&- &
+  setsid "$0" --prefix "$prefix" --arch "$arch" --watchdog </dev/null >/dev/null 2>&1 8>&- 9>&- &
   echo $! >"$state/watchdog.pid"
 }
 
@@ -96,7 +121,7 @@ apply_settings() {
   local entry key name type data
   for entry in "${settings[@]}"; do
     IFS='|' read -r key name type data <<<"$entry"
-    wine reg add "$key" /v "$name" /t "$type" /d "$data" /f </dev/null \
+    "$loader" reg add "$key" /v "$name" /t "$type" /d "$data" /f </dev/null \
       >>"$state/wine.log" 2>&1 8>&- 9>&-
   done
   printf '%s\n' "$wanted" >"$state/settings"
@@ -107,12 +132,12 @@ apply_settings() {
 # test program instead, they would keep its output open and make ctest wait
 # for them.
 start_wine() {
-  setsid wineserver -p </dev/null >/dev/null 2>&1 8>&- 9>&- || true
+  setsid "$server" -p </dev/null >/dev/null 2>&1 8>&- 9>&- || true
   if [ -f "$state/prefix-ready" ]; then
-    wineboot </dev/null >>"$state/wine.log" 2>&1 8>&- 9>&-
+    "$loader" wineboot </dev/null >>"$state/wine.log" 2>&1 8>&- 9>&-
   else
     echo "wine-run: preparing the wine prefix $prefix" >&2
-    wineboot --init </dev/null >>"$state/wine.log" 2>&1 8>&- 9>&-
+    "$loader" wineboot --init </dev/null >>"$state/wine.log" 2>&1 8>&- 9>&-
     touch "$state/prefix-ready"
   fi
   apply_settings
@@ -167,6 +192,6 @@ flock -s 9
 flock -u 8
 
 status=0
-WINEDEBUG=${WINE_RUN_DEBUG:--all} wine "$@" 8>&- 9>&- || status=$?
+WINEDEBUG=${WINE_RUN_DEBUG:--all} "$loader" "$@" 8>&- 9>&- || status=$?
 touch "$state/last-use"
 exit $status

@@ -4,6 +4,8 @@
 // Title, Run, all thiscall).
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "HeapBlocks.h"
@@ -22,22 +24,32 @@ TEST(PlugInLibrary, LoadsAndExportsCreatePlugInUnderItsPlainName) {
 }
 
 TEST(PlugInObject, KindAndTitleThroughRawSlotsLeaveTheStackBalanced) {
+#if defined(__x86_64__)
+  // Each slot popping exactly its arguments is thiscall's, which 32-bit code
+  // alone has: only the 32-bit DLL can show it.
+  GTEST_SKIP() << "thiscall is 32-bit only: run where 32-bit programs run";
+#endif
   PlugInObject plugIn;
   ASSERT_TRUE(plugIn.ok());
   for (int call = 0; call < 3; ++call) {
-    const SlotCall kind = CallKind(plugIn.address());
-    EXPECT_EQ(kind.result, 1u);
-    EXPECT_EQ(kind.stackImbalance, 0);
-    const SlotCall title = CallTitle(plugIn.address());
-    EXPECT_EQ(reinterpret_cast<const char*>(title.result), plugIn.title());
-    EXPECT_EQ(title.stackImbalance, 0);
+    EXPECT_EQ(CallKind(plugIn.address()).stackImbalance, 0);
+    EXPECT_EQ(CallTitle(plugIn.address()).stackImbalance, 0);
+  }
+}
+
+TEST(PlugInObject, KindAndTitleThroughRawSlotsAnswerTheSameEveryTime) {
+  PlugInObject plugIn;
+  ASSERT_TRUE(plugIn.ok());
+  for (int call = 0; call < 3; ++call) {
+    EXPECT_EQ(static_cast<std::uint32_t>(CallKind(plugIn.address()).result), 1u);
+    EXPECT_EQ(reinterpret_cast<const char*>(CallTitle(plugIn.address()).result), plugIn.title());
   }
   EXPECT_EQ(std::strlen(plugIn.title()), 17u);
   // The title is the object's own array: it lies in the object's heap block.
   const char* object = static_cast<const char*>(plugIn.address());
   EXPECT_GT(plugIn.title(), object);
   EXPECT_EQ(StateOfBlockHolding(plugIn.title()), HeapBlockState::InUse);
-  EXPECT_LT(plugIn.title() - object, 4 + 64);
+  EXPECT_LT(plugIn.title() - object, static_cast<std::ptrdiff_t>(sizeof(void*) + 64));
 }
 
 TEST(PlugInObject, TwoObjectsHaveTitlesOfTheirOwn) {

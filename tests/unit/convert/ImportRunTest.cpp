@@ -57,7 +57,8 @@ TEST_F(ImportRun, AsksForTheFileWithTheFixedRequestAndCancelChangesNothing) {
   EXPECT_EQ(convert::Run(model::ToHandle(host)), 0);
   ASSERT_EQ(prompts.dialogs.size(), 1u);
   const testsupport::RecordedDialog& dialog = prompts.dialogs[0];
-  EXPECT_EQ(dialog.structSize, 76u);
+  // The original structure's size: 76 bytes with 32-bit pointers.
+  EXPECT_EQ(dialog.structSize, sizeof(void*) == 4 ? 76u : 136u);
   EXPECT_FALSE(dialog.hasOwner);
   EXPECT_FALSE(dialog.hasInstance);
   EXPECT_FALSE(dialog.hasCustomFilter);

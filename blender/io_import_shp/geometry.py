@@ -127,6 +127,124 @@ def prepare_mesh(name, positions, uvs, triangles, material, material_count, orig
     return prepare(name, positions, uvs, triangles, material, vertex_count, origin)
 
 
+class PreparedObject:
+    """All meshes of one object of the file as one Blender mesh with the
+    file's own vertices: one vertex per vertex record a kept corner names,
+    in record order, the meshes' triangles one after another."""
+
+    __slots__ = ("positions", "corners", "corner_uvs", "runs", "dropped")
+
+    def __init__(self, positions, corners, corner_uvs, runs, dropped):
+        self.positions = positions  # float32, x y z per vertex, Z up, from the origin
+        self.corners = corners  # int32, three vertex indices per triangle
+        self.corner_uvs = corner_uvs  # float32, u v per corner
+        self.runs = runs  # (material, triangle count) per mesh, in order
+        self.dropped = dropped  # triangles that name one record twice
+
+    @property
+    def vertex_count(self):
+        return len(self.positions) // 3
+
+    @property
+    def triangle_count(self):
+        return len(self.corners) // 3
+
+
+def _check_records(name, records, triangles):
+    if records is None or len(records) != len(triangles):
+        raise ValueError("mesh %s comes without the file's vertex records" % name)
+    if len(records) and min(records) < 0:
+        raise ValueError("mesh %s names a vertex record the file cannot have" % name)
+
+
+def _prepare_object_numpy(meshes, origin):
+    corner_points, corner_uvs, records, runs, dropped = [], [], [], [], 0
+    for name, positions, uvs, triangles, corner_records, material in meshes:
+        points = numpy.array(positions, dtype=numpy.float32).reshape(-1, 3)
+        pairs = numpy.array(uvs, dtype=numpy.float32).reshape(-1, 2)
+        corners = numpy.array(triangles, dtype=numpy.int32).reshape(-1, 3)
+        if corners.size and int(corners.max()) >= len(points):
+            raise ValueError("mesh %s refers to a vertex it does not have" % name)
+        named = numpy.array(corner_records, dtype=numpy.int32).reshape(-1, 3)
+        first, second, third = named[:, 0], named[:, 1], named[:, 2]
+        keep = (first != second) & (second != third) & (third != first)
+        kept = int(numpy.count_nonzero(keep))
+        if kept < len(keep):
+            corners, named = corners[keep], named[keep]
+            dropped += len(keep) - kept
+        corners = corners.reshape(-1)
+        corner_points.append(points[corners])
+        corner_uvs.append(pairs[corners])
+        records.append(named.reshape(-1))
+        runs.append((material, kept))
+    named = numpy.concatenate(records) if records else numpy.empty(0, numpy.int32)
+    # Every corner of one record has its position: the first one's serves.
+    used, first_corner, corners = numpy.unique(named, return_index=True, return_inverse=True)
+    points = (numpy.concatenate(corner_points) if corner_points else
+              numpy.empty((0, 3), numpy.float32))[first_corner]
+    if origin is not None:
+        points -= numpy.array(origin, dtype=numpy.float32)
+    turned = numpy.empty_like(points)
+    turned[:, 0] = points[:, 0]
+    turned[:, 1] = -points[:, 2]
+    turned[:, 2] = points[:, 1]
+    uvs = numpy.concatenate(corner_uvs) if corner_uvs else numpy.empty((0, 2), numpy.float32)
+    return PreparedObject(turned.reshape(-1), numpy.ascontiguousarray(corners, dtype=numpy.int32),
+                          numpy.ascontiguousarray(uvs.reshape(-1)), runs, dropped)
+
+
+def _prepare_object_python(meshes, origin):
+    corner_points, corner_uvs, records, runs, dropped = [], [], array.array("i"), [], 0
+    for name, positions, uvs, triangles, corner_records, material in meshes:
+        vertex_count = len(positions) // 3
+        if triangles and max(triangles) >= vertex_count:
+            raise ValueError("mesh %s refers to a vertex it does not have" % name)
+        first, second, third = corner_records[0::3], corner_records[1::3], corner_records[2::3]
+        keep = list(map(all, zip(map(ne, first, second), map(ne, second, third),
+                                 map(ne, third, first))))
+        kept = keep.count(True)
+        corners = list(itertools.chain.from_iterable(itertools.compress(
+            zip(triangles[0::3], triangles[1::3], triangles[2::3]), keep)))
+        records.extend(itertools.chain.from_iterable(itertools.compress(
+            zip(first, second, third), keep)))
+        dropped += len(keep) - kept
+        points = list(zip(positions[0::3], positions[1::3], positions[2::3]))
+        pairs = list(zip(uvs[0::2], uvs[1::2]))
+        corner_points.extend(map(points.__getitem__, corners))
+        corner_uvs.extend(map(pairs.__getitem__, corners))
+        runs.append((material, kept))
+    # Later corners of a record overwrite earlier ones of the same position.
+    position_of = dict(zip(records, corner_points))
+    used = sorted(position_of)
+    vertex_of = {record: index for index, record in enumerate(used)}
+    points = array.array("f", itertools.chain.from_iterable(map(position_of.__getitem__, used)))
+    if origin is not None:
+        moved = array.array("f", points)
+        for axis in range(3):
+            moved[axis::3] = array.array(
+                "f", map(sub, points[axis::3], itertools.repeat(array.array("f", origin)[axis])))
+        points = moved
+    turned = array.array("f", points)
+    turned[1::3] = array.array("f", map(neg, points[2::3]))
+    turned[2::3] = points[1::3]
+    return PreparedObject(turned, array.array("i", map(vertex_of.__getitem__, records)),
+                          array.array("f", itertools.chain.from_iterable(corner_uvs)), runs,
+                          dropped)
+
+
+def prepare_object(meshes, material_count, origin=None, use_numpy=True):
+    """A PreparedObject of the library's meshes of one object, each given as
+    (name, positions, uvs, triangles, corner records, material), its
+    vertices the file's vertex records the kept triangles name, taken from
+    `origin` when given; a triangle that names one record twice is left
+    out. Raises ValueError when the meshes cannot make one."""
+    for name, positions, uvs, triangles, records, material in meshes:
+        _check(name, positions, uvs, triangles, material, material_count)
+        _check_records(name, records, triangles)
+    prepare = _prepare_object_numpy if use_numpy and numpy is not None else _prepare_object_python
+    return prepare(meshes, origin)
+
+
 def join(parts):
     """The positions, corners and corner UVs of several PreparedMeshes as
     one mesh's, each part's corners moved past the vertices before it."""

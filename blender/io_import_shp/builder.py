@@ -251,10 +251,9 @@ def build_mesh(name, prepared, materials, created):
         for index in slots:
             mesh.materials.append(materials[index] if index >= 0 else None)
     if len(slots) > 1:
-        face_slots = array.array("i")
-        for material, count in prepared.runs:
-            face_slots.extend(array.array("i", [slots.index(material)]) * count)
-        mesh.polygons.foreach_set("material_index", face_slots)
+        mesh.polygons.foreach_set("material_index", geometry.face_runs(
+            [slots.index(material) for material, _ in prepared.runs],
+            [count for _, count in prepared.runs]))
     mesh.update(calc_edges=True)
     return mesh
 

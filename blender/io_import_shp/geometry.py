@@ -153,50 +153,81 @@ class PreparedObject:
 def _check_records(name, records, triangles):
     if records is None or len(records) != len(triangles):
         raise ValueError("mesh %s comes without the file's vertex records" % name)
-    if len(records) and min(records) < 0:
-        raise ValueError("mesh %s names a vertex record the file cannot have" % name)
+
+
+def _negative_record(name):
+    return ValueError("mesh %s names a vertex record the file cannot have" % name)
+
+
+def _view(values, dtype, width):
+    """The library's array.array as a NumPy array of rows of `width`,
+    without a copy (frombuffer refuses an empty buffer in older NumPy)."""
+    if not len(values):
+        return numpy.empty((0, width), dtype)
+    return numpy.frombuffer(values, dtype=dtype).reshape(-1, width)
 
 
 def _prepare_object_numpy(meshes, origin):
-    corner_points, corner_uvs, records, runs, dropped = [], [], [], [], 0
+    # All meshes' vertices one after another, so that one index names a
+    # vertex of any of them.
+    points, pairs, hosts, records, runs, dropped, offset = [], [], [], [], [], 0, 0
     for name, positions, uvs, triangles, corner_records, material in meshes:
-        points = numpy.array(positions, dtype=numpy.float32).reshape(-1, 3)
-        pairs = numpy.array(uvs, dtype=numpy.float32).reshape(-1, 2)
-        corners = numpy.array(triangles, dtype=numpy.int32).reshape(-1, 3)
-        if corners.size and int(corners.max()) >= len(points):
+        vertices = _view(positions, numpy.float32, 3)
+        corners = _view(triangles, numpy.uint16, 3)
+        if corners.size and int(corners.max()) >= len(vertices):
             raise ValueError("mesh %s refers to a vertex it does not have" % name)
-        named = numpy.array(corner_records, dtype=numpy.int32).reshape(-1, 3)
+        named = _view(corner_records, numpy.int32, 3)
+        if named.size and int(named.min()) < 0:
+            raise _negative_record(name)
         first, second, third = named[:, 0], named[:, 1], named[:, 2]
         keep = (first != second) & (second != third) & (third != first)
         kept = int(numpy.count_nonzero(keep))
         if kept < len(keep):
             corners, named = corners[keep], named[keep]
             dropped += len(keep) - kept
-        corners = corners.reshape(-1)
-        corner_points.append(points[corners])
-        corner_uvs.append(pairs[corners])
+        points.append(vertices)
+        pairs.append(_view(uvs, numpy.float32, 2))
+        hosts.append(corners.reshape(-1).astype(numpy.int32) + numpy.int32(offset))
         records.append(named.reshape(-1))
         runs.append((material, kept))
+        offset += len(vertices)
+    empty_rows = numpy.empty((0, 3), numpy.float32)
+    points = numpy.concatenate(points) if points else empty_rows
+    hosts = numpy.concatenate(hosts) if hosts else numpy.empty(0, numpy.int32)
     named = numpy.concatenate(records) if records else numpy.empty(0, numpy.int32)
-    # Every corner of one record has its position: the first one's serves.
-    used, first_corner, corners = numpy.unique(named, return_index=True, return_inverse=True)
-    points = (numpy.concatenate(corner_points) if corner_points else
-              numpy.empty((0, 3), numpy.float32))[first_corner]
+    # Record numbers are small: a table over them finds the ones used, in
+    # order, without sorting the corners. Every corner of one record has its
+    # position, so any one of them gives it.
+    # (A vertex list holds at most 65535 records; a sort serves any other.)
+    span = int(named.max()) + 1 if named.size else 0
+    if span <= max(65536, 4 * named.size):
+        used = numpy.zeros(span, dtype=bool)
+        used[named] = True
+        vertex_of = numpy.cumsum(used, dtype=numpy.int32) - numpy.int32(1)
+        host_of = numpy.zeros(span, dtype=numpy.int32)
+        host_of[named] = hosts
+        moved = points[host_of[used]]
+        corners = vertex_of[named]
+    else:
+        _, first, corners = numpy.unique(named, return_index=True, return_inverse=True)
+        moved = points[hosts[first]]
+        corners = corners.astype(numpy.int32)
     if origin is not None:
-        points -= numpy.array(origin, dtype=numpy.float32)
-    turned = numpy.empty_like(points)
-    turned[:, 0] = points[:, 0]
-    turned[:, 1] = -points[:, 2]
-    turned[:, 2] = points[:, 1]
-    uvs = numpy.concatenate(corner_uvs) if corner_uvs else numpy.empty((0, 2), numpy.float32)
-    return PreparedObject(turned.reshape(-1), numpy.ascontiguousarray(corners, dtype=numpy.int32),
-                          numpy.ascontiguousarray(uvs.reshape(-1)), runs, dropped)
+        moved -= numpy.array(origin, dtype=numpy.float32)
+    turned = numpy.empty_like(moved)
+    turned[:, 0] = moved[:, 0]
+    turned[:, 1] = -moved[:, 2]
+    turned[:, 2] = moved[:, 1]
+    uvs = numpy.concatenate(pairs)[hosts] if pairs else numpy.empty((0, 2), numpy.float32)
+    return PreparedObject(turned.reshape(-1), corners, uvs.reshape(-1), runs, dropped)
 
 
 def _prepare_object_python(meshes, origin):
     corner_points, corner_uvs, records, runs, dropped = [], [], array.array("i"), [], 0
     for name, positions, uvs, triangles, corner_records, material in meshes:
         vertex_count = len(positions) // 3
+        if corner_records and min(corner_records) < 0:
+            raise _negative_record(name)
         if triangles and max(triangles) >= vertex_count:
             raise ValueError("mesh %s refers to a vertex it does not have" % name)
         first, second, third = corner_records[0::3], corner_records[1::3], corner_records[2::3]
@@ -273,6 +304,16 @@ def face_starts(triangle_count):
     if numpy is not None:
         return numpy.arange(0, 3 * triangle_count, 3, dtype=numpy.int32)
     return array.array("i", range(0, 3 * triangle_count, 3))
+
+
+def face_runs(values, counts):
+    """Each value repeated its count of times, one after another, as int32."""
+    if numpy is not None:
+        return numpy.repeat(numpy.array(values, dtype=numpy.int32), counts)
+    runs = array.array("i")
+    for value, count in zip(values, counts):
+        runs.extend(array.array("i", [value]) * count)
+    return runs
 
 
 def face_sizes(triangle_count):

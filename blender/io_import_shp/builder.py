@@ -134,6 +134,10 @@ class MaterialBuilder:
         self._warn = warn
         self._relative = relative
         self._images = {}
+        # The first material made, which the others copy: copying its node
+        # tree costs a fraction of building one node by node.
+        self._model = None
+        self._texture_node = None
 
     def _stored(self, path):
         """`path` as the image keeps it: relative to the saved .blend when
@@ -188,6 +192,12 @@ class MaterialBuilder:
         """A material with a Principled BSDF fed by an Image Texture of the
         material's bitmap, matt and not metallic as shpconv's glTF has it
         (the import's materials are white: the image alone gives colour)."""
+        if self._model is not None:
+            blender_material = self._model.copy()
+            blender_material.name = decode_name(material.name)
+            self._created.materials.append(blender_material)
+            blender_material.node_tree.nodes[self._texture_node].image = self._image(material)
+            return blender_material
         blender_material = bpy.data.materials.new(decode_name(material.name))
         self._created.materials.append(blender_material)
         blender_material.use_nodes = True
@@ -205,6 +215,8 @@ class MaterialBuilder:
         texture.image = self._image(material)
         texture.location = (shader.location.x - 300.0, shader.location.y)
         blender_material.node_tree.links.new(texture.outputs["Color"], shader.inputs["Base Color"])
+        self._model = blender_material
+        self._texture_node = texture.name
         return blender_material
 
 
@@ -215,6 +227,19 @@ def _indices(values, owner, name):
     if owner.bl_rna.properties[name].subtype == "UNSIGNED":
         return geometry.as_unsigned(values)
     return values
+
+
+def _set_face_slots(mesh, slots):
+    """Each face's material slot. From Blender 3.4 on they are the face
+    attribute material_index, which takes the whole array at once, where
+    polygons' material_index converts face by face."""
+    if bpy.app.version >= (3, 4, 0):
+        attribute = mesh.attributes.get("material_index")
+        if attribute is None:
+            attribute = mesh.attributes.new("material_index", "INT", "FACE")
+        attribute.data.foreach_set("value", slots)
+    else:
+        mesh.polygons.foreach_set("material_index", slots)
 
 
 def build_mesh(name, prepared, materials, created):
@@ -251,7 +276,7 @@ def build_mesh(name, prepared, materials, created):
         for index in slots:
             mesh.materials.append(materials[index] if index >= 0 else None)
     if len(slots) > 1:
-        mesh.polygons.foreach_set("material_index", geometry.face_runs(
+        _set_face_slots(mesh, geometry.face_runs(
             [slots.index(material) for material, _ in prepared.runs],
             [count for _, count in prepared.runs]))
     mesh.update(calc_edges=True)

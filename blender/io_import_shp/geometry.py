@@ -169,32 +169,42 @@ def _view(values, dtype, width):
 
 def _prepare_object_numpy(meshes, origin):
     # All meshes' vertices one after another, so that one index names a
-    # vertex of any of them.
-    points, pairs, hosts, records, runs, dropped, offset = [], [], [], [], [], 0, 0
+    # vertex of any of them; the checks and the cut run once on the whole.
+    if not meshes:
+        return PreparedObject(numpy.empty(0, numpy.float32), numpy.empty(0, numpy.int32),
+                              numpy.empty(0, numpy.float32), [], 0)
+    points, pairs, hosts, records, counts, offset = [], [], [], [], [], 0
     for name, positions, uvs, triangles, corner_records, material in meshes:
         vertices = _view(positions, numpy.float32, 3)
-        corners = _view(triangles, numpy.uint16, 3)
+        corners = _view(triangles, numpy.uint16, 1).reshape(-1)
         if corners.size and int(corners.max()) >= len(vertices):
             raise ValueError("mesh %s refers to a vertex it does not have" % name)
-        named = _view(corner_records, numpy.int32, 3)
-        if named.size and int(named.min()) < 0:
-            raise _negative_record(name)
-        first, second, third = named[:, 0], named[:, 1], named[:, 2]
-        keep = (first != second) & (second != third) & (third != first)
-        kept = int(numpy.count_nonzero(keep))
-        if kept < len(keep):
-            corners, named = corners[keep], named[keep]
-            dropped += len(keep) - kept
         points.append(vertices)
         pairs.append(_view(uvs, numpy.float32, 2))
-        hosts.append(corners.reshape(-1).astype(numpy.int32) + numpy.int32(offset))
-        records.append(named.reshape(-1))
-        runs.append((material, kept))
+        hosts.append(corners.astype(numpy.int32) + numpy.int32(offset) if offset else
+                     corners.astype(numpy.int32))
+        records.append(_view(corner_records, numpy.int32, 1).reshape(-1))
+        counts.append(len(corners) // 3)
         offset += len(vertices)
-    empty_rows = numpy.empty((0, 3), numpy.float32)
-    points = numpy.concatenate(points) if points else empty_rows
-    hosts = numpy.concatenate(hosts) if hosts else numpy.empty(0, numpy.int32)
-    named = numpy.concatenate(records) if records else numpy.empty(0, numpy.int32)
+    hosts = numpy.concatenate(hosts) if len(hosts) > 1 else hosts[0]
+    named = numpy.concatenate(records) if len(records) > 1 else records[0]
+    if named.size and int(named.min()) < 0:
+        raise _negative_record(next(mesh[0] for mesh, values in zip(meshes, records)
+                                    if values.size and int(values.min()) < 0))
+    triples = named.reshape(-1, 3)
+    first, second, third = triples[:, 0], triples[:, 1], triples[:, 2]
+    keep = (first != second) & (second != third) & (third != first)
+    kept = int(numpy.count_nonzero(keep))
+    dropped = len(keep) - kept
+    runs = [(mesh[5], count) for mesh, count in zip(meshes, counts)]
+    if dropped:
+        bounds = numpy.cumsum([0] + counts)
+        runs = [(mesh[5], int(numpy.count_nonzero(keep[start:stop])))
+                for mesh, start, stop in zip(meshes, bounds[:-1], bounds[1:])]
+        hosts = hosts.reshape(-1, 3)[keep].reshape(-1)
+        named = triples[keep].reshape(-1)
+    points = numpy.concatenate(points) if len(points) > 1 else points[0]
+    pairs = numpy.concatenate(pairs) if len(pairs) > 1 else pairs[0]
     # Record numbers are small: a table over them finds the ones used, in
     # order, without sorting the corners. Every corner of one record has its
     # position, so any one of them gives it.
@@ -218,7 +228,7 @@ def _prepare_object_numpy(meshes, origin):
     turned[:, 0] = moved[:, 0]
     turned[:, 1] = -moved[:, 2]
     turned[:, 2] = moved[:, 1]
-    uvs = numpy.concatenate(pairs)[hosts] if pairs else numpy.empty((0, 2), numpy.float32)
+    uvs = pairs[hosts]
     return PreparedObject(turned.reshape(-1), corners, uvs.reshape(-1), runs, dropped)
 
 

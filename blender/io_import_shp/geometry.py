@@ -1,6 +1,8 @@
-"""The import's meshes prepared for Blender: turned to Z up, relative to
-their object's origin where they are to stand at it, triangles whose
-corners welded together left out, UVs per corner.
+"""The import's meshes prepared for Blender: turned to Z up, UVs per
+corner. In the plug-in's layout each mesh as the host has it, triangles
+whose corners welded together left out; in the objects layout all meshes of
+one object as one, on the file's own vertex records, relative to the
+object's origin, triangles that name one record twice left out.
 
 Work is done on whole arrays, never with a Python loop per vertex or corner
 (the large models have hundreds of thousands of corners): with NumPy where

@@ -9,7 +9,6 @@ import array
 import ctypes
 import os
 import platform
-import sys
 
 INTERFACE_VERSION = 3
 

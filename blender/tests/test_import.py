@@ -828,6 +828,7 @@ def scene_state():
     return ({name: sorted(block.as_pointer() for block in getattr(bpy.data, name))
              for name in ID_COLLECTIONS},
             sorted(obj.name for obj in bpy.context.scene.objects),
+            sorted(child.name for child in bpy.context.collection.children),
             sorted(obj.name for obj in view_layer.objects if obj.select_get()),
             view_layer.objects.active.name if view_layer.objects.active else None)
 
@@ -1211,20 +1212,22 @@ def check_failure_rolls_back(path):
             raise ValueError("selection failed")
         return select_objects
 
-    for layout in LAYOUTS:
+    # The collection a file gets goes too.
+    for layout, per_file in (("OBJECTS", False), ("PLUGIN", False), ("OBJECTS", True)):
         for name, wrap in (("build_object", fail_on_third), ("select_objects", fail)):
+            run = "%s%s, %s failing" % (layout, ", collection per file" if per_file else "", name)
             state = scene_state()
             original = getattr(builder, name)
             setattr(builder, name, wrap(original))
             try:
-                result, reports, error = run_import(path, object_layout=layout)
+                result, reports, error = run_import(path, object_layout=layout,
+                                                    collection_per_file=per_file)
             finally:
                 setattr(builder, name, original)
             check(result == {"CANCELLED"} and error is not None and
                   "SHP import: the import failed unexpectedly" in error,
-                  "%s, %s failing: the operator reports the failure (%s, %r)" %
-                  (layout, name, result, error))
-            check(scene_state() == state, "%s, %s failing: the scene is as it was" % (layout, name))
+                  "%s: the operator reports the failure (%s, %r)" % (run, result, error))
+            check(scene_state() == state, "%s: the scene is as it was" % run)
 
     # A library whose mesh names an object it does not list: refused before
     # anything is made.

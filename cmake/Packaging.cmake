@@ -22,15 +22,16 @@ if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/docs/README-windows.txt ${CMAKE_BINARY_DIR}/README.txt
                  @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
-  # The Blender add-on with the 64-bit shpimport.dll: this same source tree
-  # built for x86-64 inside this build (target blender_addon), every time
-  # this build runs, so that the zip always holds the current sources (the
-  # inner build redoes only what changed). OFF leaves the add-on out.
+  # The Blender add-on, whose one zip holds the 64-bit libraries of Linux
+  # and Windows: this same source tree built natively (Linux x86-64) inside
+  # this build (target blender_addon, which builds the DLL in turn), every
+  # time this build runs, so that the zip always holds the current sources
+  # (the inner build redoes only what changed). OFF leaves the add-on out.
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    option(SHP_BLENDER_ADDON "Build the Blender add-on for 64-bit Windows into the release zip" ON)
+    option(SHP_BLENDER_ADDON "Build the Blender add-on (Linux and 64-bit Windows) into the release zip" ON)
     if(SHP_BLENDER_ADDON)
       include(ExternalProject)
-      set(addon_dir ${CMAKE_BINARY_DIR}/addon-win64)
+      set(addon_dir ${CMAKE_BINARY_DIR}/addon-native)
       set(addon_zip ${addon_dir}/blender/io_import_shp.zip)
       if(CMAKE_GENERATOR MATCHES "Makefiles")
         # Through make itself, so that the inner build shares the jobs of -j.
@@ -38,13 +39,12 @@ if(WIN32)
       else()
         set(addon_build ${CMAKE_COMMAND} --build <BINARY_DIR> --target blender_addon)
       endif()
-      ExternalProject_Add(blender_addon_win64
+      # The host's own compilers: no toolchain file.
+      ExternalProject_Add(blender_addon_native
         SOURCE_DIR ${PROJECT_SOURCE_DIR}
         BINARY_DIR ${addon_dir}
-        PREFIX ${CMAKE_BINARY_DIR}/addon-win64-project
-        CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchain-x86_64-mingw.cmake
-                   -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DSHP_TOOLS=OFF -DSHP_TESTS=OFF
-                   -DSHP_BENCH=OFF
+        PREFIX ${CMAKE_BINARY_DIR}/addon-native-project
+        CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DSHP_TOOLS=OFF -DSHP_TESTS=OFF -DSHP_BENCH=OFF
         BUILD_COMMAND ${addon_build}
         INSTALL_COMMAND ""
         BUILD_ALWAYS TRUE

@@ -54,6 +54,9 @@ MeshPassResult WeldBucket(ImportState& state, const ObjectChunks& object,
   state.corners.Reset(bucket.size());
   state.triangles.Clear();
   state.triangles.Reserve(bucket.size());
+  const bool keepRecords = state.meshObjects != nullptr;
+  state.cornerRecords.clear();
+  if (keepRecords) state.cornerRecords.reserve(3 * bucket.size());
   const std::size_t stride = static_cast<std::size_t>(object.faces.recordSize);
   const auto cached = [&state](const std::uint8_t* face, int c) {
     return state.corners.Find(shp::LoadI32(face + face_record::kVertex0 + 4 * c),
@@ -79,6 +82,13 @@ MeshPassResult WeldBucket(ImportState& state, const ObjectChunks& object,
       state.triangles.Add(e2, e1, e0);
     } else {
       state.triangles.Add(e0, e1, e2);
+    }
+    if (keepRecords) {
+      const std::int32_t r0 = shp::LoadI32(face + face_record::kVertex0);
+      const std::int32_t r1 = shp::LoadI32(face + face_record::kVertex0 + 4);
+      const std::int32_t r2 = shp::LoadI32(face + face_record::kVertex0 + 8);
+      state.cornerRecords.insert(state.cornerRecords.end(),
+                                 {reversed ? r2 : r0, r1, reversed ? r0 : r2});
     }
   }
   return MeshPassResult::Completed;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "convert/CornerCache.h"
 #include "convert/FaceBucket.h"
@@ -36,6 +37,9 @@ struct ImportState {
   WeldTable weld;
   CornerCache corners;  // in front of `weld`
   TriangleList triangles;
+  // Each triangle corner's vertex record, beside `triangles`; kept only
+  // when there is a sink to tell.
+  std::vector<std::int32_t> cornerRecords;
 };
 
 }  // namespace convert

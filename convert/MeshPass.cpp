@@ -45,7 +45,8 @@ MeshPassResult ConvertObject(ImportState& state, const shp::ShpChunk& vertices,
     const MeshPassResult built = BuildBucketMesh(state, object, slot);
     if (built != MeshPassResult::Completed) return built;
     if (state.meshObjects) {
-      state.meshObjects->MeshCreated(number, shp::ObjectName(record), object.origin);
+      state.meshObjects->MeshCreated(number, shp::ObjectName(record), object.origin,
+                                     state.cornerRecords.data(), state.cornerRecords.size());
     }
   }
   return MeshPassResult::Completed;

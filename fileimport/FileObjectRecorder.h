@@ -16,7 +16,8 @@ class FileObjectRecorder final : public convert::MeshObjectSink {
   // Appends to `objects`, which must outlive the recorder.
   explicit FileObjectRecorder(writers::FileObjects& objects) : objects_(objects) {}
 
-  void MeshCreated(std::int32_t number, std::string_view name, const float (&origin)[3]) override;
+  void MeshCreated(std::int32_t number, std::string_view name, const float (&origin)[3],
+                   const std::int32_t* cornerRecords, std::size_t cornerCount) override;
 
   // The host meshes told so far: the mesh indices run from 0 in that order.
   std::size_t meshCount() const { return meshCount_; }

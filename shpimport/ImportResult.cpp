@@ -81,9 +81,16 @@ void FillResult(const model::Model& model, const writers::FileObjects& objects,
     object.name = writers::Latin1AsUtf8(source.name);
     object.number = source.number;
     for (int i = 0; i < 3; ++i) object.origin[i] = source.origin[i];
-    for (std::size_t mesh : source.meshes) {
-      if (mesh < result.meshes.size())
-        result.meshes[mesh].object = ClampedCount(result.objects.size());
+    for (std::size_t i = 0; i < source.meshes.size(); ++i) {
+      const std::size_t mesh = source.meshes[i];
+      if (mesh >= result.meshes.size()) continue;
+      shpimport_result::Mesh& target = result.meshes[mesh];
+      target.object = ClampedCount(result.objects.size());
+      // Only a full set of corners stands for the mesh's triangles.
+      if (i < source.cornerRecords.size() &&
+          source.cornerRecords[i].size() == target.triangles.size()) {
+        target.cornerRecords = source.cornerRecords[i];
+      }
     }
     result.objects.push_back(std::move(object));
   }

@@ -27,6 +27,8 @@ struct shpimport_result {
     std::vector<float> uvs;        // u, v per vertex
     std::vector<std::uint16_t> triangles;
     int object = -1;  // index in `objects`
+    // The file's vertex record of each triangle corner (3 * triangleCount).
+    std::vector<std::int32_t> cornerRecords;
   };
   struct Object {
     std::string name;  // UTF-8

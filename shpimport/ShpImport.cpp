@@ -227,4 +227,10 @@ SHPIMPORT_API int shpimport_mesh_object(const shpimport_result* result, int mesh
   return found ? found->object : -1;
 }
 
+SHPIMPORT_API const int32_t* shpimport_mesh_corner_records(const shpimport_result* result,
+                                                           int index) {
+  const shpimport_result::Mesh* mesh = MeshAt(result, index);
+  return mesh && !mesh->cornerRecords.empty() ? mesh->cornerRecords.data() : nullptr;
+}
+
 }  // extern "C"

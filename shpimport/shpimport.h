@@ -42,7 +42,7 @@ typedef struct shpimport_message {
 } shpimport_message;
 
 /* The interface version this header describes. */
-#define SHPIMPORT_VERSION 2
+#define SHPIMPORT_VERSION 3
 SHPIMPORT_API int shpimport_version(void);
 
 /* Imports the SHP file at `path_utf8`; `drop_debris` nonzero answers Yes to
@@ -106,6 +106,15 @@ SHPIMPORT_API int shpimport_object_origin(const shpimport_result* result, int in
 /* The index of the object mesh `mesh` belongs to, or -1 for a mesh out of
  * range. */
 SHPIMPORT_API int shpimport_mesh_object(const shpimport_result* result, int mesh);
+/* The vertex record of the file (its index in its object's vertex list)
+ * that each triangle corner of mesh `index` names: three per triangle, in
+ * the order and corner order of shpimport_mesh_triangles. The mesh's
+ * vertices are welded by position and texture coordinates; these numbers
+ * give back the file's own vertices, which a corner of another mesh of the
+ * same object may share. Null for an index out of range or a mesh without
+ * triangles. (Since interface version 3.) */
+SHPIMPORT_API const int32_t* shpimport_mesh_corner_records(const shpimport_result* result,
+                                                           int index);
 
 #ifdef __cplusplus
 }

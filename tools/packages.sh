@@ -21,6 +21,10 @@ shp_native_test_packages=(libgtest-dev assimp-utils)
 # open.
 # shellcheck disable=SC2034
 shp_blender_packages=(blender python3-numpy xvfb xauth)
+# The add-on's one zip holds the 64-bit Windows library too, which the
+# native build makes with mingw-w64 (the native stage builds the zip).
+# shellcheck disable=SC2034
+shp_addon_packages=(g++-mingw-w64-x86-64)
 # The fuzzers: clang with libFuzzer and the sanitizers' runtime.
 # shellcheck disable=SC2034
 shp_fuzz_packages=(clang-14 libclang-rt-14-dev)

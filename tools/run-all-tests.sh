@@ -50,8 +50,9 @@ wanted() { [[ $selected == *" $1 "* ]]; }
 stage_packages() {
   echo "${shp_converter_packages[@]}"
   case $1 in
-    native) echo "${shp_bench_packages[@]}" "${shp_native_test_packages[@]}" ;;
-    blender) echo "${shp_blender_packages[@]}" ;;
+    native) echo "${shp_bench_packages[@]}" "${shp_native_test_packages[@]}" \
+                 "${shp_addon_packages[@]}" ;;
+    blender) echo "${shp_blender_packages[@]}" "${shp_addon_packages[@]}" ;;
     web) echo "${shp_web_packages[@]}" ;;
     asan) echo "${shp_native_test_packages[@]}" ;;
     fuzz) echo "${shp_fuzz_packages[@]}" ;;

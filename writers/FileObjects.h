@@ -16,6 +16,9 @@ struct FileObject {
   float origin[3] = {0, 0, 0};
   bool debris = false;              // its name marks it as debris
   std::vector<std::size_t> meshes;  // indices into the model's meshes, in host order
+  // Per entry of `meshes`: the vertex record each of its triangle corners
+  // names in the file, three per triangle in the host's order.
+  std::vector<std::vector<std::int32_t>> cornerRecords;
 };
 
 // In file order; only objects that gave at least one mesh.

@@ -29,6 +29,8 @@ from . import shpimport
 REPORT_PREFIX = "SHP import: "
 # The custom property that gives an object's number in the file.
 OBJECT_NUMBER_PROPERTY = "shp_object"
+# The custom property that gives the file an object came from, as chosen.
+FILE_PROPERTY = "shp_file"
 LAYOUTS = (
     ("OBJECTS", "Objects",
      "One object per object of the file, named as the file names it, at its origin"),
@@ -66,9 +68,10 @@ def draw_options(panel, options):
     """The operator's options in `panel` (the file browser's side panel)."""
     panel.use_property_split = True
     panel.use_property_decorate = False
-    panel.prop(options, "layout")
+    panel.prop(options, "object_layout")
     panel.prop(options, "drop_debris")
     panel.prop(options, "global_scale")
+    panel.prop(options, "collection_per_file")
 
 
 class _FileImport:
@@ -99,7 +102,9 @@ class ImportShp(bpy.types.Operator, ImportHelper):
         description="Leave out debris objects (those whose names end in \"dest\")",
         default=False,
     )
-    layout: EnumProperty(
+    # Named apart from Operator's own properties (such as `layout`), which
+    # presets leave out.
+    object_layout: EnumProperty(
         name="Layout",
         description="How the model's parts become Blender objects",
         items=LAYOUTS,
@@ -114,11 +119,15 @@ class ImportShp(bpy.types.Operator, ImportHelper):
         soft_min=0.001,
         soft_max=1000.0,
     )
+    collection_per_file: BoolProperty(
+        name="Collection per file",
+        description="Put each file's objects in a new collection named after the file, "
+                    "inside the active collection",
+        default=False,
+    )
 
     def draw(self, context):
-        # The option `layout` hides Operator.layout, the panel Blender hands
-        # draw() to fill.
-        draw_options(bpy.types.bpy_struct.__getattribute__(self, "layout"), self)
+        draw_options(self.layout, self)
 
     def invoke(self, context, event):
         # Dropped files come with their directory: ask for the options alone.
@@ -131,15 +140,17 @@ class ImportShp(bpy.types.Operator, ImportHelper):
     def _report(self, level, text):
         self.report({level}, builder.display_path(REPORT_PREFIX + text))
 
-    def paths(self):
-        """The files to import, as Blender handed them over; blend-relative
-        ones made absolute."""
+    def chosen_paths(self):
+        """The files to import as Blender handed them over (blend-relative
+        ones as they are)."""
         names = [entry.name for entry in self.files if entry.name]
         if self.directory and names:
-            chosen = [os.path.join(self.directory, name) for name in names]
-        else:
-            chosen = [self.filepath]
-        return [bpy.path.abspath(path) for path in chosen]
+            return [os.path.join(self.directory, name) for name in names]
+        return [self.filepath]
+
+    def paths(self):
+        """The files to import, blend-relative ones made absolute."""
+        return [bpy.path.abspath(path) for path in self.chosen_paths()]
 
     def execute(self, context):
         progress = _Progress(context)
@@ -161,11 +172,14 @@ class ImportShp(bpy.types.Operator, ImportHelper):
 
     def _import(self, context, progress, created):
         started = time.perf_counter()
-        paths = self.paths()
+        chosen = self.chosen_paths()
+        paths = [bpy.path.abspath(path) for path in chosen]
+        # Where Blender's own importers store paths relative to the .blend.
+        relative = bool(bpy.data.is_saved and context.preferences.filepaths.use_relative_paths)
         done = []
         for index, path in enumerate(paths):
             label = "" if len(paths) == 1 else "%s: " % os.path.basename(path)
-            imported = self._import_file(context, path, label, created,
+            imported = self._import_file(context, path, chosen[index], relative, label, created,
                                          lambda fraction: progress.update(
                                              int(1000 * (index + fraction)), 1000 * len(paths)))
             if imported is not None:
@@ -180,7 +194,7 @@ class ImportShp(bpy.types.Operator, ImportHelper):
                       time.perf_counter() - started))
         return {"FINISHED"}
 
-    def _import_file(self, context, path, label, created, step):
+    def _import_file(self, context, path, chosen, relative, label, created, step):
         """Imports one file into the scene; None when it added nothing."""
         try:
             result = shpimport.import_file(path, self.drop_debris)
@@ -195,20 +209,23 @@ class ImportShp(bpy.types.Operator, ImportHelper):
         except ValueError as error:
             self._report("ERROR", "%s%s" % (label, error))
             return None
-        # Each mesh is prepared, each material and each object made.
-        total = 1 + len(result.meshes) + len(result.materials) + len(groups)
+        objects_layout = self.object_layout != "PLUGIN"
+        # Each object is prepared, each material and each object made.
+        total = 1 + 2 * len(groups) + len(result.materials)
         done = 1
         step(done / total)
         prepared = []
+        material_count = len(result.materials)
         try:
             for shp_object, meshes in groups:
-                origin = shp_object.origin if shp_object is not None else None
-                parts = []
-                for mesh in meshes:
-                    parts.append(builder.prepare_mesh(mesh, len(result.materials), origin))
-                    done += 1
-                    step(done / total)
-                prepared.append((shp_object, parts))
+                if objects_layout:
+                    whole = builder.prepare_object(meshes, material_count, shp_object.origin)
+                else:
+                    whole = builder.joined_parts(
+                        [builder.prepare_mesh(mesh, material_count) for mesh in meshes])
+                prepared.append((shp_object, builder.decode_name(meshes[0].name), whole))
+                done += 1
+                step(done / total)
         except ValueError as error:
             self._report("ERROR", "%s%s" % (label, error))
             return None
@@ -224,42 +241,57 @@ class ImportShp(bpy.types.Operator, ImportHelper):
         imported = _FileImport(path)
         directory = os.path.dirname(os.path.abspath(path))
         materials = builder.MaterialBuilder(
-            directory, created, lambda text: self._report("WARNING", label + text))
-        blender_materials = []
-        for material in result.materials:
-            blender_materials.append(materials.create(material))
+            directory, created, lambda text: self._report("WARNING", label + text), relative)
+        used = {material for _, _, whole in prepared for material, _ in whole.runs}
+        # In the objects layout a texture no converted face uses is left out,
+        # as shpconv's glTF leaves it; the plug-in's layout has every one.
+        wanted = [index for index in range(material_count)
+                  if not objects_layout or index in used]
+        blender_materials = {}
+        for index in wanted:
+            blender_materials[index] = materials.create(result.materials[index])
             done += 1
             step(done / total)
-        used = set()
-        for shp_object, parts in prepared:
+        collection = context.collection
+        if self.collection_per_file:
+            collection = bpy.data.collections.new(
+                builder.display_path(os.path.splitext(os.path.basename(path))[0]))
+            created.collections.append(collection)
+            context.collection.children.link(collection)
+        shown_path = builder.display_path(chosen)
+        for shp_object, mesh_name, whole in prepared:
             if shp_object is None:
-                obj = builder.build_object(parts[0].name, parts, blender_materials,
-                                           context.collection, self.global_scale, created)
+                obj = builder.build_object(mesh_name, whole, blender_materials, collection,
+                                           self.global_scale, created)
             else:
                 obj = builder.build_object(
-                    shp_object.name, parts, blender_materials, context.collection,
+                    shp_object.name, whole, blender_materials, collection,
                     self.global_scale, created,
                     location=geometry.turned_point(shp_object.origin))
                 obj[OBJECT_NUMBER_PROPERTY] = shp_object.number
+            obj[FILE_PROPERTY] = shown_path
             imported.objects.append(obj)
-            used.update(part.material for part in parts)
             done += 1
             step(done / total)
         # A material no mesh uses would be lost on saving.
-        for index, material in enumerate(blender_materials):
+        for index, material in blender_materials.items():
             if index not in used:
                 material.use_fake_user = True
         imported.materials = len(blender_materials)
-        imported.dropped = sum(part.dropped for _, parts in prepared for part in parts)
+        imported.dropped = sum(whole.dropped for _, _, whole in prepared)
         if imported.dropped:
-            self._report("WARNING", "%s%d triangle(s) left out: their corners welded into fewer "
-                         "than three vertices" % (label, imported.dropped))
+            if objects_layout:
+                self._report("WARNING", "%s%d triangle(s) left out: each names one vertex of "
+                             "the file twice" % (label, imported.dropped))
+            else:
+                self._report("WARNING", "%s%d triangle(s) left out: their corners welded into "
+                             "fewer than three vertices" % (label, imported.dropped))
         return imported
 
     def _object_groups(self, result):
         """What each Blender object is made of: (SHP object, its meshes) in
         the objects layout, (None, [mesh]) for each mesh in the plug-in's."""
-        if self.layout == "PLUGIN":
+        if self.object_layout == "PLUGIN":
             return [(None, [mesh]) for mesh in result.meshes]
         return builder.meshes_by_object(result)
 
@@ -316,6 +348,13 @@ _registered = []
 
 
 def register():
+    # Refused on a system the add-on carries no library for, with its name,
+    # rather than at the first import.
+    try:
+        shpimport.check_system()
+        shpimport.load_library()
+    except shpimport.ShpImportError as error:
+        raise RuntimeError("%s%s" % (REPORT_PREFIX, error)) from None
     for cls in _classes():
         bpy.utils.register_class(cls)
         _registered.append(cls)

@@ -54,6 +54,23 @@ def prepare_mesh(mesh, material_count, origin=None):
                                  mesh.material, material_count, origin)
 
 
+def prepare_object(meshes, material_count, origin):
+    """A geometry.PreparedObject of the library's meshes of one object, with
+    the file's own vertices from `origin` (host frame), or raises
+    ValueError when they cannot be built."""
+    return geometry.prepare_object(
+        [(decode_name(mesh.name), mesh.positions, mesh.uvs, mesh.triangles, mesh.corner_records,
+          mesh.material) for mesh in meshes], material_count, origin)
+
+
+def joined_parts(parts):
+    """The PreparedMeshes `parts` as one geometry.PreparedObject-like whole."""
+    positions, corners, uvs = geometry.join(parts)
+    return geometry.PreparedObject(positions, corners, uvs,
+                                   [(part.material, part.triangle_count) for part in parts],
+                                   sum(part.dropped for part in parts))
+
+
 def meshes_by_object(result):
     """The library's meshes grouped by their object: (object, [mesh, ...])
     for each object that has one, in file order, each object's meshes in
@@ -77,6 +94,7 @@ class Created:
         self.meshes = []
         self.materials = []
         self.images = []
+        self.collections = []
         self._view_layer = view_layer
         self._selected = list(view_layer.objects.selected) if view_layer else []
         self._active = view_layer.objects.active if view_layer else None
@@ -85,7 +103,8 @@ class Created:
         for collection, blocks in ((bpy.data.objects, self.objects),
                                    (bpy.data.meshes, self.meshes),
                                    (bpy.data.materials, self.materials),
-                                   (bpy.data.images, self.images)):
+                                   (bpy.data.images, self.images),
+                                   (bpy.data.collections, self.collections)):
             for block in reversed(blocks):
                 collection.remove(block, do_unlink=True)
             blocks.clear()
@@ -109,15 +128,31 @@ class MaterialBuilder:
     image at the path where it was expected, so that Find Missing Files can
     mend it; Blender's OBJ importer does the same."""
 
-    def __init__(self, directory, created, warn):
+    def __init__(self, directory, created, warn, relative=False):
         self._directory = directory
         self._created = created
         self._warn = warn
+        self._relative = relative
         self._images = {}
+        # The first material made, which the others copy: copying its node
+        # tree costs a fraction of building one node by node.
+        self._model = None
+        self._texture_node = None
+
+    def _stored(self, path):
+        """`path` as the image keeps it: relative to the saved .blend when
+        asked, as Blender's importers do (absolute where it cannot be, as
+        on another drive)."""
+        if not self._relative:
+            return path
+        try:
+            return bpy.path.relpath(path)
+        except ValueError:
+            return path
 
     def _load(self, path):
         count = len(bpy.data.images)
-        image = bpy.data.images.load(path, check_existing=True)
+        image = bpy.data.images.load(self._stored(path), check_existing=True)
         if len(bpy.data.images) > count:
             self._created.images.append(image)
             image.name = display_path(os.path.basename(path))
@@ -128,7 +163,7 @@ class MaterialBuilder:
         self._created.images.append(image)
         if path is not None:
             image.source = "FILE"
-            image.filepath = path
+            image.filepath = self._stored(path)
         return image
 
     def _image(self, material):
@@ -155,7 +190,14 @@ class MaterialBuilder:
 
     def create(self, material):
         """A material with a Principled BSDF fed by an Image Texture of the
-        material's bitmap."""
+        material's bitmap, matt and not metallic as shpconv's glTF has it
+        (the import's materials are white: the image alone gives colour)."""
+        if self._model is not None:
+            blender_material = self._model.copy()
+            blender_material.name = decode_name(material.name)
+            self._created.materials.append(blender_material)
+            blender_material.node_tree.nodes[self._texture_node].image = self._image(material)
+            return blender_material
         blender_material = bpy.data.materials.new(decode_name(material.name))
         self._created.materials.append(blender_material)
         blender_material.use_nodes = True
@@ -163,10 +205,18 @@ class MaterialBuilder:
         shader = next((node for node in nodes if node.type == "BSDF_PRINCIPLED"), None)
         if shader is None:
             shader = nodes.new("ShaderNodeBsdfPrincipled")
+        shader.inputs["Base Color"].default_value = (1.0, 1.0, 1.0, 1.0)
+        shader.inputs["Metallic"].default_value = 0.0
+        shader.inputs["Roughness"].default_value = 1.0
+        blender_material.diffuse_color = (1.0, 1.0, 1.0, 1.0)
+        blender_material.metallic = 0.0
+        blender_material.roughness = 1.0
         texture = nodes.new("ShaderNodeTexImage")
         texture.image = self._image(material)
         texture.location = (shader.location.x - 300.0, shader.location.y)
         blender_material.node_tree.links.new(texture.outputs["Color"], shader.inputs["Base Color"])
+        self._model = blender_material
+        self._texture_node = texture.name
         return blender_material
 
 
@@ -179,20 +229,34 @@ def _indices(values, owner, name):
     return values
 
 
-def build_mesh(name, parts, materials, created):
-    """One mesh of `parts` (PreparedMeshes), each part's faces with its
-    material's slot; a part without a material gets an empty slot when
-    another part has one."""
+def _set_face_slots(mesh, slots):
+    """Each face's material slot. From Blender 3.4 on they are the face
+    attribute material_index, which takes the whole array at once, where
+    polygons' material_index converts face by face."""
+    if bpy.app.version >= (3, 4, 0):
+        attribute = mesh.attributes.get("material_index")
+        if attribute is None:
+            attribute = mesh.attributes.new("material_index", "INT", "FACE")
+        attribute.data.foreach_set("value", slots)
+    else:
+        mesh.polygons.foreach_set("material_index", slots)
+
+
+def build_mesh(name, prepared, materials, created):
+    """One mesh of `prepared` (a geometry.PreparedObject), each run of faces
+    with its material's slot; a run without a material gets an empty slot
+    when another run has one. `materials` maps material indices to
+    Blender's."""
     mesh = bpy.data.meshes.new(name)
     created.meshes.append(mesh)
-    vertex_count = sum(part.vertex_count for part in parts)
-    triangle_count = sum(part.triangle_count for part in parts)
-    positions, corners, uvs = geometry.join(parts)
+    vertex_count = prepared.vertex_count
+    triangle_count = prepared.triangle_count
 
     mesh.vertices.add(vertex_count)
-    mesh.vertices.foreach_set("co", positions)
+    mesh.vertices.foreach_set("co", prepared.positions)
     mesh.loops.add(3 * triangle_count)
-    mesh.loops.foreach_set("vertex_index", _indices(corners, bpy.types.MeshLoop, "vertex_index"))
+    mesh.loops.foreach_set("vertex_index",
+                           _indices(prepared.corners, bpy.types.MeshLoop, "vertex_index"))
     mesh.polygons.add(triangle_count)
     mesh.polygons.foreach_set("loop_start", _indices(
         geometry.face_starts(triangle_count), bpy.types.MeshPolygon, "loop_start"))
@@ -202,30 +266,29 @@ def build_mesh(name, parts, materials, created):
             geometry.face_sizes(triangle_count), bpy.types.MeshPolygon, "loop_total"))
     # Every corner's UV is set next: nothing to initialise.
     uv_layer = mesh.uv_layers.new(name=UV_MAP_NAME, do_init=False)
-    uv_layer.data.foreach_set("uv", uvs)
+    uv_layer.data.foreach_set("uv", prepared.corner_uvs)
 
     slots = []
-    if any(part.material >= 0 for part in parts):
-        for part in parts:
-            if part.material not in slots:
-                slots.append(part.material)
+    if any(material >= 0 for material, _ in prepared.runs):
+        for material, _ in prepared.runs:
+            if material not in slots:
+                slots.append(material)
         for index in slots:
             mesh.materials.append(materials[index] if index >= 0 else None)
     if len(slots) > 1:
-        face_slots = array.array("i")
-        for part in parts:
-            face_slots.extend(array.array("i", [slots.index(part.material)]) * part.triangle_count)
-        mesh.polygons.foreach_set("material_index", face_slots)
+        _set_face_slots(mesh, geometry.face_runs(
+            [slots.index(material) for material, _ in prepared.runs],
+            [count for _, count in prepared.runs]))
     mesh.update(calc_edges=True)
     return mesh
 
 
-def build_object(name, parts, materials, collection, scale, created, location=None):
-    """One object in `collection` whose mesh holds `parts`, with one
-    material slot per material they use, scaled by `scale`; it stands at
+def build_object(name, prepared, materials, collection, scale, created, location=None):
+    """One object in `collection` whose mesh is `prepared`, with one
+    material slot per material it uses, scaled by `scale`; it stands at
     `location` (Blender's frame, before scaling), when given, and the
     scale moves that point too."""
-    mesh = build_mesh(name, parts, materials, created)
+    mesh = build_mesh(name, prepared, materials, created)
     obj = bpy.data.objects.new(name, mesh)
     created.objects.append(obj)
     collection.objects.link(obj)

@@ -8,24 +8,55 @@ the caller decides how to read them (the add-on takes them as Latin-1).
 import array
 import ctypes
 import os
-import sys
+import platform
 
-INTERFACE_VERSION = 2
+INTERFACE_VERSION = 3
 
 # The box style bit of an error icon.
 MB_ICONERROR = 0x10
 
 
-def library_file_name():
-    if sys.platform == "win32":
-        return "shpimport.dll"
-    if sys.platform == "darwin":
-        return "libshpimport.dylib"
-    return "libshpimport.so"
+# The libraries the add-on carries, by system and processor.
+LIBRARIES = {
+    ("Linux", "x86-64"): "libshpimport.so",
+    ("Windows", "x86-64"): "shpimport.dll",
+}
+_SYSTEM_NAMES = {"linux": "Linux", "windows": "Windows", "darwin": "macOS"}
+_MACHINE_NAMES = {"x86_64": "x86-64", "amd64": "x86-64", "x64": "x86-64",
+                  "aarch64": "arm64", "arm64": "arm64", "i386": "x86", "i686": "x86", "x86": "x86"}
 
 
 class ShpImportError(Exception):
     """The library could not be loaded or is not the one this binding knows."""
+
+
+def running_system(system=None, machine=None, pointer_bits=None):
+    """(system, processor) of the running Blender, as LIBRARIES names them:
+    a 32-bit process on a 64-bit processor counts as x86."""
+    system = system if system is not None else platform.system()
+    machine = machine if machine is not None else platform.machine()
+    bits = pointer_bits if pointer_bits is not None else 8 * ctypes.sizeof(ctypes.c_void_p)
+    name = _SYSTEM_NAMES.get(system.lower(), system or "an unknown system")
+    processor = _MACHINE_NAMES.get(machine.lower(), machine or "an unknown processor")
+    if processor == "x86-64" and bits == 32:
+        processor = "x86"
+    return name, processor
+
+
+def library_file_name(system=None, machine=None, pointer_bits=None):
+    """The file name of the library for the running system (or the one
+    given), or None when the add-on carries none for it."""
+    return LIBRARIES.get(running_system(system, machine, pointer_bits))
+
+
+def check_system(system=None, machine=None, pointer_bits=None):
+    """Raises ShpImportError, naming the system, when the add-on has no
+    library for it."""
+    if library_file_name(system, machine, pointer_bits) is None:
+        raise ShpImportError(
+            "this add-on has no import library for %s %s; it has them for %s" %
+            (running_system(system, machine, pointer_bits) +
+             (" and ".join("%s %s" % key for key in LIBRARIES),)))
 
 
 class _Message(ctypes.Structure):
@@ -70,6 +101,7 @@ _SIGNATURES = {
     "shpimport_object_number": (_c_int, (_ResultPtr, _c_int)),
     "shpimport_object_origin": (_c_int, (_ResultPtr, _c_int, ctypes.POINTER(ctypes.c_float))),
     "shpimport_mesh_object": (_c_int, (_ResultPtr, _c_int)),
+    "shpimport_mesh_corner_records": (ctypes.POINTER(ctypes.c_int32), (_ResultPtr, _c_int)),
 }
 
 _library = None
@@ -81,6 +113,7 @@ def load_library(path=None):
     if _library is not None and path is None:
         return _library
     if path is None:
+        check_system()
         path = os.path.join(os.path.dirname(os.path.abspath(__file__)), library_file_name())
     if not os.path.isfile(path):
         raise ShpImportError("the import library is missing: %s" % path)
@@ -118,6 +151,16 @@ def _indices(pointer, count):
     return values
 
 
+def _records(pointer, count):
+    """The corners' vertex records, or None when the library gives none."""
+    values = array.array("i")
+    if count > 0:
+        if not pointer:
+            return None
+        values.frombytes(ctypes.string_at(pointer, count * ctypes.sizeof(ctypes.c_int32)))
+    return values
+
+
 class Message:
     __slots__ = ("caption", "text", "style")
 
@@ -137,15 +180,19 @@ class Material:
 
 
 class Mesh:
-    __slots__ = ("name", "material", "positions", "uvs", "triangles", "object")
+    __slots__ = ("name", "material", "positions", "uvs", "triangles", "object", "corner_records")
 
-    def __init__(self, name, material, positions, uvs, triangles, object_index):
+    def __init__(self, name, material, positions, uvs, triangles, object_index,
+                 corner_records=None):
         self.name = name  # bytes
         self.material = material  # index into the materials, or -1
         self.positions = positions  # array('f'), x y z per vertex, Y up
         self.uvs = uvs  # array('f'), u v per vertex, v from the bottom
         self.triangles = triangles  # array('H'), three vertex indices each
         self.object = object_index  # index into the objects, as the library gave it
+        # array('i'): each triangle corner's vertex record in the file, or
+        # None when the library gave none
+        self.corner_records = corner_records
 
     @property
     def vertex_count(self):
@@ -228,7 +275,9 @@ def import_file(path, drop_debris, library=None):
                          _floats(lib.shpimport_mesh_positions(handle, index), 3 * vertices),
                          _floats(lib.shpimport_mesh_uvs(handle, index), 2 * vertices),
                          _indices(lib.shpimport_mesh_triangles(handle, index), 3 * triangles),
-                         lib.shpimport_mesh_object(handle, index)))
+                         lib.shpimport_mesh_object(handle, index),
+                         _records(lib.shpimport_mesh_corner_records(handle, index),
+                                  3 * triangles)))
             objects = _objects(lib, handle)
         return ImportResult(ok, failure, messages, materials, meshes, objects)
     finally:

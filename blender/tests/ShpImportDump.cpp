@@ -52,6 +52,17 @@ void WriteIndices(std::FILE* out, const uint16_t* values, int count) {
   std::fputc(']', out);
 }
 
+// null when the library gives none.
+void WriteRecords(std::FILE* out, const int32_t* values, int count) {
+  if (!values) {
+    std::fputs(count ? "null" : "[]", out);
+    return;
+  }
+  std::fputc('[', out);
+  for (int i = 0; i < count; ++i) std::fprintf(out, i ? ",%d" : "%d", static_cast<int>(values[i]));
+  std::fputc(']', out);
+}
+
 void Dump(const shpimport_result* result, std::FILE* out) {
   std::fprintf(out, "{\"ok\":%s,\"failure\":%s,\"messages\":[",
                shpimport_ok(result) ? "true" : "false",
@@ -80,6 +91,9 @@ void Dump(const shpimport_result* result, std::FILE* out) {
     WriteFloats(out, shpimport_mesh_uvs(result, i), 2 * vertices);
     std::fputs(",\"triangles\":", out);
     WriteIndices(out, shpimport_mesh_triangles(result, i),
+                 3 * shpimport_mesh_triangle_count(result, i));
+    std::fputs(",\"corner_records\":", out);
+    WriteRecords(out, shpimport_mesh_corner_records(result, i),
                  3 * shpimport_mesh_triangle_count(result, i));
     std::fputc('}', out);
   }

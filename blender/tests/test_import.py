@@ -30,6 +30,14 @@ CHECK is one or more of:
                          origins, slots, debris and a Latin-1 name
   --joined-parts FILE    one object of all FILE's meshes, a slot per material
   --render FILE PNG      render FILE's import with Cycles on the CPU to PNG
+  --presets FILE         a preset saved after an import with every option
+                         changed, loaded again, gives every option back
+  --own-vertices FILE    the cottage FILE's objects have the file's own
+                         vertices, connected as the file describes them
+  --collection-per-file FILE FILE  each file's objects in a collection of its
+                         own, named after the file, inside the active one
+  --other-system         on a system the zip has no library for, enabling
+                         says so, naming the system
 
 --without-numpy runs the checks with the add-on's way for a Python without
 NumPy. Every import's reports must read "SHP import: ...".
@@ -62,7 +70,7 @@ import traceback
 import bpy
 
 ADDON = "io_import_shp"
-ID_COLLECTIONS = ("objects", "meshes", "materials", "images")
+ID_COLLECTIONS = ("objects", "meshes", "materials", "images", "collections")
 
 failures = []
 
@@ -100,6 +108,10 @@ def parse_args():
     parser.add_argument("--without-numpy", action="store_true")
     parser.add_argument("--in-window", action="store_true")
     parser.add_argument("--side-panel", action="store_true")
+    parser.add_argument("--presets")
+    parser.add_argument("--own-vertices")
+    parser.add_argument("--collection-per-file", nargs=2)
+    parser.add_argument("--other-system", action="store_true")
     return parser.parse_args(argv)
 
 
@@ -149,14 +161,16 @@ def check_addon(module, version):
               manifest.get("type") == "add-on" and manifest.get("schema_version") == "1.0.0" and
               manifest.get("blender_version_min") == "4.2.0",
               "the manifest names the add-on, its version and Blender 4.2: %s" % manifest)
-        machine = {"x86_64": "x64", "aarch64": "arm64"}.get(platform.machine(), platform.machine())
-        check(manifest.get("platforms") == ["linux-" + machine],
-              "the manifest names the library's platform: %s" % manifest.get("platforms"))
+        check(manifest.get("platforms") == ["linux-x64", "windows-x64"],
+              "the manifest names the platforms of both libraries: %s" %
+              manifest.get("platforms"))
         check(all(entry.startswith("SPDX:") for entry in manifest.get("license", [None])),
               "the manifest's licence is an SPDX id")
         # The extension platform's limit, and its rule against a closing stop.
         tagline = manifest.get("tagline", "")
         check(0 < len(tagline) <= 64 and tagline[-1].isalnum(), "the tagline fits: %r" % tagline)
+
+    check_zip_contents(module)
 
     menu = RecordingLayout()
     stub = type("MenuStub", (), {"layout": menu})()
@@ -175,25 +189,23 @@ def check_addon(module, version):
     check({"REGISTER", "UNDO", "PRESET"} <= operator.bl_options,
           "bl_options has REGISTER, UNDO and PRESET: %s" % operator.bl_options)
     check(properties["global_scale"].default == 1.0, "global_scale is 1.0 by default")
-    check(properties["layout"].default == "OBJECTS" and
-          [item.identifier for item in properties["layout"].enum_items] == ["OBJECTS", "PLUGIN"],
-          "layout is OBJECTS or PLUGIN, OBJECTS by default")
+    check(properties["object_layout"].default == "OBJECTS" and
+          [item.identifier for item in properties["object_layout"].enum_items] ==
+          ["OBJECTS", "PLUGIN"], "object_layout is OBJECTS or PLUGIN, OBJECTS by default")
+    check(properties["collection_per_file"].default is False, "collection_per_file is off")
+    # Presets leave out every name of Operator's own properties.
+    options = {"object_layout", "drop_debris", "global_scale", "collection_per_file"}
+    own = set(bpy.types.Operator.bl_rna.properties.keys())
+    check(not options & own, "no option is named as an Operator property: %s" % (options & own))
     check("files" in properties and "directory" in properties and
           properties["files"].is_skip_save and properties["directory"].is_skip_save,
           "the operator takes files and directory, which presets and the next run skip")
-    # The operator's draw() hands Blender's panel to draw_options: its own
-    # option `layout` hides the panel's usual name.
     panel = RecordingLayout()
     module.draw_options(panel, None)
     check([item for item in panel.items if item[0] == "prop"] ==
-          [("prop", "layout"), ("prop", "drop_debris"), ("prop", "global_scale")],
-          "the side panel shows layout, drop_debris and global_scale: %s" % panel.items)
-    # A preset holds the options, never the files.
-    preset = {name for name, prop in properties.items()
-              if not (prop.is_hidden or prop.is_skip_save) and name != "rna_type"}
-    check({"layout", "drop_debris", "global_scale"} <= preset and
-          not {"files", "directory"} & preset,
-          "a preset keeps the options alone: %s" % sorted(preset))
+          [("prop", "object_layout"), ("prop", "drop_debris"), ("prop", "global_scale"),
+           ("prop", "collection_per_file")],
+          "the side panel shows every option: %s" % panel.items)
 
     # Dropping files on the viewport: a FileHandler where Blender has them
     # (4.1 and later); this Blender may not, and registered the add-on all the same.
@@ -207,6 +219,61 @@ def check_addon(module, version):
     check(registered == hasattr(bpy.types, "FileHandler"),
           "the file handler is registered exactly where Blender has FileHandler "
           "(Blender %s: %s)" % (bpy.app.version_string, registered))
+
+
+def pe_machine(path):
+    """The machine field of a PE file's header, or None when it is not one."""
+    with open(path, "rb") as dll:
+        head = dll.read(4096)
+    if head[:2] != b"MZ" or len(head) < 64:
+        return None
+    offset = int.from_bytes(head[60:64], "little")
+    if head[offset:offset + 4] != b"PE\0\0":
+        return None
+    return int.from_bytes(head[offset + 4:offset + 6], "little")
+
+
+def check_zip_contents(module):
+    """Both libraries, the licence, and the running system's library chosen."""
+    folder = os.path.dirname(module.__file__)
+    library = sys.modules[ADDON + ".shpimport"]
+    check(os.path.isfile(os.path.join(folder, "libshpimport.so")),
+          "the zip holds libshpimport.so")
+    dll = os.path.join(folder, "shpimport.dll")
+    check(os.path.isfile(dll) and pe_machine(dll) == 0x8664,
+          "the zip holds shpimport.dll for x86-64 Windows")
+    licence = os.path.join(folder, "LICENSE.txt")
+    with open(licence, encoding="utf-8") as text:
+        check(text.read().startswith("MIT License"), "the zip carries the MIT licence text")
+    for system, machine, bits, wanted in (("Linux", "x86_64", 64, "libshpimport.so"),
+                                          ("Windows", "AMD64", 64, "shpimport.dll"),
+                                          ("Windows", "AMD64", 32, None),
+                                          ("Darwin", "arm64", 64, None),
+                                          ("Linux", "aarch64", 64, None)):
+        check(library.library_file_name(system, machine, bits) == wanted,
+              "%s %s (%d-bit) loads %s" % (system, machine, bits, wanted))
+    check(library.library_file_name() == "libshpimport.so",
+          "this Linux x86-64 Blender loads libshpimport.so")
+
+
+def check_other_system():
+    """Enabling the add-on on a system it has no library for fails then,
+    naming the system, and registers nothing; back on this one it enables."""
+    import addon_utils
+    bpy.ops.preferences.addon_disable(module=ADDON)
+    saved = platform.system, platform.machine
+    errors = []
+    platform.system, platform.machine = (lambda: "Darwin"), (lambda: "arm64")
+    try:
+        addon_utils.enable(ADDON, default_set=True, handle_error=errors.append)
+    finally:
+        platform.system, platform.machine = saved
+    check(errors and "no import library for macOS arm64" in str(errors[0]),
+          "enabling on macOS arm64 says the add-on has no library for it: %s" % errors)
+    check(not hasattr(bpy.types, "IMPORT_SCENE_OT_shp"),
+          "on macOS arm64 the operator is not registered")
+    bpy.ops.preferences.addon_enable(module=ADDON)
+    check(hasattr(bpy.types, "IMPORT_SCENE_OT_shp"), "enabled again on this system")
 
 
 def reference(dump, path, drop_debris):
@@ -354,6 +421,37 @@ def check_library_objects(label, ref):
           "%s: each object has an origin" % label)
 
 
+def own_vertex_geometry(expected):
+    """What the objects layout must make of `expected`'s meshes: one vertex
+    per vertex record a kept triangle names, in record order, from the
+    object's origin; the triangles that name no record twice, each corner
+    with its host vertex's UV. Returns (positions, corners, uvs, kept
+    triangles per mesh, triangles left out)."""
+    host_position = {}
+    named, corner_uvs, kept_counts, dropped = [], array.array("f"), [], 0
+    for ref_mesh in expected.meshes:
+        tris, records = ref_mesh["triangles"], ref_mesh["corner_records"]
+        kept = 0
+        for i in range(0, len(tris), 3):
+            if len(set(records[i:i + 3])) < 3:
+                dropped += 1
+                continue
+            kept += 1
+            for host, record in zip(tris[i:i + 3], records[i:i + 3]):
+                position = tuple(ref_mesh["positions"][3 * host:3 * host + 3])
+                # Every corner of one record has that record's one position.
+                check(host_position.setdefault(record, position) == position,
+                      "%s: record %d has one position" % (expected.name, record))
+                named.append(record)
+                corner_uvs.extend(ref_mesh["uvs"][2 * host:2 * host + 2])
+        kept_counts.append(kept)
+    used = sorted(host_position)
+    vertex_of = {record: index for index, record in enumerate(used)}
+    absolute = array.array("f", [value for record in used for value in host_position[record]])
+    return (turned(from_origin(absolute, expected.origin)), turned(absolute),
+            [vertex_of[record] for record in named], corner_uvs, kept_counts, dropped)
+
+
 def kept_triangles(ref_mesh):
     tris = ref_mesh["triangles"]
     return [tris[i:i + 3] for i in range(0, len(tris), 3) if len(set(tris[i:i + 3])) == 3]
@@ -376,16 +474,24 @@ def world_positions(obj):
     return out
 
 
-def check_object(label, obj, expected, ref_materials, materials_by_index, scale=1.0):
-    """`obj` against what the library imported: its place, its number, its
-    mesh (the meshes one after another, from the origin), its material
-    slots, and every vertex where the plug-in puts it. Returns the
-    triangles left out."""
+def check_object(label, obj, expected, ref_materials, materials_by_index, scale=1.0,
+                 shp_file=None, collection=None):
+    """`obj` against what the library imported: its place, its number, the
+    file it came from, its mesh (in the plug-in's layout the meshes one
+    after another; in the objects layout the file's own vertices, from the
+    origin), its material slots, and every vertex where the plug-in puts
+    it. Returns the triangles left out."""
     mesh = obj.data
     name = expected.name
     check(obj.type == "MESH", "%s: %s is a mesh object" % (label, name))
-    check(list(obj.users_collection) == [bpy.context.collection],
-          "%s: %s is in the active collection alone" % (label, name))
+    collection = collection or bpy.context.collection
+    check(list(obj.users_collection) == [collection],
+          "%s: %s is in the collection %s alone" % (label, name, collection.name))
+    if shp_file is not None:
+        # As reports show it: a byte that is not UTF-8 as its Latin-1 letter.
+        shp_file = sys.modules[ADDON + ".builder"].display_path(shp_file)
+        check(obj.get("shp_file") == shp_file, "%s: %s carries shp_file %r, not %r" %
+              (label, name, obj.get("shp_file"), shp_file))
     if expected.number is None:
         check("shp_object" not in obj, "%s: %s carries no shp_object" % (label, name))
     else:
@@ -402,18 +508,24 @@ def check_object(label, obj, expected, ref_materials, materials_by_index, scale=
 
     positions, corners, uvs, slots, face_materials = array.array("f"), [], array.array("f"), [], []
     absolute = array.array("f")
+    if expected.number is None:
+        for ref_mesh in expected.meshes:
+            offset = len(positions) // 3
+            kept = kept_triangles(ref_mesh)
+            corners += [offset + c for tri in kept for c in tri]
+            uvs.extend(ref_mesh["uvs"][2 * c + k] for tri in kept for c in tri for k in (0, 1))
+            positions.extend(turned(array.array("f", ref_mesh["positions"])))
+            absolute.extend(turned(array.array("f", ref_mesh["positions"])))
+            face_materials += [ref_mesh["material"]] * len(kept)
+        dropped = sum(len(ref_mesh["triangles"]) // 3 for ref_mesh in expected.meshes) - \
+            len(corners) // 3
+    else:
+        positions, absolute, corners, uvs, kept_counts, dropped = own_vertex_geometry(expected)
+        for ref_mesh, kept in zip(expected.meshes, kept_counts):
+            face_materials += [ref_mesh["material"]] * kept
     for ref_mesh in expected.meshes:
-        offset = len(positions) // 3
-        kept = kept_triangles(ref_mesh)
-        corners += [offset + c for tri in kept for c in tri]
-        uvs.extend(ref_mesh["uvs"][2 * c + k] for tri in kept for c in tri for k in (0, 1))
-        positions.extend(turned(from_origin(ref_mesh["positions"], expected.origin)))
-        absolute.extend(turned(array.array("f", ref_mesh["positions"])))
         if ref_mesh["material"] not in slots:
             slots.append(ref_mesh["material"])
-        face_materials += [ref_mesh["material"]] * len(kept)
-    dropped = sum(len(ref_mesh["triangles"]) // 3 for ref_mesh in expected.meshes) - \
-        len(corners) // 3
 
     count = len(positions) // 3
     if not check(len(mesh.vertices) == count, "%s: %s has %d vertices, not %d" %
@@ -422,13 +534,14 @@ def check_object(label, obj, expected, ref_materials, materials_by_index, scale=
     co = array.array("f", [0.0]) * (3 * count)
     mesh.vertices.foreach_get("co", co)
     check(co == positions, "%s: %s vertex positions are the import's, %s, turned to Z up" %
-          (label, name, "from the origin" if expected.origin else "as they are"))
+          (label, name, "the file's own from the origin" if expected.origin else "as they are"))
     world = world_positions(obj)
     check(all(close(a, scale * b) for a, b in zip(world, absolute)),
           "%s: %s vertices stand where the plug-in puts them" % (label, name))
 
     # Triangles in the import's order and corner order, those whose corners
-    # welded together left out.
+    # welded together (in the objects layout: that name one record twice)
+    # left out.
     check(len(mesh.polygons) == len(corners) // 3, "%s: %s has %d faces, not %d" %
           (label, name, len(mesh.polygons), len(corners) // 3))
     totals = array.array("i", [0]) * len(mesh.polygons)
@@ -481,8 +594,19 @@ def check_material(label, material, ref_material, shp_path, readable=True):
     if not check(len(images) == 1 and images[0].image is not None,
                  "%s: %s has an image node" % (label, material.name)):
         return
+    shader = shaders[0] if shaders else None
+    if shader is not None:
+        check(shader.inputs["Roughness"].default_value == 1.0 and
+              shader.inputs["Metallic"].default_value == 0.0 and
+              tuple(shader.inputs["Base Color"].default_value) == (1.0, 1.0, 1.0, 1.0),
+              "%s: %s is as the .glb has it: roughness 1, metallic 0, white" %
+              (label, material.name))
     image = images[0].image
     path = expected_image_path(shp_path, ref_material)
+    relative = bpy.data.is_saved and bpy.context.preferences.filepaths.use_relative_paths
+    check(image.filepath.startswith("//") == bool(relative),
+          "%s: %s image path %r is %s" % (label, material.name, image.filepath,
+                                          "relative to the .blend" if relative else "absolute"))
     check(image.source == "FILE" and
           os.path.realpath(bpy.path.abspath(image.filepath)) == os.path.realpath(path),
           "%s: %s image is %r, not %r" % (label, material.name, image.filepath, path))
@@ -500,12 +624,21 @@ def check_material(label, material, ref_material, shp_path, readable=True):
               "%s: %s image is named %r, after %r" % (label, material.name, image.name, path))
 
 
+def used_materials(ref, layout):
+    """The indices of the materials an import in `layout` must make: all of
+    them in the plug-in's, those a mesh uses in the objects layout."""
+    if layout == "PLUGIN":
+        return list(range(len(ref["materials"])))
+    used = {mesh["material"] for mesh in ref["meshes"]}
+    return [index for index in range(len(ref["materials"])) if index in used]
+
+
 def check_import(path, drop_debris, as_given=None, layout=None, scale=1.0):
     """Imports `path` (handed to the operator as `as_given`, when given) in
     `layout` (the operator's default when None) and compares the scene with
     the library's model; then removes what the import added. Returns
     (triangles left out, seconds, reports)."""
-    options = {} if layout is None else {"layout": layout}
+    options = {} if layout is None else {"object_layout": layout}
     if scale != 1.0:
         options["global_scale"] = scale
     label = "%s%s%s" % (os.path.basename(path), " (drop debris)" if drop_debris else "",
@@ -524,23 +657,30 @@ def check_import(path, drop_debris, as_given=None, layout=None, scale=1.0):
     for message in ref["messages"]:
         check("Info: SHP import: %s\n" % message["text"] in reports,
               "%s: the box \"%s\" is reported as information" % (label, box_text(message)))
-    for material in ref["materials"]:
-        if material["bitmap_path"] is None:
-            warning = "Warning: SHP import: bitmap %s not found" % material["bitmap"]
-            check(reports.count(warning) == 1,
-                  "%s: one warning names the missing bitmap %s" % (label, material["bitmap"]))
-
     ref_materials = ref["materials"]
+    made = used_materials(ref, layout)
+    # A bitmap a made material names is warned of once; one of a texture
+    # the objects layout leaves out, never.
+    warned = {}
+    for index, material in enumerate(ref_materials):
+        if material["bitmap_path"] is None:
+            warned[material["bitmap"]] = warned.get(material["bitmap"], False) or index in made
+    for bitmap, wanted in warned.items():
+        warning = "Warning: SHP import: bitmap %s not found" % bitmap
+        check(reports.count(warning) == (1 if wanted else 0),
+              "%s: %s warning names the missing bitmap %s" %
+              (label, "one" if wanted else "no", bitmap))
+
     names = sorted(material.name for material in added["materials"])
-    check(names == sorted(material["name"] for material in ref_materials),
-          "%s: materials %s, not %s" % (label, names, [m["name"] for m in ref_materials]))
+    check(names == sorted(ref_materials[i]["name"] for i in made),
+          "%s: materials %s, not %s" % (label, names, [ref_materials[i]["name"] for i in made]))
     by_name = {material.name: material for material in added["materials"]}
     materials_by_index = [by_name.get(material["name"]) for material in ref_materials]
     for material, ref_material in zip(materials_by_index, ref_materials):
         if material is not None:
             check_material(label, material, ref_material, path)
     # One image per bitmap, however many materials name it.
-    image_paths = {expected_image_path(path, m) for m in ref_materials}
+    image_paths = {expected_image_path(path, ref_materials[i]) for i in made}
     check(len(added["images"]) == len(image_paths),
           "%s: %d images, not %d" % (label, len(added["images"]), len(image_paths)))
 
@@ -575,10 +715,12 @@ def check_import(path, drop_debris, as_given=None, layout=None, scale=1.0):
         obj = by_key.get(key)
         if obj is not None:
             dropped += check_object(label, obj, expected, ref_materials, materials_by_index,
-                                    scale)
+                                    scale, shp_file=as_given or path)
     if dropped:
         check("%d triangle(s) left out" % dropped in reports,
               "%s: the report gives the %d triangles left out" % (label, dropped))
+    else:
+        check("left out" not in reports, "%s: no report of triangles left out" % label)
     remove_added(before)
     print("%s: %d objects, %d materials, %d triangles left out, imported in %.3f s" %
           (label, len(wanted), len(ref_materials), dropped, seconds))
@@ -616,16 +758,19 @@ def check_bitmap_lookup(path):
 
 
 def check_welded():
-    """Triangles whose corners weld together are left out and counted; a
-    Latin-1 texture name names its material."""
+    """Triangles whose corners weld together are left out and counted in the
+    plug-in's layout; in the objects layout only the one that names a record
+    twice is, the one of two records at one place is kept. A Latin-1 texture
+    name names its material."""
     path = os.path.join(ARGS.fixtures_dir, "weld-fixture.shp")
     ref = reference(ARGS.dump, path, False)
     check([m["name"] for m in ref["materials"]][:1] == ["m\u00e9tal"],
           "the fixture's first material is métal: %s" % [m["name"] for m in ref["materials"]])
     for drop_debris, objects in ((False, 2), (True, 1)):
-        for layout in LAYOUTS:
+        for layout, wanted in (("PLUGIN", 2), ("OBJECTS", 1)):
             dropped, _, _ = check_import(path, drop_debris, layout=layout)
-            check(dropped == 2, "weld fixture: %d triangles left out, not 2" % dropped)
+            check(dropped == wanted, "weld fixture, %s: %d triangles left out, not %d" %
+                  (layout, dropped, wanted))
         check(len(reference(ARGS.dump, path, drop_debris)["meshes"]) == objects,
               "weld fixture: %d objects with drop_debris=%s" % (objects, drop_debris))
 
@@ -683,6 +828,7 @@ def scene_state():
     return ({name: sorted(block.as_pointer() for block in getattr(bpy.data, name))
              for name in ID_COLLECTIONS},
             sorted(obj.name for obj in bpy.context.scene.objects),
+            sorted(child.name for child in bpy.context.collection.children),
             sorted(obj.name for obj in view_layer.objects if obj.select_get()),
             view_layer.objects.active.name if view_layer.objects.active else None)
 
@@ -707,7 +853,7 @@ def check_selection(path):
         run = "%s, %s" % (run, layout)
         count = object_count(path, layout)
         before = datablocks()
-        result, _, error = run_import(path, layout=layout)
+        result, _, error = run_import(path, object_layout=layout)
         objects = added_since(before)["objects"]
         view_layer = bpy.context.view_layer
         check(result == {"FINISHED"} and len(objects) == count,
@@ -801,15 +947,183 @@ def check_unreadable_bitmaps(path):
 
 
 def check_blend_relative(path):
-    """//plain/cottage.shp beside a saved .blend."""
+    """//plain/cottage.shp beside a saved .blend; the texture paths are
+    absolute before the .blend is saved and with Relative Paths off,
+    relative to it otherwise, and the textures move with the project."""
     folder = os.path.join(ARGS.work, "relative")
     copy = copy_model(path, os.path.join(folder, "plain"))
+    # Unsaved: absolute paths (check_material holds them to it).
+    check(not bpy.data.is_saved, "the .blend is not saved yet")
+    check_import(copy, False)
     bpy.ops.wm.save_as_mainfile(filepath=os.path.join(folder, "scene.blend"))
+    filepaths = bpy.context.preferences.filepaths
+    check(filepaths.use_relative_paths, "Relative Paths is on by default")
     check_import(copy, False, as_given="//plain/" + os.path.basename(copy))
     # A path that differs from the file's by its extension's letter case.
     upper = os.path.join(folder, "plain", "COTTAGE.SHP")
     shutil.copyfile(copy, upper)
     check_import(upper, False, as_given="//plain/COTTAGE.SHP")
+    filepaths.use_relative_paths = False
+    try:
+        check_import(copy, False)
+    finally:
+        filepaths.use_relative_paths = True
+
+    # The project folder moves: the .blend finds its textures in the new place.
+    os.remove(os.path.join(folder, "plain", "roof_tiles.bmp"))
+    result, _, error = run_import(copy)
+    check(result == {"FINISHED"}, "relative: the import finished (%s)" % error)
+    paths = sorted(image.filepath for image in bpy.data.images if image.source == "FILE")
+    check(paths == ["//plain/planks.bmp", "//plain/roof_tiles.bmp", "//plain/stone.bmp"],
+          "relative: the images keep //plain/... paths, also the missing one's: %s" % paths)
+    bpy.ops.wm.save_mainfile()
+    moved = os.path.join(ARGS.work, "moved")
+    shutil.move(folder, moved)
+    bpy.ops.wm.open_mainfile(filepath=os.path.join(moved, "scene.blend"))
+    for image in bpy.data.images:
+        if image.source == "FILE" and "roof_tiles" not in image.filepath:
+            found = os.path.realpath(bpy.path.abspath(image.filepath))
+            check(found.startswith(os.path.realpath(moved) + os.sep) and os.path.isfile(found) and
+                  image.size[0] > 0, "relative: %s is found in the moved folder: %s" %
+                  (image.name, found))
+
+
+def check_presets(path):
+    """A preset of the import holds every option, and loading it gives them
+    all back. Blender's own preset operator picks the options from the
+    import's properties (leaving out the names of Operator's own, as it
+    always does), writes the file and reads it again. It reads them from
+    the operator last run in the file browser, which a headless Blender
+    has not: a stand-in of the same properties takes its place."""
+    from bl_operators.presets import AddPresetOperator
+    module = sys.modules[ADDON]
+    chosen = {"object_layout": "PLUGIN", "drop_debris": True, "global_scale": 2.5,
+              "collection_per_file": True}
+    properties = bpy.ops.import_scene.shp.get_rna_type().properties
+    check(all(properties[name].default != value for name, value in chosen.items()),
+          "the preset's values are none of them defaults")
+    annotations = {}
+    for cls in reversed(module.ImportShp.__mro__):
+        annotations.update(getattr(cls, "__annotations__", {}))
+    Options = type("ShpTestOptions", (bpy.types.PropertyGroup,),
+                   {"__annotations__": annotations})
+
+    class SavePreset(AddPresetOperator):
+        bl_idname = "wm.shp_test_preset_add"
+        preset_defines = ["op = bpy.context.window_manager.shp_test_options"]
+    bpy.utils.register_class(Options)
+    bpy.types.WindowManager.shp_test_options = bpy.props.PointerProperty(type=Options)
+    bpy.utils.register_class(SavePreset)
+    try:
+        options = bpy.context.window_manager.shp_test_options
+        for name, value in chosen.items():
+            setattr(options, name, value)
+        bpy.ops.wm.shp_test_preset_add(name="every option", operator="IMPORT_SCENE_OT_shp")
+        preset = bpy.utils.preset_find("every_option",
+                                       os.path.join("operator", "import_scene.shp"))
+        if not check(preset is not None, "presets: the preset file was written"):
+            return
+        with open(preset, encoding="utf-8") as text:
+            written = text.read()
+        for name, value in chosen.items():
+            check("op.%s = %r" % (name, value) in written,
+                  "presets: the preset holds %s = %r:\n%s" % (name, value, written))
+        # (filepath is ImportHelper's, kept as all of Blender's importers keep it.)
+        check("op.files" not in written and "op.directory" not in written,
+              "presets: the preset holds no list of files")
+
+        for name in chosen:
+            setattr(options, name, properties[name].default)
+        bpy.ops.script.execute_preset(filepath=preset, menu_idname="WM_MT_operator_presets")
+        got = {name: getattr(options, name) for name in chosen}
+        check(got == chosen, "presets: loading the preset gives every option back: %s" % got)
+    finally:
+        bpy.utils.unregister_class(SavePreset)
+        del bpy.types.WindowManager.shp_test_options
+        bpy.utils.unregister_class(Options)
+    # The options loaded import as they say.
+    before = datablocks()
+    result, _, error = run_import(path, **chosen)
+    check(result == {"FINISHED"} and added_since(before)["collections"],
+          "presets: an import with the preset's options finishes (%s)" % error)
+
+
+# The cottage's objects as a modeller meets them: the file's own vertex
+# records, each face's corners on them.
+COTTAGE_VERTICES = {"cottage_walls": 16, "cottage_roof": 12, "chimney": 8, "chimney_dest": 24}
+
+
+def check_own_vertices(path):
+    """In the objects layout each object of the cottage has one vertex per
+    vertex record its faces use, so that nothing needs Merge by Distance; the
+    plug-in's layout keeps the host's welded vertices."""
+    import bmesh
+    before = datablocks()
+    result, _, error = run_import(path)
+    check(result == {"FINISHED"}, "own vertices: the import finished (%s)" % error)
+    objects = {obj.name: obj for obj in added_since(before)["objects"]}
+    got = {name: len(obj.data.vertices) for name, obj in objects.items()}
+    check(got == COTTAGE_VERTICES, "own vertices: %s, not %s" % (got, COTTAGE_VERTICES))
+    for name, obj in objects.items():
+        mesh = obj.data
+        check(mesh.validate(verbose=True) is False, "own vertices: %s is valid" % name)
+        shape = bmesh.new()
+        shape.from_mesh(mesh)
+        # No two vertices at one place: merging by distance has nothing to do.
+        places = {tuple(round(c, 5) for c in vertex.co) for vertex in shape.verts}
+        check(len(places) == len(shape.verts),
+              "own vertices: %s has no two vertices at one place" % name)
+        shape.free()
+    remove_added(before)
+
+    result, _, error = run_import(path, object_layout="PLUGIN")
+    welded = sum(len(obj.data.vertices) for obj in added_since(before)["objects"])
+    ref = reference(ARGS.dump, path, False)
+    check(welded == sum(len(mesh["positions"]) // 3 for mesh in ref["meshes"]),
+          "own vertices: the plug-in's layout keeps the host's %d welded vertices" % welded)
+    remove_added(before)
+
+
+def check_collection_per_file(first, second):
+    """collection_per_file puts each file's objects in a new collection named
+    after its stem, inside the active collection, and each object names its
+    file; two imports of one file make two collections."""
+    directory = os.path.dirname(os.path.abspath(first))
+    parent = bpy.data.collections.new("Parent")
+    bpy.context.scene.collection.children.link(parent)
+    layer = bpy.context.view_layer.layer_collection.children[parent.name]
+    bpy.context.view_layer.active_layer_collection = layer
+    start = datablocks()
+    for run in range(2):
+        before = datablocks()
+        names = [os.path.basename(first), os.path.basename(second)]
+        result, _, error = run_import(directory=directory, files=[{"name": n} for n in names],
+                                      collection_per_file=True)
+        check(result == {"FINISHED"}, "collection per file: the import finished (%s)" % error)
+        made = added_since(before)
+        check(len(made["collections"]) == 2,
+              "collection per file: two collections: %s" % [c.name for c in made["collections"]])
+        for name in names:
+            stem = os.path.splitext(name)[0]
+            found = [c for c in made["collections"] if c.name == stem or
+                     re.fullmatch(re.escape(stem) + r"\.\d{3}", c.name)]
+            if not check(len(found) == 1, "collection per file: one collection for %s" % stem):
+                continue
+            collection = found[0]
+            check(collection.name in parent.children,
+                  "collection per file: %s is inside the active collection" % collection.name)
+            full = os.path.join(directory, name)
+            count = object_count(full, "OBJECTS")
+            check(len(collection.objects) == count and
+                  all(obj.get("shp_file") == full for obj in collection.objects),
+                  "collection per file: %s holds %s's %d objects, each naming it" %
+                  (collection.name, name, count))
+        check(not parent.objects, "collection per file: nothing lands in the active one itself")
+    remove_added(start)
+    # Off by default: the objects go into the active collection itself.
+    before = datablocks()
+    check_import(first, False)
+    check(not added_since(before)["collections"], "off: no collection is made")
 
 
 def check_two_files(first, second):
@@ -860,7 +1174,7 @@ def check_global_scale(path):
         sizes = {}
         for scale in (1.0, 2.0):
             before = datablocks()
-            result, _, error = run_import(path, global_scale=scale, layout=layout)
+            result, _, error = run_import(path, global_scale=scale, object_layout=layout)
             check(result == {"FINISHED"}, "scale %g: the import finished (%s)" % (scale, error))
             objects = added_since(before)["objects"]
             # Names repeat across the two imports only with a suffix: key by the mesh's order.
@@ -898,20 +1212,22 @@ def check_failure_rolls_back(path):
             raise ValueError("selection failed")
         return select_objects
 
-    for layout in LAYOUTS:
+    # The collection a file gets goes too.
+    for layout, per_file in (("OBJECTS", False), ("PLUGIN", False), ("OBJECTS", True)):
         for name, wrap in (("build_object", fail_on_third), ("select_objects", fail)):
+            run = "%s%s, %s failing" % (layout, ", collection per file" if per_file else "", name)
             state = scene_state()
             original = getattr(builder, name)
             setattr(builder, name, wrap(original))
             try:
-                result, reports, error = run_import(path, layout=layout)
+                result, reports, error = run_import(path, object_layout=layout,
+                                                    collection_per_file=per_file)
             finally:
                 setattr(builder, name, original)
             check(result == {"CANCELLED"} and error is not None and
                   "SHP import: the import failed unexpectedly" in error,
-                  "%s, %s failing: the operator reports the failure (%s, %r)" %
-                  (layout, name, result, error))
-            check(scene_state() == state, "%s, %s failing: the scene is as it was" % (layout, name))
+                  "%s: the operator reports the failure (%s, %r)" % (run, result, error))
+            check(scene_state() == state, "%s: the scene is as it was" % run)
 
     # A library whose mesh names an object it does not list: refused before
     # anything is made.
@@ -951,7 +1267,8 @@ def check_joined_parts(path):
     materials = [bpy.data.materials.new("joined %d" % i) for i in range(len(result.materials))]
     before = datablocks()
     created = builder.Created(bpy.context.view_layer)
-    obj = builder.build_object("Joined", parts, materials, bpy.context.collection, 1.0, created)
+    obj = builder.build_object("Joined", builder.joined_parts(parts), materials,
+                               bpy.context.collection, 1.0, created)
     mesh = obj.data
 
     positions, corners, uvs, slots_used = array.array("f"), [], array.array("f"), []
@@ -1172,6 +1489,14 @@ def run_checks():
         check_joined_parts(ARGS.joined_parts)
     if ARGS.render:
         check_render(*ARGS.render)
+    if ARGS.presets:
+        check_presets(ARGS.presets)
+    if ARGS.own_vertices:
+        check_own_vertices(ARGS.own_vertices)
+    if ARGS.collection_per_file:
+        check_collection_per_file(*ARGS.collection_per_file)
+    if ARGS.other_system:
+        check_other_system()
     if failures:
         print("%d check(s) failed" % len(failures))
         return 1
@@ -1198,7 +1523,7 @@ def open_side_panel():
     """Opens the file browser on the operator, whose side panel runs the
     operator's draw() on a live operator; returns a function that waits
     (as a timer) until it has drawn, then checks what it drew and ends
-    Blender. The operator's option `layout` must not hide the panel."""
+    Blender."""
     module = sys.modules[ADDON]
     drawn = []
     draw, draw_options = module.ImportShp.draw, module.draw_options
@@ -1211,7 +1536,7 @@ def open_side_panel():
             raise
 
     def recording_options(panel, options):
-        drawn.append((type(panel).__name__, options.layout, options.global_scale))
+        drawn.append((type(panel).__name__, options.object_layout, options.global_scale))
         draw_options(panel, options)
     module.ImportShp.draw = recording_draw
     module.draw_options = recording_options

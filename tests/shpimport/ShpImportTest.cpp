@@ -329,6 +329,20 @@ TEST_F(ShpImportC, EachMeshNamesItsObjectWithItsNameNumberAndOrigin) {
     EXPECT_EQ(objects, expected);
     EXPECT_EQ(meshObjects,
               drop ? (std::vector<int>{0, 0, 1, 2}) : (std::vector<int>{0, 0, 1, 2, 3}));
+    // Each corner's vertex record, in the triangles' order: the door's
+    // reversed face comes as the host has it.
+    std::vector<std::vector<int32_t>> records;
+    for (int mesh = 0; mesh < shpimport_mesh_count(result); ++mesh) {
+      const int32_t* corners = shpimport_mesh_corner_records(result, mesh);
+      ASSERT_NE(corners, nullptr);
+      records.emplace_back(corners, corners + 3 * shpimport_mesh_triangle_count(result, mesh));
+    }
+    std::vector<std::vector<int32_t>> expectedRecords = {
+        {0, 1, 2, 3, 2, 0}, {0, 2, 3}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}};
+    if (drop) expectedRecords.erase(expectedRecords.begin() + 2);
+    EXPECT_EQ(records, expectedRecords);
+    EXPECT_EQ(shpimport_mesh_corner_records(result, -1), nullptr);
+    EXPECT_EQ(shpimport_mesh_corner_records(result, shpimport_mesh_count(result)), nullptr);
     // Positions stay absolute: the door's first corner is its origin.
     EXPECT_EQ(std::vector<float>(shpimport_mesh_positions(result, 0),
                                  shpimport_mesh_positions(result, 0) + 3),
@@ -356,6 +370,7 @@ TEST_F(ShpImportC, EachMeshNamesItsObjectWithItsNameNumberAndOrigin) {
   EXPECT_EQ(shpimport_object_count(nullptr), 0);
   EXPECT_EQ(shpimport_object_name(nullptr, 0), nullptr);
   EXPECT_EQ(shpimport_mesh_object(nullptr, 0), -1);
+  EXPECT_EQ(shpimport_mesh_corner_records(nullptr, 0), nullptr);
 }
 
 // The add-on's materials find a bitmap whose Latin-1 name was copied to a

@@ -22,24 +22,34 @@ struct Told {
   std::int32_t number;
   std::string name;
   std::array<float, 3> origin;
+  std::vector<std::int32_t> records;  // each triangle corner's vertex record
   bool operator==(const Told& other) const {
-    return number == other.number && name == other.name && origin == other.origin;
+    return number == other.number && name == other.name && origin == other.origin &&
+           records == other.records;
   }
 };
 
 std::ostream& operator<<(std::ostream& out, const Told& told) {
-  return out << told.number << " \"" << told.name << "\" (" << told.origin[0] << ", "
-             << told.origin[1] << ", " << told.origin[2] << ")";
+  out << told.number << " \"" << told.name << "\" (" << told.origin[0] << ", " << told.origin[1]
+      << ", " << told.origin[2] << ") records";
+  for (std::int32_t record : told.records) out << ' ' << record;
+  return out;
 }
 
 class RecordingSink : public convert::MeshObjectSink {
  public:
   explicit RecordingSink(const model::Model& host) : host_(host) {}
-  void MeshCreated(std::int32_t number, std::string_view name, const float (&origin)[3]) override {
+  void MeshCreated(std::int32_t number, std::string_view name, const float (&origin)[3],
+                   const std::int32_t* records, std::size_t recordCount) override {
     // Told right after the mesh is made: it is the host's last one.
     meshCountWhenTold.push_back(host_.meshes.size());
-    told.push_back({number, std::string(name), {origin[0], origin[1], origin[2]}});
+    lastMeshTriangles.push_back(host_.meshes.back().triangles.size());
+    told.push_back({number,
+                    std::string(name),
+                    {origin[0], origin[1], origin[2]},
+                    std::vector<std::int32_t>(records, records + recordCount)});
   }
+  std::vector<std::size_t> lastMeshTriangles;
   std::vector<Told> told;
   std::vector<std::size_t> meshCountWhenTold;
 
@@ -78,11 +88,13 @@ TEST_F(MeshObjects, EveryMeshIsToldItsObjectAndTheHostCallsStayTheSame) {
     ASSERT_EQ(ImportWithSink(file, sink, answer), 0);
     EXPECT_EQ(log, plainLog);
 
-    std::vector<Told> expected = {{0, "t\xfcr_links", {2.5f, -1.0f, 4.0f}},
-                                  {0, "t\xfcr_links", {2.5f, -1.0f, 4.0f}},
-                                  {1, "wheel_DEST", {0.0f, 0.5f, -3.0f}},
-                                  {2, "door r", {-1.25f, 0.0f, 0.75f}},
-                                  {3, "chimney", {0.0f, 0.0f, 0.0f}}};
+    // The door's second face of slot 0 is reversed: its corners come in
+    // the host's order.
+    std::vector<Told> expected = {{0, "t\xfcr_links", {2.5f, -1.0f, 4.0f}, {0, 1, 2, 3, 2, 0}},
+                                  {0, "t\xfcr_links", {2.5f, -1.0f, 4.0f}, {0, 2, 3}},
+                                  {1, "wheel_DEST", {0.0f, 0.5f, -3.0f}, {0, 1, 2}},
+                                  {2, "door r", {-1.25f, 0.0f, 0.75f}, {0, 1, 2}},
+                                  {3, "chimney", {0.0f, 0.0f, 0.0f}, {0, 1, 2}}};
     // The debris keeps its number: it takes its record, but makes no mesh.
     if (answer == IDYES) expected.erase(expected.begin() + 2);
     EXPECT_EQ(sink.told, expected);
@@ -119,7 +131,8 @@ TEST_F(MeshObjects, NumbersCountTheObjectsThatTakeARecordAsThePassDoes) {
 
   RecordingSink sink(host);
   ASSERT_EQ(ImportWithSink(file, sink), 0);
-  EXPECT_EQ(sink.told, (std::vector<Told>{{1, "second", {0, 7, 0}}, {1, "second", {0, 7, 0}}}));
+  EXPECT_EQ(sink.told, (std::vector<Told>{{1, "second", {0, 7, 0}, {0, 1, 2}},
+                                          {1, "second", {0, 7, 0}, {0, 1, 2}}}));
   EXPECT_EQ(MeshNames(), (std::vector<std::string>{"Object 0", "Object 1"}));
 }
 
@@ -129,8 +142,25 @@ TEST_F(MeshObjects, AFailingPassTellsOnlyTheMeshesItMade) {
   bad.faces[0].vertex[2] = 40;  // outside its vertex list
   RecordingSink sink(host);
   ASSERT_EQ(ImportWithSink(testsupport::shpwriter::WriteModel({good, bad}), sink), -1);
-  EXPECT_EQ(sink.told, (std::vector<Told>{{0, "good", {0, 0, 0}}}));
+  EXPECT_EQ(sink.told, (std::vector<Told>{{0, "good", {0, 0, 0}, {0, 1, 2}}}));
   EXPECT_EQ(host.meshes.size(), 1u);
+}
+
+// The host welds corners of equal position and texture coordinates into
+// one vertex; the records still tell the file's own vertices apart, and a
+// face that names one record twice is told as it is.
+TEST_F(MeshObjects, CornerRecordsKeepTheFilesVerticesWhereTheHostWelds) {
+  testsupport::shpwriter::Object object = tests::OneFaceObject("twins");
+  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+  object.faces = {MakeFace(0, 0, 1, 2), MakeFace(0, 2, 3, 0), MakeFace(0, 1, 1, 2)};
+  object.faces[1].winding = 3;
+  RecordingSink sink(host);
+  ASSERT_EQ(ImportWithSink(testsupport::shpwriter::WriteModel({object}), sink), 0);
+  ASSERT_EQ(host.meshes.size(), 1u);
+  // Records 1 and 3 became one host vertex.
+  EXPECT_EQ(host.meshes[0].vertices.size(), 3u);
+  EXPECT_EQ(sink.told, (std::vector<Told>{{0, "twins", {0, 0, 0}, {0, 1, 2, 0, 3, 2, 1, 1, 2}}}));
+  EXPECT_EQ(sink.lastMeshTriangles, (std::vector<std::size_t>{3}));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ export const parts = path.join(testModels, 'parts.shp');
 export const notShpText =
   "Something went wrong...: The file you attempted to load doesn't appear to be a compressed or " +
   'uncompressed SHP file!';
+export const outOfMemoryText = 'Not enough memory to import this file!';
 
 // Call inside a describe block. Returns the session: `workDir`, `server`,
 // `browser` once its before hook has run, and newPage(options), which opens

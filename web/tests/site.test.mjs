@@ -15,6 +15,7 @@ import {
   examples,
   exampleBitmaps,
   notShpText as notShpMessage,
+  outOfMemoryText,
   outputDir,
   pageSession,
   parts,
@@ -293,10 +294,17 @@ describe('the viewer page', () => {
       { name: path.basename(shp), bytes: [...readFileSync(shp)] },
     );
     // The loader, short of its own buffers, refuses the file as it always
-    // has; past them, the import's own handling must be reached.
+    // has; past them, the import's own handling must be reached: the run's
+    // box, or the face's line when the run's memory ran out outside it.
+    // Which of the two a step of the memory lands in depends on how much
+    // the run asks for, so either counts.
     const fileName = path.basename(shp);
+    const importHandled = [
+      `failed: ${fileName}: not enough memory to import it`,
+      `failed: Error: ${outOfMemoryText}`,
+    ];
     assert.ok(
-      run.outcomes.includes(`failed: ${fileName}: not enough memory to import it`),
+      run.outcomes.some((outcome) => importHandled.includes(outcome)),
       run.outcomes.join('\n'),
     );
     for (const outcome of run.outcomes) {

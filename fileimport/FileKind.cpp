@@ -12,8 +12,8 @@ std::size_t KindTailBytes() noexcept {
   return shp::kKindTailBytes;
 }
 
-ShpFileKind KindOfShpFile(const std::uint8_t* head, std::size_t headSize,
-                          const std::uint8_t* tail, std::size_t tailSize) noexcept {
+ShpFileKind KindOfShpFile(const std::uint8_t* head, std::size_t headSize, const std::uint8_t* tail,
+                          std::size_t tailSize) noexcept {
   switch (shp::KindOfFile(head, headSize, tail, tailSize)) {
     case shp::FileKind::Plain:
       return ShpFileKind::Plain;

@@ -17,7 +17,7 @@ std::size_t KindTailBytes() noexcept;
 
 // `head`: the file's first `headSize` bytes; `tail`: its last `tailSize`
 // (a short file gives its whole self as both).
-ShpFileKind KindOfShpFile(const std::uint8_t* head, std::size_t headSize,
-                          const std::uint8_t* tail, std::size_t tailSize) noexcept;
+ShpFileKind KindOfShpFile(const std::uint8_t* head, std::size_t headSize, const std::uint8_t* tail,
+                          std::size_t tailSize) noexcept;
 
 }  // namespace fileimport

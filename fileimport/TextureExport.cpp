@@ -76,7 +76,7 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
 
     const fs::path file = folder.Find(material.diffuseTexture);
     if (file.empty()) {
-      missing.push_back(material.diffuseTexture);
+      missing.push_back(TextOfPath(directory / material.diffuseTexture));
       colourOnly.push_back("\"" + material.name + "\"");
       continue;
     }
@@ -115,13 +115,12 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
   if (missing.size() == 1) {
     set.warnings.insert(
         set.warnings.begin(),
-        "texture not found: " + TextOfPath(directory / missing.front()) +
+        "texture not found: " + missing.front() +
             (convert ? " (material " + colourOnly.front() + " keeps its colour only)" : ""));
   } else if (!missing.empty()) {
     set.warnings.insert(
         set.warnings.begin(),
-        std::to_string(missing.size()) + " textures not found in " + TextOfPath(directory) + ": " +
-            Joined(missing) +
+        std::to_string(missing.size()) + " textures not found: " + Joined(missing) +
             (convert ? " (materials " + Joined(colourOnly) + " keep their colour only)" : ""));
   }
   return set;

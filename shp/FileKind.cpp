@@ -7,7 +7,8 @@
 namespace shp {
 
 static_assert(sizeof kEndMarkerTrailer == kKindTailBytes, "the end marker is the tail read");
-static_assert(sizeof compressed_header::kSignature == kKindHeadBytes, "the signature is the head read");
+static_assert(sizeof compressed_header::kSignature == kKindHeadBytes,
+              "the signature is the head read");
 
 FileKind KindOfFile(const std::uint8_t* head, std::size_t headSize, const std::uint8_t* tail,
                     std::size_t tailSize) noexcept {

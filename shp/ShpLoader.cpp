@@ -74,7 +74,8 @@ bool StreamLength(std::FILE* stream, std::uint64_t& length) {
 
 // The file's last bytes, as many as the kind's rule reads; none when the
 // file is shorter.
-std::size_t ReadTail(std::FILE* stream, std::uint64_t length, std::uint8_t (&tail)[kKindTailBytes]) {
+std::size_t ReadTail(std::FILE* stream, std::uint64_t length,
+                     std::uint8_t (&tail)[kKindTailBytes]) {
   if (length < sizeof tail) return 0;
   if (std::fseek(stream, -static_cast<long>(sizeof tail), SEEK_END) != 0) return 0;
   return std::fread(tail, 1, sizeof tail, stream);

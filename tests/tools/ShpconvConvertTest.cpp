@@ -37,7 +37,8 @@ TEST_F(ShpconvConvert, WritesExactlyTheImportedModelAsObjAndMtl) {
   // Every missing bitmap of a file in one warning, on stderr; the result
   // line on stdout.
   const std::string missing =
-      "shpconv: warning: 2 textures not found in " + dir().string() + ": wood.bmp, metal.bmp";
+      "shpconv: warning: 2 textures not found: " + (dir() / "wood.bmp").string() + ", " +
+      (dir() / "metal.bmp").string();
 
   const ProcessResult plain = Shpconv({"convert", "crate.shp", "-o", "crate.obj"});
   EXPECT_EQ(plain.exitCode, 0);

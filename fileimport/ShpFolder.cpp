@@ -31,15 +31,15 @@ bool NameBefore(const fs::path& a, const fs::path& b) {
   return before || (!after && textA < textB);
 }
 
-std::string ShownPath(const std::string& shown, const fs::path& relative) {
-  if (relative.empty()) return shown;
-  const bool separated = !shown.empty() && (shown.back() == '/' || shown.back() == '\\');
-  return shown +
+}  // namespace
+
+std::string TextBelow(const std::string& folder, const fs::path& relative) {
+  if (relative.empty()) return folder;
+  const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
+  return folder +
          (separated ? "" : std::string(1, static_cast<char>(fs::path::preferred_separator))) +
          TextOfPath(relative);
 }
-
-}  // namespace
 
 bool HasShpExtension(const fs::path& name) {
   const std::string text = TextOfPath(name.filename());
@@ -74,7 +74,7 @@ ShpFolderListing FindShpFiles(const fs::path& folder, const std::string& shown) 
     if (!ListDirectoryEntries(next.relative.empty() ? folder : folder / next.relative, entries)) {
       const int error = errno;
       listing.files.clear();
-      listing.error = "cannot read the folder " + ShownPath(shown, next.relative) +
+      listing.error = "cannot read the folder " + TextBelow(shown, next.relative) +
                       (error != 0 ? std::string(": ") + std::strerror(error) : std::string());
       return listing;
     }

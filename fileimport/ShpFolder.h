@@ -14,6 +14,11 @@ namespace fileimport {
 // Whether `name` (one part or a whole path) ends in ".shp", any letter case.
 bool HasShpExtension(const std::filesystem::path& name);
 
+// How the user would write `relative` below `folder` (as the user typed
+// it): the folder's text, a separator unless it ends in one, the rest as
+// the system writes paths.
+std::string TextBelow(const std::string& folder, const std::filesystem::path& relative);
+
 struct ShpFolderListing {
   // Relative to the folder; folder by folder, files and folders in one order
   // by name (letters compared without case first, then as they are).

@@ -135,15 +135,6 @@ bool ResolveInputs(const std::vector<std::string>& texts, std::vector<NamedInput
   return resolved;
 }
 
-// How a file found in `folder` (as typed) is named: the folder's text and
-// its path below, as the system writes paths.
-std::string FoundText(const std::string& folder, const fs::path& relative) {
-  const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
-  return folder +
-         (separated ? "" : std::string(1, static_cast<char>(fs::path::preferred_separator))) +
-         fileimport::TextOfPath(relative);
-}
-
 }  // namespace
 
 int RunConvert(ConvertOptions options) {
@@ -206,7 +197,8 @@ int RunConvert(ConvertOptions options) {
       add(input.text, fileimport::PathFromText(input.text).filename());
       continue;
     }
-    for (const fs::path& relative : input.found) add(FoundText(input.text, relative), relative);
+    for (const fs::path& relative : input.found)
+      add(fileimport::TextBelow(input.text, relative), relative);
   }
   options.inputs = std::move(inputs);
   if (options.keepExisting) TakeFreeNames(targets);

@@ -14,4 +14,20 @@ namespace fileimport {
 bool ListDirectory(const std::filesystem::path& directory,
                    std::vector<std::filesystem::path>& names);
 
+enum class EntryKind {
+  File,          // a regular file, or a link to one
+  Folder,        // a folder itself, no link
+  LinkToFolder,  // a symbolic link or (on Windows) a junction to a folder
+  Other,         // a device, pipe, socket or a link that leads nowhere
+};
+
+struct DirectoryEntry {
+  std::filesystem::path name;  // one part
+  EntryKind kind = EntryKind::Other;
+};
+
+// The entries of `directory` with their kinds, as ListDirectory gives them.
+bool ListDirectoryEntries(const std::filesystem::path& directory,
+                          std::vector<DirectoryEntry>& entries);
+
 }  // namespace fileimport

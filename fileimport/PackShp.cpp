@@ -5,24 +5,12 @@
 #include <fstream>
 #include <new>
 
+#include "fileimport/FileKind.h"
 #include "shp/RefPackEncoder.h"
 #include "shp/ShpFile.h"
-#include "shp/ShpLayout.h"
 
 namespace fileimport {
 namespace {
-
-// The loader's classification: a file is plain when it ends in the end
-// marker, whatever it begins with.
-bool EndsInEndMarker(const std::uint8_t* bytes, std::size_t size) {
-  constexpr std::size_t n = sizeof shp::kEndMarkerTrailer;
-  return size >= n && std::memcmp(bytes + size - n, shp::kEndMarkerTrailer, n) == 0;
-}
-
-bool BeginsWithSignature(const std::uint8_t* bytes, std::size_t size) {
-  constexpr std::size_t n = sizeof shp::compressed_header::kSignature;
-  return size >= n && std::memcmp(bytes, shp::compressed_header::kSignature, n) == 0;
-}
 
 shp::PackMode EncoderMode(PackMode mode) {
   return mode == PackMode::Fast ? shp::PackMode::Fast : shp::PackMode::Smallest;
@@ -44,9 +32,11 @@ PackResult PackShpBytes(const std::uint8_t* plain, std::size_t size, PackMode mo
     result.status = PackStatus::InputTooLarge;
     return result;
   }
-  if (!EndsInEndMarker(plain, size)) {
+  // Only what the loader takes as plain: the kind its own rule gives.
+  const ShpFileKind kind = KindOfShpFile(plain, size, plain, size);
+  if (kind != ShpFileKind::Plain) {
     result.status =
-        BeginsWithSignature(plain, size) ? PackStatus::AlreadyCompressed : PackStatus::NotPlainShp;
+        kind == ShpFileKind::Compressed ? PackStatus::AlreadyCompressed : PackStatus::NotPlainShp;
     return result;
   }
   try {

@@ -42,6 +42,12 @@ bool ReadWhole(const fs::path& path, std::vector<std::uint8_t>& bytes) {
   return !in.bad();
 }
 
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string joined;
+  for (const std::string& part : parts) joined += (joined.empty() ? "" : ", ") + part;
+  return joined;
+}
+
 }  // namespace
 
 TextureSet CollectTextures(const model::Model& model, const fs::path& directory, bool convert,
@@ -58,6 +64,9 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
   };
   std::map<fs::path::string_type, Decoded> decoded;
   const BitmapFolder folder(directory);
+  // Bitmaps not found: one warning for them all, so that a batch's lines
+  // stay one or two per file.
+  std::vector<std::string> missing, colourOnly;
   for (std::size_t m = 0; m < model.materials.size(); ++m) {
     const model::Material& material = model.materials[m];
     if (material.diffuseTexture.empty()) continue;
@@ -67,8 +76,8 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
 
     const fs::path file = folder.Find(material.diffuseTexture);
     if (file.empty()) {
-      set.warnings.push_back(
-          "texture not found: " + TextOfPath(directory / material.diffuseTexture) + keeps);
+      missing.push_back(TextOfPath(directory / material.diffuseTexture));
+      colourOnly.push_back("\"" + material.name + "\"");
       continue;
     }
     set.files[m] = file;
@@ -102,6 +111,17 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
       continue;
     }
     ++set.found;
+  }
+  if (missing.size() == 1) {
+    set.warnings.insert(
+        set.warnings.begin(),
+        "texture not found: " + missing.front() +
+            (convert ? " (material " + colourOnly.front() + " keeps its colour only)" : ""));
+  } else if (!missing.empty()) {
+    set.warnings.insert(
+        set.warnings.begin(),
+        std::to_string(missing.size()) + " textures not found: " + Joined(missing) +
+            (convert ? " (materials " + Joined(colourOnly) + " keep their colour only)" : ""));
   }
   return set;
 }

@@ -7,6 +7,7 @@
 #include "platform/LoadSignals.h"
 #include "platform/TemporaryFile.h"
 #include "platform/Win32Api.h"
+#include "shp/FileKind.h"
 #include "shp/LoaderMessages.h"
 #include "shp/ShpFile.h"
 #include "shp/ShpLayout.h"
@@ -71,20 +72,13 @@ bool StreamLength(std::FILE* stream, std::uint64_t& length) {
   return true;
 }
 
-// The trailer test: the file ends in the end marker FF FF 00 00 00 00.
-bool EndsInEndMarker(std::FILE* stream, std::uint64_t length) {
-  std::uint8_t trailer[sizeof shp::kEndMarkerTrailer];
-  if (length < sizeof trailer) return false;
-  if (std::fseek(stream, -static_cast<long>(sizeof trailer), SEEK_END) != 0) return false;
-  if (std::fread(trailer, 1, sizeof trailer, stream) != sizeof trailer) return false;
-  return std::memcmp(trailer, shp::kEndMarkerTrailer, sizeof trailer) == 0;
-}
-
-// The signature test on the stream positioned at the start: 10 FB.
-bool BeginsWithSignature(std::FILE* stream) {
-  std::uint8_t signature[sizeof shp::compressed_header::kSignature];
-  return std::fread(signature, 1, sizeof signature, stream) == sizeof signature &&
-         std::memcmp(signature, shp::compressed_header::kSignature, sizeof signature) == 0;
+// The file's last bytes, as many as the kind's rule reads; none when the
+// file is shorter.
+std::size_t ReadTail(std::FILE* stream, std::uint64_t length,
+                     std::uint8_t (&tail)[kKindTailBytes]) {
+  if (length < sizeof tail) return 0;
+  if (std::fseek(stream, -static_cast<long>(sizeof tail), SEEK_END) != 0) return 0;
+  return std::fread(tail, 1, sizeof tail, stream);
 }
 
 }  // namespace
@@ -107,8 +101,17 @@ void ShpFile::LoadShp(const char* path) noexcept {
       return;
     }
     std::uint64_t length = 0;
-    const bool plain = StreamLength(stream, length) && EndsInEndMarker(stream, length);
-    const bool atStart = std::fseek(stream, 0, SEEK_SET) == 0;
+    std::uint8_t tail[kKindTailBytes];
+    const std::size_t tailSize = StreamLength(stream, length) ? ReadTail(stream, length, tail) : 0;
+    std::uint8_t head[kKindHeadBytes];
+    std::size_t headSize = 0;
+    bool atStart = std::fseek(stream, 0, SEEK_SET) == 0;
+    if (atStart) {
+      headSize = std::fread(head, 1, sizeof head, stream);
+      atStart = std::fseek(stream, 0, SEEK_SET) == 0;
+    }
+    const FileKind kind = KindOfFile(head, headSize, tail, tailSize);
+    const bool plain = kind == FileKind::Plain;
 
     if (plain && atStart) {
       std::uint64_t bytesLeft = length;
@@ -134,7 +137,7 @@ void ShpFile::LoadShp(const char* path) noexcept {
       return;
     }
 
-    const bool compressed = atStart && BeginsWithSignature(stream);
+    const bool compressed = atStart && kind == FileKind::Compressed;
     std::fclose(stream);
     if (!compressed) {
       ShowRefusal();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "WebConversion.h"
+#include "fileimport/FileKind.h"
 #include "writers/JsonRelease.h"
 
 namespace {
@@ -97,6 +98,22 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* shpweb_request_file(web::ConversionRequest* r
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+}
+
+// The loader's rule for a file whose first `headSize` bytes are at `head`
+// and last `tailSize` at `tail`: 0 plain, 1 compressed, 2 no SHP file (the
+// loader refuses it without reading further).
+EMSCRIPTEN_KEEPALIVE int shpweb_file_kind(const std::uint8_t* head, std::size_t headSize,
+                                          const std::uint8_t* tail, std::size_t tailSize) {
+  switch (fileimport::KindOfShpFile(head, headSize, tail, tailSize)) {
+    case fileimport::ShpFileKind::Plain:
+      return 0;
+    case fileimport::ShpFileKind::Compressed:
+      return 1;
+    case fileimport::ShpFileKind::NotShp:
+      break;
+  }
+  return 2;
 }
 
 // Converts the request; null only when the result itself does not fit.

@@ -39,11 +39,12 @@ TEST_F(BundledExamples, ConvertToAValidGlb) {
   const std::string input = (fs::path(EXAMPLES_DIR) / "cottage.shp").string();
   const ProcessResult result = Shpconv({"convert", input, "-o", "cottage.glb"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(Lines(result.out).size(), 1u) << result.out;
   EXPECT_NE(
-      result.err.find("6 meshes, 125 vertices, 64 triangles, 3 materials, 3 of 3 textures found"),
+      result.out.find("6 meshes, 125 vertices, 64 triangles, 3 materials, 3 of 3 textures found"),
       std::string::npos)
-      << result.err;
+      << result.out;
   EXPECT_TRUE(testsupport::PassesGltfValidator("cottage.glb"));
 }
 

@@ -26,20 +26,22 @@ TEST_F(ShpconvBatch, ABrokenFileDoesNotStopTheOthers) {
   const ProcessResult result =
       Shpconv({"convert", "cottage.shp", "broken.shp", "cottage-packed.shp", "-d", "out"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err.find('\r'), std::string::npos) << "no progress line off a terminal";
-  const std::vector<std::string> lines = Lines(result.err);
-  ASSERT_EQ(lines.size(), 5u) << result.err;
-  EXPECT_EQ(lines[0],
+  // The results and the count on stdout, what the import said on stderr.
+  const std::vector<std::string> results = Lines(result.out);
+  ASSERT_EQ(results.size(), 3u) << result.out;
+  EXPECT_EQ(results[0],
             "cottage.shp -> out/cottage.glb: 6 meshes, 125 vertices, 64 triangles, 3 materials, "
             "3 of 3 textures found");
+  EXPECT_EQ(results[1].rfind("cottage-packed.shp -> out/cottage-packed.glb: 6 meshes", 0), 0u);
+  EXPECT_EQ(results[2], "shpconv: 1 of 3 files failed");
   // In a batch each box names its file.
-  EXPECT_EQ(lines[1],
-            "broken.shp: " + expected::Line(expected::kLoadFailedCaption, expected::kNotShpText));
-  EXPECT_EQ(lines[2], "cottage-packed.shp: " +
-                          expected::Line(expected::kCompressedCaption, expected::kCompressedText));
-  EXPECT_EQ(lines[3].rfind("cottage-packed.shp -> out/cottage-packed.glb: 6 meshes", 0), 0u);
-  EXPECT_EQ(lines[4], "shpconv: 1 of 3 files failed");
+  EXPECT_EQ(
+      Lines(result.err),
+      (std::vector<std::string>{
+          "broken.shp: " + expected::Line(expected::kLoadFailedCaption, expected::kNotShpText),
+          "cottage-packed.shp: " +
+              expected::Line(expected::kCompressedCaption, expected::kCompressedText)}));
 
   EXPECT_TRUE(testsupport::PassesGltfValidator("out/cottage.glb"));
   EXPECT_TRUE(testsupport::PassesGltfValidator("out/cottage-packed.glb"));
@@ -136,7 +138,7 @@ TEST_F(ShpconvBatch, SeveralAtOnceGiveTheSameLinesAndBytesAsOneAfterTheOther) {
                                   " is already written by this run for cottage.shp"),
               std::string::npos)
         << results[0].err;
-    EXPECT_EQ(Lines(results[0].err).back(), "shpconv: 5 of 9 files failed");
+    EXPECT_EQ(Lines(results[0].out).back(), "shpconv: 5 of 9 files failed");
     EXPECT_FALSE(outputs[0].empty());
     EXPECT_TRUE(outputs[1] == outputs[0]) << "the output files differ";
   }

@@ -34,18 +34,20 @@ using ShpconvConvert = ShpconvTest;
 TEST_F(ShpconvConvert, WritesExactlyTheImportedModelAsObjAndMtl) {
   WriteBytes("crate.shp", CrateShp());
   WriteBytes("crate-packed.shp", Packed(CrateShp()));
-  const std::string missing = "shpconv: warning: texture not found: " + dir().string();
+  // Every missing bitmap of a file in one warning, on stderr; the result
+  // line on stdout.
+  const std::string missing =
+      "shpconv: warning: 2 textures not found: " + (dir() / "wood.bmp").string() + ", " +
+      (dir() / "metal.bmp").string();
 
   const ProcessResult plain = Shpconv({"convert", "crate.shp", "-o", "crate.obj"});
   EXPECT_EQ(plain.exitCode, 0);
-  EXPECT_EQ(plain.out, "");
+  EXPECT_EQ(plain.out,
+            "crate.shp -> crate.obj: 2 meshes, 7 vertices, 3 triangles, 2 materials, 0 of 2 "
+            "textures found\n");
   EXPECT_EQ(ReadText("crate.obj"), kCrateObj);
   EXPECT_EQ(ReadText("crate.mtl"), kCrateMtl);
-  EXPECT_EQ(Lines(plain.err),
-            (std::vector<std::string>{
-                missing + "/wood.bmp", missing + "/metal.bmp",
-                "crate.shp -> crate.obj: 2 meshes, 7 vertices, 3 triangles, 2 materials, 0 of 2 "
-                "textures found"}));
+  EXPECT_EQ(Lines(plain.err), std::vector<std::string>{missing});
 
   fs::create_directory("plugin");
   const ProcessResult plugin =
@@ -60,9 +62,9 @@ TEST_F(ShpconvConvert, WritesExactlyTheImportedModelAsObjAndMtl) {
   EXPECT_EQ(packed.exitCode, 0);
   EXPECT_EQ(ReadText("packed/crate.obj"), kCrateObj);
   EXPECT_EQ(ReadText("packed/crate.mtl"), kCrateMtl);
-  EXPECT_EQ(Lines(packed.err),
-            (std::vector<std::string>{missing + "/wood.bmp", missing + "/metal.bmp"}))
-      << "-q leaves out the summary and the compressed-file notice";
+  EXPECT_EQ(Lines(packed.err), std::vector<std::string>{missing})
+      << "-q leaves out the compressed-file notice";
+  EXPECT_EQ(packed.out, "") << "-q leaves out the summary";
 }
 
 TEST_F(ShpconvConvert, FailedRunsExitOneWithOneLineAndWriteNothing) {
@@ -100,8 +102,8 @@ TEST_F(ShpconvConvert, FailedRunsExitOneWithOneLineAndWriteNothing) {
       {"truncated.shp", refusal},
       {"end-marker.shp", "shpconv: end-marker.shp: no chunks to import"},
       {"end-marker-packed.shp", "shpconv: end-marker-packed.shp: no chunks to import"},
-      {"missing.shp", expected::Line(expected::kLoadFailedCaption,
-                                     expected::OpenErrorText(Absolute("missing.shp")))},
+      // Named before any import: the loader's box is for what the import meets.
+      {"missing.shp", "shpconv: missing.shp: no such file or folder"},
   };
   for (const auto& c : cases) {
     for (const char* output : {"out.obj", "out.gltf", "out.glb"}) {
@@ -258,11 +260,11 @@ TEST_F(ShpconvConvert, ForceNeverReplacesAnInputThroughAnyFileOfTheSet) {
   const ProcessResult batch = Shpconv(
       {"convert", "cottage.shp", "cottage_stone.png", "-d", ".", "-f", "gltf", "--force", "-q"});
   EXPECT_EQ(batch.exitCode, 1);
-  EXPECT_EQ(Lines(batch.err),
-            (std::vector<std::string>{"shpconv: cottage.shp: the output " +
-                                          Absolute("cottage_stone.png") +
-                                          " would replace the input cottage_stone.png",
-                                      "shpconv: 1 of 2 files failed"}));
+  EXPECT_EQ(
+      Lines(batch.err),
+      std::vector<std::string>{"shpconv: cottage.shp: the output " + Absolute("cottage_stone.png") +
+                               " would replace the input cottage_stone.png"});
+  EXPECT_EQ(Lines(batch.out).back(), "shpconv: 1 of 2 files failed");
   EXPECT_EQ(ReadText("cottage_stone.png"), cottage);
   EXPECT_FALSE(fs::exists("cottage.gltf"));
   EXPECT_TRUE(fs::exists("cottage_stone.gltf"));
@@ -403,12 +405,11 @@ TEST_F(ShpconvConvert, DefaultOutputIsBesideTheInputAsGlb) {
   const ProcessResult result = Shpconv({"convert", "mods/cottage-packed.shp"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(ReadText("mods/cottage-packed.glb").substr(0, 4), "glTF");
-  const std::vector<std::string> lines = Lines(result.err);
-  ASSERT_EQ(lines.size(), 2u) << result.err;
-  EXPECT_EQ(lines[0], expected::Line(expected::kCompressedCaption, expected::kCompressedText));
-  EXPECT_EQ(lines[1],
+  EXPECT_EQ(Lines(result.err), std::vector<std::string>{expected::Line(expected::kCompressedCaption,
+                                                                       expected::kCompressedText)});
+  EXPECT_EQ(result.out,
             "mods/cottage-packed.shp -> mods/cottage-packed.glb: 6 meshes, 125 vertices, 64 "
-            "triangles, 3 materials, 3 of 3 textures found");
+            "triangles, 3 materials, 3 of 3 textures found\n");
 }
 
 TEST_F(ShpconvConvert, InputPathsLongerThanTheDialogAndLoaderBuffers) {
@@ -431,8 +432,7 @@ TEST_F(ShpconvConvert, InputPathsLongerThanTheDialogAndLoaderBuffers) {
   const std::string missing = (deep / "missing.shp").string();
   const ProcessResult absent = Shpconv({"convert", missing, "-o", "absent.obj"});
   EXPECT_EQ(absent.exitCode, 1);
-  EXPECT_EQ(absent.err,
-            expected::Line(expected::kLoadFailedCaption, expected::OpenErrorText(missing)) + "\n");
+  EXPECT_EQ(absent.err, "shpconv: " + missing + ": no such file or folder\n");
 }
 
 TEST_F(ShpconvConvert, TheUsersZztempIsNeverTouched) {

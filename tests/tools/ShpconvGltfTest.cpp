@@ -130,7 +130,7 @@ TEST_F(ShpconvGltf, MaterialsThatFindOneBitmapShareOneImage) {
   for (const char* output : {"crate.gltf", "crate.glb"}) {
     const ProcessResult result = Shpconv({"convert", "crate.shp", "-o", output});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.err.find("64 of 64 textures found"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("64 of 64 textures found"), std::string::npos) << result.out;
     const json root =
         std::string(output) == "crate.glb" ? GlbJson(output) : json::parse(ReadText(output));
     ASSERT_EQ(root["materials"].size(), 64u);
@@ -208,11 +208,11 @@ TEST_F(ShpconvGltf, MissingOrUnreadableTexturesWarnOnceAndKeepTheColour) {
     const ProcessResult result = Shpconv({"convert", "cottage.shp", "-o", output});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> lines = Lines(result.err);
-    ASSERT_EQ(lines.size(), 3u) << result.err;
+    ASSERT_EQ(lines.size(), 2u) << result.err;
     EXPECT_EQ(lines[0], missingLine);
     EXPECT_EQ(lines[1].rfind(unreadablePrefix, 0), 0u) << lines[1];
     EXPECT_NE(lines[1].find("(material \"roof_tiles\" keeps its colour only)"), std::string::npos);
-    EXPECT_NE(lines[2].find("1 of 3 textures found"), std::string::npos) << lines[2];
+    EXPECT_NE(result.out.find("1 of 3 textures found"), std::string::npos) << result.out;
     EXPECT_TRUE(testsupport::PassesGltfValidator(output));
   }
   const json gltf = json::parse(ReadText("house.gltf"));
@@ -277,7 +277,7 @@ TEST_F(ShpconvGltf, EveryObjectLeftOutAsDebrisGivesAnEmptySceneWithItsMaterial) 
     const ProcessResult result =
         Shpconv({"convert", "ruin.shp", "-o", output, "--drop-debris", "--force"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.err.find("0 meshes"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("0 meshes"), std::string::npos) << result.out;
     EXPECT_TRUE(testsupport::PassesGltfValidator(output));
     const json root =
         fs::path(output).extension() == ".glb" ? GlbJson(output) : json::parse(ReadText(output));

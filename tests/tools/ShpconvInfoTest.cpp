@@ -143,10 +143,7 @@ TEST_F(ShpconvInfo, RefusedFilesExitOneWithTheLoadersBoxesAndNoListing) {
       {"empty.shp", kRefusalLine},
       {"truncated.shp", kRefusalLine},
       {"broken-packed.shp", kNoticeLine + kRefusalLine},
-      {"missing.shp",
-       expected::Line(expected::kLoadFailedCaption,
-                      expected::OpenErrorText((fs::current_path() / "missing.shp").string())) +
-           "\n"},
+      {"missing.shp", "shpconv: missing.shp: no such file or folder\n"},
   };
   for (const auto& c : cases) {
     for (const char* json : {"--json", ""}) {

@@ -40,7 +40,12 @@ TEST_F(ShpconvInputKind, AnythingButARegularFileIsRefusedAtOnce) {
       const ProcessResult result = Shpconv(args, kTimeLimit);
       EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(args);
       EXPECT_EQ(result.out, "") << ::testing::PrintToString(args);
-      EXPECT_EQ(result.err, std::string("shpconv: ") + input + " is not a regular file\n")
+      // convert takes a folder for the .shp files below it: these hold none.
+      const bool folder = std::string(input).find("folder") != std::string::npos;
+      const std::string why = folder && args[0] == "convert"
+                                  ? ": no .shp file in this folder or below it\n"
+                                  : " is not a regular file\n";
+      EXPECT_EQ(result.err, std::string("shpconv: ") + input + why)
           << ::testing::PrintToString(args);
     }
     for (const char* file : {"out.shp", "out.glb", "out.obj", "out.mtl"}) {
@@ -125,16 +130,14 @@ TEST_F(ShpconvInputKind, LinksToRegularFilesAndMissingFilesAreAsBefore) {
   EXPECT_EQ(Shpconv({"convert", "link.shp", "-o", "crate.obj", "-q"}, kTimeLimit).exitCode, 0);
   EXPECT_EQ(ReadText("crate.obj"), kCrateObj);
 
-  // A link to nothing is a missing file, with the messages of one.
+  // A link to nothing is a missing file, named so before any import.
   for (const char* input : {"dangling.shp", "missing.shp"}) {
-    const std::string opening =
-        expected::Line(expected::kLoadFailedCaption,
-                       expected::OpenErrorText((fs::current_path() / input).string())) +
-        "\n";
-    EXPECT_EQ(Shpconv({"info", input}, kTimeLimit).err, opening);
-    EXPECT_EQ(Shpconv({"convert", input, "-o", "out.glb", "-q"}, kTimeLimit).err, opening);
-    EXPECT_EQ(Shpconv({"unpack", input, "out.shp"}, kTimeLimit).err,
-              std::string("shpconv: cannot open ") + input + ": No such file or directory\n");
+    const std::string missing = std::string("shpconv: ") + input + ": no such file or folder\n";
+    for (const std::vector<std::string>& args : CommandsOn(input)) {
+      const ProcessResult result = Shpconv(args, kTimeLimit);
+      EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(args);
+      EXPECT_EQ(result.err, missing) << ::testing::PrintToString(args);
+    }
   }
 }
 
@@ -142,20 +145,15 @@ TEST_F(ShpconvInputKind, TheRestOfABatchGoesOn) {
   WriteBytes("crate.shp", CrateShp());
   WriteBytes("crate-packed.shp", Packed(CrateShp()));
   ASSERT_EQ(mkfifo("pipe.shp", 0600), 0);
-  fs::create_directory("folder.shp");
   const ProcessResult result = Shpconv(
-      {"convert", "crate.shp", "pipe.shp", "folder.shp", "crate-packed.shp", "-d", "out", "-q"},
-      kTimeLimit);
+      {"convert", "crate.shp", "pipe.shp", "crate-packed.shp", "-d", "out", "-q"}, kTimeLimit);
   EXPECT_EQ(result.exitCode, 1);
   std::vector<std::string> failures;  // the crate's missing textures aside
   for (const std::string& line : Lines(result.err)) {
-    if (line.rfind("shpconv: warning: texture not found: ", 0) != 0) failures.push_back(line);
+    if (line.rfind("shpconv: warning: ", 0) != 0) failures.push_back(line);
   }
-  EXPECT_EQ(failures, (std::vector<std::string>{
-                          "shpconv: pipe.shp is not a regular file",
-                          "shpconv: folder.shp is not a regular file",
-                          "shpconv: 2 of 4 files failed",
-                      }));
+  EXPECT_EQ(failures, std::vector<std::string>{"shpconv: pipe.shp is not a regular file"});
+  EXPECT_EQ(result.out, "shpconv: 1 of 3 files failed\n");
   EXPECT_TRUE(fs::exists("out/crate.glb"));
   EXPECT_TRUE(fs::exists("out/crate-packed.glb"));
   EXPECT_FALSE(fs::exists("out/pipe.glb"));

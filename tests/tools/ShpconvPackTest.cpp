@@ -53,7 +53,7 @@ TEST_F(ShpconvPack, WritesAStreamWithinTheSizeGoalsThatGivesBackTheInput) {
     // stands after the stop command.
     Bytes decoded(plain.size() + 16);
     const shp::DecodeResult r = testsupport::BaselineDecodeBlock(stream.data(), stream.size(),
-                                                            decoded.data(), decoded.size());
+                                                                 decoded.data(), decoded.size());
     EXPECT_TRUE(r.complete);
     decoded.resize(r.outputCount);
     EXPECT_EQ(decoded, BytesOf(plain)) << out;
@@ -95,7 +95,7 @@ TEST_F(ShpconvPack, RefusesWhatTheImportWouldNotTakeBackAndWritesNothing) {
       {"over.shp", "over.shp: a compressed file may decode to at most 3000000 bytes"},
       {"noise.shp", "noise.shp: its compressed form would be over the 1000000 bytes"},
       {"folder.shp", "folder.shp is not a regular file"},
-      {"missing.shp", "cannot open missing.shp"},
+      {"missing.shp", "missing.shp: no such file or folder"},
   };
   for (const Case& c : cases) {
     for (const bool fast : {false, true}) {

@@ -177,7 +177,8 @@ TEST_F(ShpconvUnpack, NeverReplacesItsInputAndAnExistingOutOnlyWithForce) {
 TEST_F(ShpconvUnpack, MissingInputAndUsageErrors) {
   const ProcessResult missing = Shpconv({"unpack", "missing.shp", "out.shp"});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_NE(missing.err.find("cannot open missing.shp"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("missing.shp: no such file or folder"), std::string::npos)
+      << missing.err;
   EXPECT_FALSE(fs::exists("out.shp"));
   EXPECT_EQ(Shpconv({"unpack", "missing.shp"}).exitCode, 2);
   EXPECT_EQ(Shpconv({"unpack"}).exitCode, 2);

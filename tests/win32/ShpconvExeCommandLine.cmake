@@ -1,7 +1,8 @@
 # shpconv.exe's command line as Windows users type it, under wine: paths
 # beyond the ANSI code page used as typed (read as UTF-16, never through a
 # best-fit ANSI form), wildcards expanded by shpconv in cmd.exe, files
-# dropped on the exe, /?, a quote left inside an argument by a trailing
+# and folders dropped on the exe (an existing output kept), a missing path,
+# /? and -?, a quote left inside an argument by a trailing
 # backslash, and outputs compared without case.
 #   cmake -DEMULATOR=a|b -DSHPCONV_EXE=... -DSHPCONV=... -DEXAMPLES_DIR=...
 #         -DWORK_DIR=... -P ShpconvExeCommandLine.cmake
@@ -64,10 +65,10 @@ list_files("${bestFit}" bestFitFiles)
 if(NOT status EQUAL 0 OR NOT bestFitFiles STREQUAL "cottage.shp")
   string(APPEND failures "Łódź: exit ${status}, Lódz holds [${bestFitFiles}]\n${err}\n")
 endif()
-# The summary names both paths as typed, in UTF-8 off a console.
-string(FIND "${err}" "${exactWindows}\\cottage.shp -> ${exactWindows}\\out.glb: " typed)
+# The summary names both paths as typed, in UTF-8 off a console, on stdout.
+string(FIND "${out}" "${exactWindows}\\cottage.shp -> ${exactWindows}\\out.glb: " typed)
 if(typed EQUAL -1)
-  string(APPEND failures "Łódź: the summary does not show the paths as typed:\n${err}\n")
+  string(APPEND failures "Łódź: the summary does not show the paths as typed:\n${out}\n")
 endif()
 
 # A folder name with no ANSI form at all, and a compressed input, which the
@@ -113,12 +114,12 @@ file(WRITE "${wild}/notes.shpx" "not matched by *.shp")
 windows_path("${SHPCONV_EXE}" exeWindows)
 execute_process(COMMAND ${emulator} cmd /c "${exeWindows}" convert *.shp -d out
                 WORKING_DIRECTORY "${wild}" INPUT_FILE /dev/null RESULT_VARIABLE status
-                ERROR_VARIABLE err)
+                OUTPUT_VARIABLE out ERROR_VARIABLE err)
 list_files("${wild}/out" wildFiles)
 if(NOT status EQUAL 0 OR NOT wildFiles STREQUAL "TOWER.glb;cottage-packed.glb;cottage.glb")
   string(APPEND failures "cmd /c shpconv convert *.shp -d out: exit ${status}, wrote [${wildFiles}]\n${err}\n")
 endif()
-string(REGEX MATCHALL "[^\n]+ -> " order "${err}")
+string(REGEX MATCHALL "[^\n]+ -> " order "${out}")
 if(NOT order STREQUAL "cottage-packed.shp -> ;cottage.shp -> ;TOWER.SHP -> ")
   string(APPEND failures "*.shp: converted in the order [${order}]\n")
 endif()
@@ -143,11 +144,39 @@ expect_same_as_native("${drop}/cottage.glb" "dropped cottage.shp")
 # A word that is no file is no drop: the usual usage error.
 run_exe("${WORK_DIR}" "${dropWindows}\\cottage.shp" nothing-here.shp)
 if(NOT status EQUAL 2)
-  string(APPEND failures "a drop with a missing file: exit ${status}\n${err}\n")
+  string(APPEND failures "a word with a dropped file: exit ${status}\n${err}\n")
 endif()
+# A full path that is gone: named, before anything is converted.
+file(REMOVE "${drop}/cottage-packed.glb")
+run_exe("${WORK_DIR}" "${dropWindows}\\cottage-packed.shp" "${dropWindows}\\gone.shp")
+if(NOT status EQUAL 1 OR NOT err MATCHES "gone.shp: no such file or folder" OR
+   EXISTS "${drop}/cottage-packed.glb")
+  string(APPEND failures "a drop with a missing path: exit ${status}\n${err}\n")
+endif()
+# Dropped again: the .glb there is kept, the new one is "cottage (2).glb",
+# and the result line says so.
+file(WRITE "${drop}/cottage.glb" "the user's own")
+run_exe("${WORK_DIR}" "${dropWindows}\\cottage.shp")
+file(READ "${drop}/cottage.glb" kept)
+if(NOT status EQUAL 0 OR NOT kept STREQUAL "the user's own" OR
+   NOT out MATCHES "-> [^\n]*cottage \\(2\\)\\.glb: [^\n]*\\(cottage\\.glb was there already and is kept\\)")
+  string(APPEND failures "a drop onto an existing output: exit ${status}\n${out}${err}\n")
+endif()
+expect_same_as_native("${drop}/cottage (2).glb" "dropped again")
+# A dropped folder: each .shp below it converted beside itself.
+file(MAKE_DIRECTORY "${drop}/game/cars")
+file(COPY "${EXAMPLES_DIR}/" DESTINATION "${drop}/game/cars")
+file(RENAME "${drop}/game/cars/cottage.shp" "${drop}/game/cars/COTTAGE.SHP")
+run_exe("${WORK_DIR}" "${dropWindows}\\game")
+list_files("${drop}/game" gameFiles)
+list(FILTER gameFiles INCLUDE REGEX "\\.glb$")
+if(NOT status EQUAL 0 OR NOT gameFiles STREQUAL "cars/COTTAGE.glb;cars/cottage-packed.glb")
+  string(APPEND failures "a dropped folder: exit ${status}, wrote [${gameFiles}]\n${err}\n")
+endif()
+expect_same_as_native("${drop}/game/cars/COTTAGE.glb" "dropped folder")
 
 # /? as Windows programs take it.
-foreach(arguments "/?" "convert;/?")
+foreach(arguments "/?" "-?" "convert;/?" "convert;-?")
   run_exe("${WORK_DIR}" ${arguments})
   if(NOT status EQUAL 0 OR NOT out MATCHES "Usage: ")
     string(APPEND failures "shpconv ${arguments}: exit ${status}\n${out}${err}\n")

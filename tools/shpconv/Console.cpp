@@ -23,8 +23,10 @@ std::string FirstLetters(const std::string& text, std::size_t letters) {
 
 }  // namespace
 
-Console::Console(std::FILE* stream, bool showProgress)
-    : stream_(stream), progressAllowed_(showProgress && os::IsTerminal(stream)) {}
+Console::Console(std::FILE* stream, std::FILE* results, bool showProgress)
+    : stream_(stream),
+      results_(results),
+      progressAllowed_(showProgress && os::IsTerminal(stream)) {}
 
 Console::~Console() {
   EndProgress();
@@ -40,11 +42,23 @@ void Console::ClearProgress() {
   }
 }
 
-void Console::Line(const std::string& text) {
+void Console::Write(std::FILE* stream, const std::string& text) {
   ClearProgress();
-  os::WriteText(stream_, text + "\n");
+  // Both streams may show in one terminal or go to one file: each line
+  // whole, in the order written.
+  std::fflush(stream_);
+  os::WriteText(stream, text + "\n");
+  std::fflush(stream);
   if (!progress_.empty()) os::WriteText(stream_, progress_);
   std::fflush(stream_);
+}
+
+void Console::Line(const std::string& text) {
+  Write(stream_, text);
+}
+
+void Console::Result(const std::string& text) {
+  Write(results_, text);
 }
 
 void Console::Progress(const std::string& text) {

@@ -1,5 +1,6 @@
-// shpconv's stderr: message lines, and on a terminal a progress line that
-// each message clears first and that is drawn again after it.
+// shpconv's output: result lines on one stream (stdout), message lines on
+// another (stderr), and on a terminal a progress line on the messages'
+// stream that each line clears first and that is drawn again after it.
 #pragma once
 
 #include <cstdio>
@@ -11,13 +12,16 @@ class Console {
  public:
   // `showProgress` allows the progress line; it is drawn only when `stream`
   // is a terminal.
-  Console(std::FILE* stream, bool showProgress);
+  Console(std::FILE* stream, std::FILE* results, bool showProgress);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // One whole line of text; the newline is added.
+  // One whole line of text (a notice, warning or error); the newline is
+  // added.
   void Line(const std::string& text);
+  // One whole line on the results' stream: what a file became, the count.
+  void Result(const std::string& text);
   // Replaces the progress line (no-op off a terminal).
   void Progress(const std::string& text);
   // Removes the progress line.
@@ -26,7 +30,10 @@ class Console {
  private:
   void ClearProgress();
 
+  void Write(std::FILE* stream, const std::string& text);
+
   std::FILE* stream_;
+  std::FILE* results_;
   bool progressAllowed_;
   std::string progress_;
 };

@@ -24,16 +24,26 @@ namespace os = shpconv::os;
 
 constexpr int kUsageError = 2;
 
+constexpr const char* kDropHint =
+    "To convert SHP files, drop them, or folders that hold them, on shpconv.exe in Explorer: "
+    "each file is written as .glb beside itself (a folder's files below it too), and an "
+    "existing .glb is kept.";
+
 bool IsSubcommand(const std::string& argument) {
   return argument == "info" || argument == "unpack" || argument == "pack" || argument == "convert";
 }
 
-// Files dropped on the program: no subcommand, every argument a file.
+// Files and folders dropped on the program: no subcommand, every argument
+// a file, a folder, or a full path (as Explorer gives them) of something
+// that is gone, which convert then names.
 bool AreDroppedFiles(const std::vector<std::string>& arguments) {
   if (!os::TakesDroppedFiles() || arguments.size() < 2 || IsSubcommand(arguments[1])) return false;
   return std::all_of(arguments.begin() + 1, arguments.end(), [](const std::string& argument) {
+    const std::filesystem::path path = fileimport::PathFromText(argument);
     std::error_code code;
-    return std::filesystem::is_regular_file(fileimport::PathFromText(argument), code);
+    const std::filesystem::file_status status = std::filesystem::status(path, code);
+    return std::filesystem::is_regular_file(status) || std::filesystem::is_directory(status) ||
+           (status.type() == std::filesystem::file_type::not_found && path.is_absolute());
   });
 }
 
@@ -46,11 +56,13 @@ int Main(std::vector<std::string> arguments, bool consoleOfItsOwn) {
   for (std::string& argument : arguments) {
     if (os::IsHelpSwitch(argument)) argument = "--help";
   }
-  if (AreDroppedFiles(arguments)) {
+  const bool dropped = AreDroppedFiles(arguments);
+  if (dropped) {
     // Each converted beside itself, as convert does without -o.
     arguments.insert(arguments.begin() + 1, "convert");
   } else if (arguments.size() == 1 && consoleOfItsOwn) {
     // Started with a double-click: what it does, rather than an error.
+    if (os::TakesDroppedFiles()) os::WriteText(stdout, std::string(kDropHint) + "\n\n");
     arguments.push_back("--help");
   }
 
@@ -84,6 +96,7 @@ int Main(std::vector<std::string> arguments, bool consoleOfItsOwn) {
   if (*infoCommand) return shpconv::RunInfo(info);
   if (*unpackCommand) return shpconv::RunUnpack(unpack);
   if (*packCommand) return shpconv::RunPack(pack);
+  convert.keepExisting = dropped;
   return shpconv::RunConvert(std::move(convert));
 }
 

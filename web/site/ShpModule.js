@@ -85,6 +85,27 @@ function addFile(module, request, name, bytes, isShp) {
   });
 }
 
+// Whether the loader would take a file of first bytes `head` and last bytes
+// `tail` (Uint8Arrays, a short file's whole self as both), by the module's
+// own rule: 'plain', 'compressed' or 'none'.
+export function fileKind(module, head, tail) {
+  const pointer = module._malloc(head.length + tail.length || 1);
+  if (!pointer) throw new Error('not enough memory to look at a file');
+  try {
+    module.HEAPU8.set(head, pointer);
+    module.HEAPU8.set(tail, pointer + head.length);
+    const kind = module._shpweb_file_kind(
+      pointer,
+      head.length,
+      pointer + head.length,
+      tail.length,
+    );
+    return ['plain', 'compressed', 'none'][kind];
+  } finally {
+    module._free(pointer);
+  }
+}
+
 // `shp` and each of `bitmaps` is {name, bytes: Uint8Array}. Returns
 // {report, glb}: the module's report (see web/WebExports.cpp) and the GLB
 // bytes, null when the file was not converted.

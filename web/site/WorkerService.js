@@ -1,6 +1,9 @@
 // Runs the conversions off the page's thread. Messages in and out:
 //   {kind: 'convert', id, shp, bitmaps, dropDebris}
 //       -> {kind: 'converted', id, report, glb, milliseconds}
+//   {kind: 'kind', id, head, tail} -> {kind: 'kind', id, fileKind}: whether
+//       the loader takes a file of those first and last bytes ('plain',
+//       'compressed' or 'none')
 //   {kind: 'files', id} -> {kind: 'files', id, files}
 //   {kind: 'memory', id} -> {kind: 'memory', id, bytes}: the module's memory
 // and {kind: 'ready', warmedUp} once the module is loaded and warm (warmedUp:
@@ -8,7 +11,7 @@
 // {kind: 'unavailable', message} when it cannot be loaded, and
 // {kind: 'error', id, message} when something failed outside the import's
 // own handling.
-import { convertShp, listFiles, ModuleLoadError } from './ShpModule.js';
+import { convertShp, fileKind, listFiles, ModuleLoadError } from './ShpModule.js';
 
 function describe(error) {
   return String(error && error.message ? error.message : error);
@@ -69,6 +72,8 @@ export function serveConversions(loading, warmUpShp) {
           { kind: 'converted', id: data.id, report, glb, milliseconds },
           glb ? [glb.buffer] : [],
         );
+      } else if (data.kind === 'kind') {
+        postMessage({ kind: 'kind', id: data.id, fileKind: fileKind(module, data.head, data.tail) });
       } else if (data.kind === 'files') {
         postMessage({ kind: 'files', id: data.id, files: listFiles(module) });
       } else if (data.kind === 'memory') {

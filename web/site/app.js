@@ -185,7 +185,10 @@ async function convertModel(model) {
     cancelButton.hidden = false;
   }, cancelAfterMs);
   try {
-    const standIn = await refusedStandIn(model.shp);
+    const standIn = await refusedStandIn(
+      model.shp,
+      async (head, tail) => (await ask({ kind: 'kind', head, tail })).fileKind,
+    );
     let answer = standIn
       ? await askConversion({ name: model.shp.name, bytes: standIn }, [], withoutDebris)
       : null;

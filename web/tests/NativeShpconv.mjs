@@ -25,8 +25,9 @@ export function nativeConversion(shp, dropDebris, workDir, layout = null) {
   if (layout) args.push('--layout', layout);
   const run = spawnSync(shpconv, args, { encoding: 'utf8' });
   assert.equal(run.status, 0, `shpconv ${args.join(' ')}: ${run.stderr}`);
-  const lines = run.stderr.trimEnd().split('\n');
-  const summaryLine = lines.pop();
+  // The result line on stdout, what the import said on stderr.
+  const lines = run.stderr.trimEnd().split('\n').filter((line) => line !== '');
+  const summaryLine = run.stdout.trimEnd();
   return {
     bytes: readFileSync(output),
     summary: summaryLine

@@ -210,11 +210,17 @@ describe('the viewer page', () => {
     const { page, problems } = await newPage();
     const shp = path.join(examples, 'cottage.shp');
     assert.equal(await convertFiles(page, [shp]), 'done');
+    // One line for all of them.
     const warnings = (await messageLines(page)).filter((line) =>
-      line.startsWith('warning: texture not found: '),
+      line.startsWith('warning: 3 textures not found: '),
     );
+    assert.equal(warnings.length, 1);
     assert.deepEqual(
-      warnings.map((line) => line.split(' ')[4]).sort(),
+      warnings[0]
+        .slice('warning: 3 textures not found: '.length)
+        .replace(/ \(materials .*\)$/, '')
+        .split(', ')
+        .sort(),
       exampleBitmaps.map((file) => path.basename(file)).sort(),
     );
     assert.match(await page.textContent('#summary'), /, 0 of 3 textures found$/);

@@ -8,7 +8,9 @@ import path from 'node:path';
 import { before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { filesOfZip, nativeConversion, nativeObjectList } from './NativeShpconv.mjs';
+import { spawnSync } from 'node:child_process';
+
+import { filesOfZip, nativeConversion, nativeObjectList, shpconv } from './NativeShpconv.mjs';
 import {
   bitmapNames,
   cottage,
@@ -519,4 +521,43 @@ describe('the viewer page in use', () => {
       rmSync(path.dirname(folder.looseHouse), { recursive: true, force: true });
     });
   }
+
+  // A folder opened or dropped gives the models that `shpconv convert DIR`
+  // takes from it: every .shp below it, in any letter case of the
+  // extension, and nothing else.
+  test('a folder gives the same .shp files as shpconv convert of the folder', async () => {
+    const root = path.join(workDir, 'game');
+    mkdirSync(path.join(root, 'cars', 'deeper'), { recursive: true });
+    copyFileSync(cottage, path.join(root, 'a.shp'));
+    copyFileSync(cottage, path.join(root, 'cars', 'Bus.SHP'));
+    copyFileSync(packedCottage, path.join(root, 'cars', 'deeper', 'cart.Shp'));
+    writeFileSync(path.join(root, 'cars', 'notes.shpx'), 'no model');
+    writeFileSync(path.join(root, 'readme.txt'), 'no model');
+    const native = spawnSync(shpconv, ['convert', 'game', '-d', 'game-out'], {
+      cwd: workDir,
+      encoding: 'utf8',
+    });
+    assert.equal(native.status, 0, native.stderr);
+    const nativeInputs = native.stdout
+      .trimEnd()
+      .split('\n')
+      .map((line) => line.slice(0, line.indexOf(' -> ')).replaceAll(path.sep, '/'));
+    assert.deepEqual(nativeInputs, [
+      'game/a.shp',
+      'game/cars/Bus.SHP',
+      'game/cars/deeper/cart.Shp',
+    ]);
+    for (const give of [
+      (page) => convertFiles(page, root, { input: '#folder' }),
+      (page) => dropPaths(page, [root]),
+    ]) {
+      const { page, problems } = await newPage();
+      assert.equal(await give(page), 'done');
+      const names = await page.locator('#models li .model-name').allTextContents();
+      assert.deepEqual([...names].sort(), [...nativeInputs].sort());
+      assert.deepEqual(problems, []);
+    }
+    rmSync(root, { recursive: true, force: true });
+    rmSync(path.join(workDir, 'game-out'), { recursive: true, force: true });
+  });
 });

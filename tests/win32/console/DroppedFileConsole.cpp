@@ -3,10 +3,14 @@
 // a key typed into its console ends it with status 0. The console shows no
 // escape code and no progress line left over.
 //   dropped_file_console SHPCONV_EXE LAST_OUTPUT.glb INPUT.shp...
-// (each INPUT's name ending in .shp).
+// (each INPUT's name ending in .shp), or, for what the console must show
+// before the prompt (a double-click: no INPUT; a path that is gone) and the
+// status it then ends with:
+//   dropped_file_console SHPCONV_EXE --expect TEXT STATUS [INPUT...]
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -60,19 +64,26 @@ bool TypeKey() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: dropped_file_console SHPCONV_EXE LAST_OUTPUT.glb INPUT.shp...\n");
+  const bool expecting = argc >= 5 && std::wstring(argv[2]) == L"--expect";
+  if (argc < 4 || (std::wstring(argv[2]) == L"--expect" && !expecting)) {
+    std::fprintf(stderr,
+                 "usage: dropped_file_console SHPCONV_EXE LAST_OUTPUT.glb INPUT.shp...\n"
+                 "       dropped_file_console SHPCONV_EXE --expect TEXT STATUS [INPUT...]\n");
     return 2;
   }
-  const wchar_t* lastOutput = argv[2];
+  const wchar_t* lastOutput = expecting ? nullptr : argv[2];
+  const std::wstring expectedText = expecting ? argv[3] : L"";
+  const DWORD expectedStatus =
+      expecting ? static_cast<DWORD>(std::wcstoul(argv[4], nullptr, 10)) : 0;
+  const int firstInput = expecting ? 5 : 3;
   // Outputs of an earlier run would be refused, and seem converted.
-  for (int i = 3; i < argc; ++i) {
+  for (int i = firstInput; !expecting && i < argc; ++i) {
     std::wstring output = argv[i];
     output.replace(output.size() - 4, 4, L".glb");
     DeleteFileW(output.c_str());
   }
   std::wstring commandLine = L"\"" + std::wstring(argv[1]) + L"\"";
-  for (int i = 3; i < argc; ++i) commandLine += L" \"" + std::wstring(argv[i]) + L"\"";
+  for (int i = firstInput; i < argc; ++i) commandLine += L" \"" + std::wstring(argv[i]) + L"\"";
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
@@ -89,7 +100,7 @@ int wmain(int argc, wchar_t** argv) {
   for (DWORD waited = 0; !prompted && waited < kPatienceMs; waited += 100) {
     Sleep(100);
     if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) break;
-    if (GetFileAttributesW(lastOutput) == INVALID_FILE_ATTRIBUTES) continue;
+    if (lastOutput && GetFileAttributesW(lastOutput) == INVALID_FILE_ATTRIBUTES) continue;
     if (!AttachConsole(process.dwProcessId)) continue;
     screen = ScreenText();
     prompted = screen.find(kPrompt) != std::wstring::npos;
@@ -102,12 +113,28 @@ int wmain(int argc, wchar_t** argv) {
   // The progress line names "[k/n] input"; an escape code the console did
   // not take shows as "[K" after its escape character.
   if (screen.find(L'\x1b') != std::wstring::npos || screen.find(L"[K") != std::wstring::npos ||
-      screen.find(L"/" + std::to_wstring(argc - 3) + L"] ") != std::wstring::npos) {
+      screen.find(L"/" + std::to_wstring(argc - firstInput) + L"] ") != std::wstring::npos) {
     FreeConsole();
     TerminateProcess(process.hProcess, 1);
     std::fwprintf(stderr,
                   L"dropped_file_console: the console shows escape codes or progress:\n%ls\n",
                   screen.c_str());
+    return 1;
+  }
+  // The console is as wide as it is: the text may wrap anywhere.
+  std::wstring joined;
+  for (const wchar_t letter : screen) {
+    if (letter != L' ' && letter != L'\n' && letter != L'\r') joined += letter;
+  }
+  std::wstring wanted;
+  for (const wchar_t letter : expectedText) {
+    if (letter != L' ') wanted += letter;
+  }
+  if (expecting && joined.find(wanted) == std::wstring::npos) {
+    FreeConsole();
+    TerminateProcess(process.hProcess, 1);
+    std::fwprintf(stderr, L"dropped_file_console: no \"%ls\" in the console:\n%ls\n",
+                  expectedText.c_str(), screen.c_str());
     return 1;
   }
   if (WaitForSingleObject(process.hProcess, 1000) != WAIT_TIMEOUT) {
@@ -126,10 +153,11 @@ int wmain(int argc, wchar_t** argv) {
   DWORD status = 1;
   GetExitCodeProcess(process.hProcess, &status);
   CloseHandle(process.hProcess);
-  if (status != 0) {
+  if (status != expectedStatus) {
     std::fprintf(stderr, "dropped_file_console: shpconv.exe ended with status %lu\n", status);
     return 1;
   }
-  std::printf("converted, prompted, ended on a key\n");
+  std::printf(expecting ? "showed the text, prompted, ended on a key\n"
+                        : "converted, prompted, ended on a key\n");
   return 0;
 }

@@ -35,6 +35,13 @@ std::string BatchConverter::Refusal(const std::string& input, const Target& targ
   const std::vector<fs::path> paths = FixedOutputPaths(*target.format, target.output);
   for (const fs::path& path : paths) {
     auto earlier = claimed_.find(os::SameNameKey(Absolute(path)));
+    // Another name of a file this run wrote: a folder whose names compare
+    // without case on a system whose names do not, or a link.
+    os::FileId id;
+    if (earlier == claimed_.end() && !written_.empty() && os::IdOfFile(path, id)) {
+      const auto same = written_.find(id);
+      if (same != written_.end()) earlier = claimed_.find(same->second);
+    }
     if (earlier != claimed_.end()) {
       return input + ": " + fileimport::TextOfPath(path) + " is already written by this run for " +
              earlier->second;
@@ -135,8 +142,13 @@ bool BatchConverter::FinishOrThrow(const std::string& input, const Target& targe
     return Fail("cannot create " + fileimport::TextOfPath(directory) + ": " + code.message());
   }
   if (!WriteOutputFiles(exported.files, RulesFor(input), error)) return Fail(error);
-  for (const OutputFile& file : exported.files) claimed_[os::SameNameKey(file.path)] = input;
-  if (!options_.quiet) console_.Line(converted.summary);
+  for (const OutputFile& file : exported.files) {
+    const fs::path key = os::SameNameKey(file.path);
+    claimed_[key] = input;
+    os::FileId id;
+    if (os::IdOfFile(file.path, id)) written_[id] = key;
+  }
+  if (!options_.quiet) console_.Result(converted.summary);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "batch/Target.h"
 #include "commands/ConvertCommand.h"
 #include "fileimport/ModelExport.h"
+#include "os/Os.h"
 
 namespace shpconv {
 
@@ -71,7 +72,9 @@ class BatchConverter {
   const ConvertOptions& options_;
   Console& console_;
   std::map<std::filesystem::path, std::string>
-      claimed_;        // outputs of this run, by the input they came from
+      claimed_;  // outputs of this run, by the input they came from
+  std::map<os::FileId, std::filesystem::path>
+      written_;        // the same files by identity, to their keys in claimed_
   InputFiles inputs_;  // every input of the run, none of them replaced
 };
 

@@ -24,7 +24,11 @@ std::string Summary(const std::string& input, const Target& target, const model:
          Counted(triangles, "triangle", "triangles") + ", " +
          Counted(model.materials.size(), "material", "materials") + ", " +
          std::to_string(exported.texturesFound) + " of " + std::to_string(exported.texturesWanted) +
-         " textures found";
+         " textures found" +
+         (target.keptExisting.empty()
+              ? std::string()
+              : " (" + fileimport::TextOfPath(target.keptExisting.filename()) +
+                    " was there already and is kept)");
 }
 
 }  // namespace shpconv

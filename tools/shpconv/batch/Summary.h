@@ -10,7 +10,7 @@
 namespace shpconv {
 
 // "IN -> OUT: N meshes, N vertices, N triangles, N materials, N of N
-// textures found".
+// textures found", and when an existing output was kept, which one.
 std::string Summary(const std::string& input, const Target& target, const model::Model& model,
                     const fileimport::ExportResult& exported);
 

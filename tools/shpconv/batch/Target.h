@@ -10,6 +10,9 @@ namespace shpconv {
 struct Target {
   std::filesystem::path output;  // as the user will read it
   const fileimport::OutputFormat* format = &fileimport::DefaultOutputFormat();
+  // Files dropped on the program: the output that was there already and is
+  // kept, `output` being the next free name beside it; empty otherwise.
+  std::filesystem::path keptExisting;
 };
 
 }  // namespace shpconv

@@ -33,6 +33,9 @@ struct ConvertOptions {
   // -j: how many files are converted at once; 0: one per core. At most
   // kMaxWatchedDirs.
   std::size_t jobs = 0;
+  // Files dropped on the program (no option of the command line): an
+  // existing output is kept and the new one takes the next free name.
+  bool keepExisting = false;
 };
 
 // Adds the subcommand and its options to `app`, read into `options`.
@@ -41,7 +44,9 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions& options);
 // Expands the inputs' wildcards where the system leaves that to the program
 // (os::ExpandWildcards) and converts every input, going on after one that
 // fails. Returns 0 when all were written, 1 when any failed (or a pattern
-// matched nothing), 2 for options that do not fit together.
+// matched nothing, an input is missing or a folder holds no .shp file), 2
+// for options that do not fit together. A folder stands for the .shp files
+// below it, each written beside itself or into the same tree below -d.
 int RunConvert(ConvertOptions options);
 
 }  // namespace shpconv

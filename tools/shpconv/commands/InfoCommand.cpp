@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Console.h"
+#include "MissingInput.h"
 #include "PrivateImport.h"
 #include "fileimport/PathText.h"
 #include "fileimport/RegularFile.h"
@@ -101,7 +102,8 @@ CLI::App* AddInfoCommand(CLI::App& app, InfoOptions& options) {
 }
 
 int RunInfo(const InfoOptions& options) {
-  Console console(stderr, false);
+  if (SaidMissing(options.input)) return 1;
+  Console console(stderr, stdout, false);
   fileimport::ShpListing listing;
   std::string kindError;
   if (!fileimport::CheckRegularFile(fileimport::PathFromText(options.input), options.input,

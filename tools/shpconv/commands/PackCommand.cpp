@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "MissingInput.h"
 #include "OutputFiles.h"
 #include "fileimport/PackShp.h"
 #include "fileimport/PathText.h"
@@ -40,6 +41,7 @@ CLI::App* AddPackCommand(CLI::App& app, PackOptions& options) {
 
 int RunPack(const PackOptions& options) {
   try {
+    if (SaidMissing(options.input)) return 1;
     std::string kindError;
     const std::filesystem::path input = fileimport::PathFromText(options.input);
     if (!fileimport::CheckRegularFile(input, options.input, kindError)) return Fail(kindError);

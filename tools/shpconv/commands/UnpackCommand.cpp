@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "MissingInput.h"
 #include "OutputFiles.h"
 #include "PrivateImport.h"
 #include "fileimport/Compression.h"
@@ -33,6 +34,7 @@ CLI::App* AddUnpackCommand(CLI::App& app, UnpackOptions& options) {
 
 int RunUnpack(const UnpackOptions& options) {
   try {
+    if (SaidMissing(options.input)) return 1;
     std::string kindError;
     if (!fileimport::CheckRegularFile(fileimport::PathFromText(options.input), options.input,
                                       kindError))

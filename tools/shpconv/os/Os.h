@@ -42,14 +42,14 @@ void WriteText(std::FILE* stream, const std::string& text);
 // sign of a trailing backslash before a closing quote ("C:\out\"), which
 // Windows reads as a quote inside the argument.
 bool CheckQuoting(const std::vector<std::string>& arguments, std::string& error);
-// Whether `argument` asks for help the Windows way ("/?").
+// Whether `argument` asks for help the Windows way ("/?", or "-?").
 bool IsHelpSwitch(const std::string& argument);
 // Expands * and ? in the last part of each of `inputs` to the files that
 // match, sorted by name, as cmd.exe leaves to the program. False, with
 // `error`, for a pattern that matches no file.
 bool ExpandWildcards(std::vector<std::string>& inputs, std::string& error);
-// Whether files dropped on the program (its arguments without a subcommand)
-// are converted: Windows only.
+// Whether files and folders dropped on the program (its arguments without a
+// subcommand) are converted: Windows only.
 bool TakesDroppedFiles();
 // Whether the console was made for this run alone (the program started by
 // a double-click or a drop), so that it closes as the program ends; false

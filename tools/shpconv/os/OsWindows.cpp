@@ -271,7 +271,7 @@ bool ExpandWildcards(std::vector<std::string>& inputs, std::string& error) {
 }
 
 bool IsHelpSwitch(const std::string& argument) {
-  return argument == "/?";
+  return argument == "/?" || argument == "-?";
 }
 
 bool TakesDroppedFiles() {

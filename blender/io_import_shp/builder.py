@@ -242,44 +242,66 @@ def _set_face_slots(mesh, slots):
         mesh.polygons.foreach_set("material_index", slots)
 
 
-def build_mesh(name, prepared, materials, created):
-    """One mesh of `prepared` (a geometry.PreparedObject), each run of faces
-    with its material's slot; a run without a material gets an empty slot
-    when another run has one. `materials` maps material indices to
-    Blender's."""
-    mesh = bpy.data.meshes.new(name)
-    created.meshes.append(mesh)
-    vertex_count = prepared.vertex_count
-    triangle_count = prepared.triangle_count
-
-    mesh.vertices.add(vertex_count)
-    mesh.vertices.foreach_set("co", prepared.positions)
-    mesh.loops.add(3 * triangle_count)
-    mesh.loops.foreach_set("vertex_index",
-                           _indices(prepared.corners, bpy.types.MeshLoop, "vertex_index"))
-    mesh.polygons.add(triangle_count)
-    mesh.polygons.foreach_set("loop_start", _indices(
-        geometry.face_starts(triangle_count), bpy.types.MeshPolygon, "loop_start"))
-    if bpy.app.version < (3, 6, 0):
-        # From 3.6 on a face's size follows from the next face's start.
-        mesh.polygons.foreach_set("loop_total", _indices(
-            geometry.face_sizes(triangle_count), bpy.types.MeshPolygon, "loop_total"))
-    # Every corner's UV is set next: nothing to initialise.
-    uv_layer = mesh.uv_layers.new(name=UV_MAP_NAME, do_init=False)
-    uv_layer.data.foreach_set("uv", prepared.corner_uvs)
-
+def slot_materials(prepared):
+    """The material index of each slot a mesh of `prepared` gets (-1 for an
+    empty one): a slot per material its runs name, in order, none when no
+    run names one. The library's Parts carry theirs."""
+    slots = getattr(prepared, "slots", None)
+    if slots is not None:
+        return slots
     slots = []
     if any(material >= 0 for material, _ in prepared.runs):
         for material, _ in prepared.runs:
             if material not in slots:
                 slots.append(material)
-        for index in slots:
-            mesh.materials.append(materials[index] if index >= 0 else None)
+    return slots
+
+
+def build_mesh(name, prepared, materials, created):
+    """One mesh of `prepared` (a geometry.PreparedObject, or a library
+    Part, which brings its edges and face slots), each run of faces with its
+    material's slot; a run without a material gets an empty slot when
+    another run has one. `materials` maps material indices to Blender's."""
+    mesh = bpy.data.meshes.new(name)
+    created.meshes.append(mesh)
+    vertex_count = prepared.vertex_count
+    triangle_count = prepared.triangle_count
+    part = getattr(prepared, "edges", None) is not None
+
+    mesh.vertices.add(vertex_count)
+    mesh.vertices.foreach_set("co", prepared.positions)
+    if part:
+        mesh.edges.add(len(prepared.edges) // 2)
+        mesh.edges.foreach_set("vertices", _indices(prepared.edges, bpy.types.MeshEdge,
+                                                    "vertices"))
+    mesh.loops.add(3 * triangle_count)
+    mesh.loops.foreach_set("vertex_index",
+                           _indices(prepared.corners, bpy.types.MeshLoop, "vertex_index"))
+    if part:
+        mesh.loops.foreach_set("edge_index",
+                               _indices(prepared.corner_edges, bpy.types.MeshLoop, "edge_index"))
+    mesh.polygons.add(triangle_count)
+    starts = prepared.face_starts if part else geometry.face_starts(triangle_count)
+    mesh.polygons.foreach_set("loop_start",
+                              _indices(starts, bpy.types.MeshPolygon, "loop_start"))
+    if bpy.app.version < (3, 6, 0):
+        # From 3.6 on a face's size follows from the next face's start.
+        sizes = prepared.face_sizes if part else geometry.face_sizes(triangle_count)
+        mesh.polygons.foreach_set("loop_total",
+                                  _indices(sizes, bpy.types.MeshPolygon, "loop_total"))
+    # Every corner's UV is set next: nothing to initialise.
+    uv_layer = mesh.uv_layers.new(name=UV_MAP_NAME, do_init=False)
+    uv_layer.data.foreach_set("uv", prepared.corner_uvs)
+
+    slots = slot_materials(prepared)
+    for index in slots:
+        mesh.materials.append(materials[index] if index >= 0 else None)
     if len(slots) > 1:
-        _set_face_slots(mesh, geometry.face_runs(
+        _set_face_slots(mesh, prepared.face_slots if part else geometry.face_runs(
             [slots.index(material) for material, _ in prepared.runs],
             [count for _, count in prepared.runs]))
-    mesh.update(calc_edges=True)
+    # A Part's edges are given: Blender need not find them.
+    mesh.update(calc_edges=not part)
     return mesh
 
 

@@ -220,13 +220,18 @@ class MaterialBuilder:
         return blender_material
 
 
+_UNSIGNED = {}
+
+
 def _indices(values, owner, name):
-    """`values` (int32, none negative) as foreach_set takes them at once:
-    as unsigned when the property is, which it reads without a conversion
-    per item."""
-    if owner.bl_rna.properties[name].subtype == "UNSIGNED":
-        return geometry.as_unsigned(values)
-    return values
+    """`values` (indices, none negative) as foreach_set takes them at once:
+    as unsigned when the property is, as signed otherwise, which it reads
+    without a conversion per item."""
+    unsigned = _UNSIGNED.get((owner, name))
+    if unsigned is None:
+        unsigned = _UNSIGNED[owner, name] = \
+            owner.bl_rna.properties[name].subtype == "UNSIGNED"
+    return geometry.as_unsigned(values) if unsigned else geometry.as_signed(values)
 
 
 def _set_face_slots(mesh, slots):

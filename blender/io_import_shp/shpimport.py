@@ -1,7 +1,8 @@
 """ctypes binding of the shpimport C library shipped beside this module.
 
-Blender's Python is the only dependency: arrays come back as array.array,
-which foreach_set takes as it is. Strings of the file come back as bytes;
+Blender's Python is the only dependency: arrays come back as array.array
+(the Parts' as geometry.from_bytes makes them), which foreach_set takes as
+it is. Strings of the file come back as bytes;
 the caller decides how to read them (the add-on takes them as Latin-1).
 """
 
@@ -9,6 +10,8 @@ import array
 import ctypes
 import os
 import platform
+
+from . import geometry
 
 INTERFACE_VERSION = 4
 
@@ -194,16 +197,20 @@ def _records(pointer, count):
 
 
 def _copied(pointer, count, typecode):
-    """`count` items of the library's array at `pointer` as array.array."""
-    values = array.array(typecode)
-    if count > 0 and pointer:
-        values.frombytes(ctypes.string_at(pointer, count * values.itemsize))
-    return values
+    """`count` items of the library's array at `pointer`, copied once: a
+    NumPy array over the copy where geometry has NumPy, else array.array."""
+    size = count * _ITEM_SIZES[typecode]
+    return geometry.from_bytes(ctypes.string_at(pointer, size) if size > 0 and pointer else b"",
+                               typecode)
+
+
+_ITEM_SIZES = {"f": 4, "i": 4, "I": 4}
 
 
 class Part:
     """One mesh as Blender builds it, made by the library: the arrays are
-    array.array, in the shape foreach_set takes them."""
+    NumPy arrays or array.array (see geometry.from_bytes), in the shape
+    foreach_set takes them; indices unsigned, face slots signed."""
 
     __slots__ = ("mesh", "object", "mesh_name", "positions", "corners", "corner_edges",
                  "corner_uvs", "face_starts", "face_sizes", "face_slots", "edges", "slots",
@@ -215,15 +222,15 @@ class Part:
         self.object = part.object  # index into the objects
         self.mesh_name = mesh_name  # bytes: the name of that mesh
         self.positions = _copied(part.positions, 3 * part.vertex_count, "f")  # Z up
-        self.corners = _copied(part.corner_vertices, corners, "i")
-        self.corner_edges = _copied(part.corner_edges, corners, "i")
+        self.corners = _copied(part.corner_vertices, corners, "I")
+        self.corner_edges = _copied(part.corner_edges, corners, "I")
         self.corner_uvs = _copied(part.corner_uvs, 2 * corners, "f")
-        self.face_starts = _copied(part.face_starts, part.face_count, "i")
-        self.face_sizes = _copied(part.face_sizes, part.face_count, "i")
+        self.face_starts = _copied(part.face_starts, part.face_count, "I")
+        self.face_sizes = _copied(part.face_sizes, part.face_count, "I")
         self.face_slots = _copied(part.face_slots, part.face_count, "i")
-        self.edges = _copied(part.edges, 2 * part.edge_count, "i")
+        self.edges = _copied(part.edges, 2 * part.edge_count, "I")
         # The material index of each slot, -1 for an empty one.
-        self.slots = _copied(part.slot_materials, part.slot_count, "i").tolist()
+        self.slots = [part.slot_materials[i] for i in range(part.slot_count)]
         self.dropped = part.dropped
 
     @property

@@ -52,6 +52,8 @@ struct shpimport_result {
   std::vector<shpimport::Part> parts;
   std::vector<shpimport_part> partViews;
   std::string partsFailure;
+  // Points into `partsFailure`, or to a fixed text when memory ran out.
+  const char* partsFailureText = "";
 };
 
 namespace shpimport {

@@ -279,21 +279,17 @@ SHPIMPORT_API const int32_t* shpimport_mesh_corner_records(const shpimport_resul
 
 SHPIMPORT_API int shpimport_build_parts(shpimport_result* result, int layout) {
   if (!result) return -1;
-  const char* failure = nullptr;
   try {
-    return BuildParts(*result, layout) ? CountOf(result->partViews.size()) : -1;
+    const bool built = BuildParts(*result, layout);
+    result->partsFailureText = result->partsFailure.c_str();
+    return built ? CountOf(result->partViews.size()) : -1;
   } catch (const std::bad_alloc&) {
-    failure = "not enough memory to build the parts";
+    result->partsFailureText = "not enough memory to build the parts";
   } catch (...) {
-    failure = "building the parts failed unexpectedly";
+    result->partsFailureText = "building the parts failed unexpectedly";
   }
   result->parts.clear();
   result->partViews.clear();
-  try {
-    result->partsFailure = failure;
-  } catch (...) {
-    result->partsFailure.clear();
-  }
   return -1;
 }
 
@@ -302,8 +298,7 @@ SHPIMPORT_API const shpimport_part* shpimport_part_at(const shpimport_result* re
 }
 
 SHPIMPORT_API const char* shpimport_parts_failure(const shpimport_result* result) {
-  if (!result) return "";
-  return result->partsFailure.c_str();
+  return result ? result->partsFailureText : "";
 }
 
 }  // extern "C"

@@ -160,8 +160,7 @@ SHPIMPORT_API int shpimport_build_parts(shpimport_result* result, int layout);
 /* The part of the last shpimport_build_parts, or null for an index out of
  * range; valid until the next shpimport_build_parts or shpimport_free. */
 SHPIMPORT_API const shpimport_part* shpimport_part_at(const shpimport_result* result, int index);
-/* Why the last shpimport_build_parts returned -1 ("" when not even that
- * could be stored); "" otherwise. */
+/* Why the last shpimport_build_parts returned -1; "" otherwise. */
 SHPIMPORT_API const char* shpimport_parts_failure(const shpimport_result* result);
 
 #ifdef __cplusplus

@@ -54,15 +54,6 @@ def prepare_mesh(mesh, material_count, origin=None):
                                  mesh.material, material_count, origin)
 
 
-def prepare_object(meshes, material_count, origin):
-    """A geometry.PreparedObject of the library's meshes of one object, with
-    the file's own vertices from `origin` (host frame), or raises
-    ValueError when they cannot be built."""
-    return geometry.prepare_object(
-        [(decode_name(mesh.name), mesh.positions, mesh.uvs, mesh.triangles, mesh.corner_records,
-          mesh.material) for mesh in meshes], material_count, origin)
-
-
 def joined_parts(parts):
     """The PreparedMeshes `parts` as one geometry.PreparedObject-like whole."""
     positions, corners, uvs = geometry.join(parts)

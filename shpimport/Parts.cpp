@@ -1,7 +1,7 @@
 #include "shpimport/Parts.h"
 
 #include <cstddef>
-#include <limits>
+#include <utility>
 
 #include "shpimport/ImportResult.h"
 
@@ -11,38 +11,41 @@ namespace {
 using Mesh = shpimport_result::Mesh;
 
 // Finds each face side's edge, numbering edges as they first appear: an
-// open-addressing table over (lower vertex, higher vertex).
+// open-addressing table over (lower vertex, higher vertex), both below
+// 65536 (a part's vertices are a mesh's or a vertex list's, both counted in
+// 16 bits), packed into one 32-bit key.
 class EdgeTable {
  public:
   explicit EdgeTable(std::size_t corners) {
     std::size_t size = 16;
-    while (size < 2 * corners) size *= 2;
-    keys_.assign(size, kEmpty);
-    values_.resize(size);
+    while (size < corners) size *= 2;
+    slots_.assign(size, Slot{kEmpty, 0});
     mask_ = size - 1;
   }
 
   std::int32_t Find(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& edges) {
     if (a > b) std::swap(a, b);
-    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
-                              static_cast<std::uint32_t>(b);
-    std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
-    while (keys_[slot] != kEmpty) {
-      if (keys_[slot] == key) return values_[slot];
+    const std::uint32_t key = (static_cast<std::uint32_t>(a) << 16) | static_cast<std::uint32_t>(b);
+    std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B1u) >> 8) & mask_;
+    while (slots_[slot].key != kEmpty) {
+      if (slots_[slot].key == key) return slots_[slot].edge;
       slot = (slot + 1) & mask_;
     }
     const std::int32_t edge = static_cast<std::int32_t>(edges.size() / 2);
-    keys_[slot] = key;
-    values_[slot] = edge;
+    slots_[slot] = Slot{key, edge};
     edges.push_back(a);
     edges.push_back(b);
     return edge;
   }
 
  private:
-  static constexpr std::uint64_t kEmpty = std::numeric_limits<std::uint64_t>::max();
-  std::vector<std::uint64_t> keys_;
-  std::vector<std::int32_t> values_;
+  // No edge has a lower vertex of 65535: its higher one would be above it.
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+  struct Slot {
+    std::uint32_t key;
+    std::int32_t edge;
+  };
+  std::vector<Slot> slots_;
   std::size_t mask_ = 0;
 };
 
@@ -148,7 +151,8 @@ bool ObjectPart(const shpimport_result& result, std::size_t object,
       return false;
     }
     for (const std::int32_t record : mesh.cornerRecords) {
-      if (record < 0) {
+      // A vertex list counts its records in 16 bits.
+      if (record < 0 || record > 0xFFFF) {
         failure = "mesh " + mesh.name + " names a vertex record the file cannot have";
         return false;
       }

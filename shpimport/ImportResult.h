@@ -9,6 +9,7 @@
 
 #include "fileimport/ImportReport.h"
 #include "hoststandin/Model.h"
+#include "shpimport/Parts.h"
 #include "shpimport/shpimport.h"
 #include "writers/FileObjects.h"
 
@@ -46,6 +47,13 @@ struct shpimport_result {
   std::vector<Material> materials;
   std::vector<Mesh> meshes;
   std::vector<Object> objects;
+  // Of the last shpimport_build_parts: the parts, their views, and why it
+  // failed.
+  std::vector<shpimport::Part> parts;
+  std::vector<shpimport_part> partViews;
+  std::string partsFailure;
+  // Points into `partsFailure`, or to a fixed text when memory ran out.
+  const char* partsFailureText = "";
 };
 
 namespace shpimport {

@@ -14,6 +14,7 @@
 #include "fileimport/PrivateTempDir.h"
 #include "fileimport/RegularFile.h"
 #include "shpimport/ImportResult.h"
+#include "shpimport/Parts.h"
 
 namespace {
 
@@ -91,6 +92,49 @@ const shpimport_result::Object* ObjectAt(const shpimport_result* result, int ind
 int CountOf(std::size_t size) {
   constexpr std::size_t kLimit = static_cast<std::size_t>(std::numeric_limits<int>::max());
   return static_cast<int>(size < kLimit ? size : kLimit);
+}
+
+shpimport_part ViewOf(const shpimport::Part& part) {
+  shpimport_part view;
+  view.mesh = part.mesh;
+  view.object = part.object;
+  view.vertex_count = CountOf(part.positions.size() / 3);
+  view.face_count = CountOf(part.faceStarts.size());
+  view.edge_count = CountOf(part.edges.size() / 2);
+  view.slot_count = CountOf(part.slotMaterials.size());
+  view.dropped = part.dropped;
+  view.positions = part.positions.data();
+  view.corner_vertices = part.cornerVertices.data();
+  view.corner_edges = part.cornerEdges.data();
+  view.corner_uvs = part.cornerUvs.data();
+  view.face_starts = part.faceStarts.data();
+  view.face_sizes = part.faceSizes.data();
+  view.face_slots = part.faceSlots.data();
+  view.edges = part.edges.data();
+  view.slot_materials = part.slotMaterials.data();
+  return view;
+}
+
+bool BuildParts(shpimport_result& result, int layout) {
+  result.parts.clear();
+  result.partViews.clear();
+  result.partsFailure.clear();
+  if (!result.ok) {
+    result.partsFailure = "the import has no model";
+    return false;
+  }
+  if (!shpimport::BuildParts(result, layout, result.parts, result.partsFailure)) {
+    result.parts.clear();
+    return false;
+  }
+  if (result.parts.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    result.parts.clear();
+    result.partsFailure = "too many parts";
+    return false;
+  }
+  result.partViews.reserve(result.parts.size());
+  for (const shpimport::Part& part : result.parts) result.partViews.push_back(ViewOf(part));
+  return true;
 }
 
 }  // namespace
@@ -231,6 +275,30 @@ SHPIMPORT_API const int32_t* shpimport_mesh_corner_records(const shpimport_resul
                                                            int index) {
   const shpimport_result::Mesh* mesh = MeshAt(result, index);
   return mesh && !mesh->cornerRecords.empty() ? mesh->cornerRecords.data() : nullptr;
+}
+
+SHPIMPORT_API int shpimport_build_parts(shpimport_result* result, int layout) {
+  if (!result) return -1;
+  try {
+    const bool built = BuildParts(*result, layout);
+    result->partsFailureText = result->partsFailure.c_str();
+    return built ? CountOf(result->partViews.size()) : -1;
+  } catch (const std::bad_alloc&) {
+    result->partsFailureText = "not enough memory to build the parts";
+  } catch (...) {
+    result->partsFailureText = "building the parts failed unexpectedly";
+  }
+  result->parts.clear();
+  result->partViews.clear();
+  return -1;
+}
+
+SHPIMPORT_API const shpimport_part* shpimport_part_at(const shpimport_result* result, int index) {
+  return ItemAt(result, index, &shpimport_result::partViews);
+}
+
+SHPIMPORT_API const char* shpimport_parts_failure(const shpimport_result* result) {
+  return result ? result->partsFailureText : "";
 }
 
 }  // extern "C"

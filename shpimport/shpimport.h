@@ -42,7 +42,7 @@ typedef struct shpimport_message {
 } shpimport_message;
 
 /* The interface version this header describes. */
-#define SHPIMPORT_VERSION 3
+#define SHPIMPORT_VERSION 4
 SHPIMPORT_API int shpimport_version(void);
 
 /* Imports the SHP file at `path_utf8`; `drop_debris` nonzero answers Yes to
@@ -115,6 +115,53 @@ SHPIMPORT_API int shpimport_mesh_object(const shpimport_result* result, int mesh
  * triangles. (Since interface version 3.) */
 SHPIMPORT_API const int32_t* shpimport_mesh_corner_records(const shpimport_result* result,
                                                            int index);
+
+/* The meshes as parts ready for a host that keeps UVs per face corner and
+ * takes a mesh's edges as given (Blender does): flat arrays in a Z-up frame,
+ * (x, -z, y) of the host's, and every face a triangle. (Since interface
+ * version 4.) */
+#define SHPIMPORT_PARTS_MESHES 0  /* one part per mesh, on its welded vertices */
+#define SHPIMPORT_PARTS_OBJECTS 1 /* one part per object, on the file's vertices */
+
+typedef struct shpimport_part {
+  /* SHPIMPORT_PARTS_MESHES: the mesh; SHPIMPORT_PARTS_OBJECTS: the
+   * object's first mesh. */
+  int32_t mesh;
+  /* The object it is (of) as shpimport_mesh_object gives it. */
+  int32_t object;
+  int32_t vertex_count;
+  int32_t face_count; /* 3 * face_count corners */
+  int32_t edge_count;
+  int32_t slot_count;
+  /* Triangles left out: in the meshes layout those whose corners welded
+   * together, in the objects layout those that name one record twice. */
+  int32_t dropped;
+  /* x, y, z per vertex; in the objects layout from the object's origin. */
+  const float* positions;
+  const int32_t* corner_vertices; /* per corner: its vertex */
+  const int32_t* corner_edges;    /* per corner: the edge to the face's next corner */
+  const float* corner_uvs;        /* u, v per corner (v from the bottom) */
+  const int32_t* face_starts;     /* per face: its first corner */
+  const int32_t* face_sizes;      /* per face: 3 */
+  const int32_t* face_slots;      /* per face: its slot (0 when there are fewer than 2) */
+  const int32_t* edges;           /* two vertices per edge, the lower first */
+  /* Per slot: the material index, or -1 for an empty slot. A slot per
+   * material its meshes have, in mesh order; none when no mesh has one. */
+  const int32_t* slot_materials;
+} shpimport_part;
+
+/* Builds the parts of an import that succeeded in `layout` (the objects
+ * layout: one vertex per vertex record a kept corner names, in record
+ * order; faces mesh after mesh, in the import's order and corner order;
+ * edges numbered as they first appear) and returns their count; parts built
+ * before are replaced. Returns -1 when it cannot: shpimport_parts_failure
+ * says why. */
+SHPIMPORT_API int shpimport_build_parts(shpimport_result* result, int layout);
+/* The part of the last shpimport_build_parts, or null for an index out of
+ * range; valid until the next shpimport_build_parts or shpimport_free. */
+SHPIMPORT_API const shpimport_part* shpimport_part_at(const shpimport_result* result, int index);
+/* Why the last shpimport_build_parts returned -1; "" otherwise. */
+SHPIMPORT_API const char* shpimport_parts_failure(const shpimport_result* result);
 
 #ifdef __cplusplus
 }

@@ -197,7 +197,9 @@ class ImportShp(bpy.types.Operator, ImportHelper):
     def _import_file(self, context, path, chosen, relative, label, created, step):
         """Imports one file into the scene; None when it added nothing."""
         try:
-            result = shpimport.import_file(path, self.drop_debris)
+            result = shpimport.import_file(
+                path, self.drop_debris, parts=shpimport.PARTS_MESHES
+                if self.object_layout == "PLUGIN" else shpimport.PARTS_OBJECTS)
         except (shpimport.ShpImportError, MemoryError) as error:
             self._report("ERROR", "%s%s" % (label, error))
             return None
@@ -205,30 +207,23 @@ class ImportShp(bpy.types.Operator, ImportHelper):
             self._report_refusal(result, label)
             return None
         try:
-            groups = self._object_groups(result)
+            # Refuses a mesh of an object the import does not list.
+            self._object_groups(result)
+            if result.parts_failure is not None:
+                raise ValueError(builder.decode_text(result.parts_failure))
         except ValueError as error:
             self._report("ERROR", "%s%s" % (label, error))
             return None
         objects_layout = self.object_layout != "PLUGIN"
-        # Each object is prepared, each material and each object made.
-        total = 1 + 2 * len(groups) + len(result.materials)
+        # The library built the parts; each material and each object is made.
+        total = 1 + len(result.parts) + len(result.materials)
         done = 1
         step(done / total)
-        prepared = []
+        # In the objects layout one part per object that has a mesh, in file
+        # order; in the plug-in's one per mesh.
+        prepared = [(result.objects[part.object] if objects_layout else None,
+                     builder.decode_name(part.mesh_name), part) for part in result.parts]
         material_count = len(result.materials)
-        try:
-            for shp_object, meshes in groups:
-                if objects_layout:
-                    whole = builder.prepare_object(meshes, material_count, shp_object.origin)
-                else:
-                    whole = builder.joined_parts(
-                        [builder.prepare_mesh(mesh, material_count) for mesh in meshes])
-                prepared.append((shp_object, builder.decode_name(meshes[0].name), whole))
-                done += 1
-                step(done / total)
-        except ValueError as error:
-            self._report("ERROR", "%s%s" % (label, error))
-            return None
 
         for message in result.messages:
             self._report("INFO", label + builder.decode_text(message.text))
@@ -242,7 +237,7 @@ class ImportShp(bpy.types.Operator, ImportHelper):
         directory = os.path.dirname(os.path.abspath(path))
         materials = builder.MaterialBuilder(
             directory, created, lambda text: self._report("WARNING", label + text), relative)
-        used = {material for _, _, whole in prepared for material, _ in whole.runs}
+        used = {material for _, _, whole in prepared for material in builder.slot_materials(whole)}
         # In the objects layout a texture no converted face uses is left out,
         # as shpconv's glTF leaves it; the plug-in's layout has every one.
         wanted = [index for index in range(material_count)

@@ -54,15 +54,6 @@ def prepare_mesh(mesh, material_count, origin=None):
                                  mesh.material, material_count, origin)
 
 
-def prepare_object(meshes, material_count, origin):
-    """A geometry.PreparedObject of the library's meshes of one object, with
-    the file's own vertices from `origin` (host frame), or raises
-    ValueError when they cannot be built."""
-    return geometry.prepare_object(
-        [(decode_name(mesh.name), mesh.positions, mesh.uvs, mesh.triangles, mesh.corner_records,
-          mesh.material) for mesh in meshes], material_count, origin)
-
-
 def joined_parts(parts):
     """The PreparedMeshes `parts` as one geometry.PreparedObject-like whole."""
     positions, corners, uvs = geometry.join(parts)
@@ -220,13 +211,18 @@ class MaterialBuilder:
         return blender_material
 
 
+_UNSIGNED = {}
+
+
 def _indices(values, owner, name):
-    """`values` (int32, none negative) as foreach_set takes them at once:
-    as unsigned when the property is, which it reads without a conversion
-    per item."""
-    if owner.bl_rna.properties[name].subtype == "UNSIGNED":
-        return geometry.as_unsigned(values)
-    return values
+    """`values` (indices, none negative) as foreach_set takes them at once:
+    as unsigned when the property is, as signed otherwise, which it reads
+    without a conversion per item."""
+    unsigned = _UNSIGNED.get((owner, name))
+    if unsigned is None:
+        unsigned = _UNSIGNED[owner, name] = \
+            owner.bl_rna.properties[name].subtype == "UNSIGNED"
+    return geometry.as_unsigned(values) if unsigned else geometry.as_signed(values)
 
 
 def _set_face_slots(mesh, slots):
@@ -242,44 +238,66 @@ def _set_face_slots(mesh, slots):
         mesh.polygons.foreach_set("material_index", slots)
 
 
-def build_mesh(name, prepared, materials, created):
-    """One mesh of `prepared` (a geometry.PreparedObject), each run of faces
-    with its material's slot; a run without a material gets an empty slot
-    when another run has one. `materials` maps material indices to
-    Blender's."""
-    mesh = bpy.data.meshes.new(name)
-    created.meshes.append(mesh)
-    vertex_count = prepared.vertex_count
-    triangle_count = prepared.triangle_count
-
-    mesh.vertices.add(vertex_count)
-    mesh.vertices.foreach_set("co", prepared.positions)
-    mesh.loops.add(3 * triangle_count)
-    mesh.loops.foreach_set("vertex_index",
-                           _indices(prepared.corners, bpy.types.MeshLoop, "vertex_index"))
-    mesh.polygons.add(triangle_count)
-    mesh.polygons.foreach_set("loop_start", _indices(
-        geometry.face_starts(triangle_count), bpy.types.MeshPolygon, "loop_start"))
-    if bpy.app.version < (3, 6, 0):
-        # From 3.6 on a face's size follows from the next face's start.
-        mesh.polygons.foreach_set("loop_total", _indices(
-            geometry.face_sizes(triangle_count), bpy.types.MeshPolygon, "loop_total"))
-    # Every corner's UV is set next: nothing to initialise.
-    uv_layer = mesh.uv_layers.new(name=UV_MAP_NAME, do_init=False)
-    uv_layer.data.foreach_set("uv", prepared.corner_uvs)
-
+def slot_materials(prepared):
+    """The material index of each slot a mesh of `prepared` gets (-1 for an
+    empty one): a slot per material its runs name, in order, none when no
+    run names one. The library's Parts carry theirs."""
+    slots = getattr(prepared, "slots", None)
+    if slots is not None:
+        return slots
     slots = []
     if any(material >= 0 for material, _ in prepared.runs):
         for material, _ in prepared.runs:
             if material not in slots:
                 slots.append(material)
-        for index in slots:
-            mesh.materials.append(materials[index] if index >= 0 else None)
+    return slots
+
+
+def build_mesh(name, prepared, materials, created):
+    """One mesh of `prepared` (a geometry.PreparedObject, or a library
+    Part, which brings its edges and face slots), each run of faces with its
+    material's slot; a run without a material gets an empty slot when
+    another run has one. `materials` maps material indices to Blender's."""
+    mesh = bpy.data.meshes.new(name)
+    created.meshes.append(mesh)
+    vertex_count = prepared.vertex_count
+    triangle_count = prepared.triangle_count
+    part = getattr(prepared, "edges", None) is not None
+
+    mesh.vertices.add(vertex_count)
+    mesh.vertices.foreach_set("co", prepared.positions)
+    if part:
+        mesh.edges.add(len(prepared.edges) // 2)
+        mesh.edges.foreach_set("vertices", _indices(prepared.edges, bpy.types.MeshEdge,
+                                                    "vertices"))
+    mesh.loops.add(3 * triangle_count)
+    mesh.loops.foreach_set("vertex_index",
+                           _indices(prepared.corners, bpy.types.MeshLoop, "vertex_index"))
+    if part:
+        mesh.loops.foreach_set("edge_index",
+                               _indices(prepared.corner_edges, bpy.types.MeshLoop, "edge_index"))
+    mesh.polygons.add(triangle_count)
+    starts = prepared.face_starts if part else geometry.face_starts(triangle_count)
+    mesh.polygons.foreach_set("loop_start",
+                              _indices(starts, bpy.types.MeshPolygon, "loop_start"))
+    if bpy.app.version < (3, 6, 0):
+        # From 3.6 on a face's size follows from the next face's start.
+        sizes = prepared.face_sizes if part else geometry.face_sizes(triangle_count)
+        mesh.polygons.foreach_set("loop_total",
+                                  _indices(sizes, bpy.types.MeshPolygon, "loop_total"))
+    # Every corner's UV is set next: nothing to initialise.
+    uv_layer = mesh.uv_layers.new(name=UV_MAP_NAME, do_init=False)
+    uv_layer.data.foreach_set("uv", prepared.corner_uvs)
+
+    slots = slot_materials(prepared)
+    for index in slots:
+        mesh.materials.append(materials[index] if index >= 0 else None)
     if len(slots) > 1:
-        _set_face_slots(mesh, geometry.face_runs(
+        _set_face_slots(mesh, prepared.face_slots if part else geometry.face_runs(
             [slots.index(material) for material, _ in prepared.runs],
             [count for _, count in prepared.runs]))
-    mesh.update(calc_edges=True)
+    # A Part's edges are given: Blender need not find them.
+    mesh.update(calc_edges=not part)
     return mesh
 
 

@@ -1,7 +1,8 @@
 """ctypes binding of the shpimport C library shipped beside this module.
 
-Blender's Python is the only dependency: arrays come back as array.array,
-which foreach_set takes as it is. Strings of the file come back as bytes;
+Blender's Python is the only dependency: arrays come back as array.array
+(the Parts' as geometry.from_bytes makes them), which foreach_set takes as
+it is. Strings of the file come back as bytes;
 the caller decides how to read them (the add-on takes them as Latin-1).
 """
 
@@ -10,7 +11,9 @@ import ctypes
 import os
 import platform
 
-INTERFACE_VERSION = 3
+from . import geometry
+
+INTERFACE_VERSION = 4
 
 # The box style bit of an error icon.
 MB_ICONERROR = 0x10
@@ -67,6 +70,31 @@ class _Message(ctypes.Structure):
     ]
 
 
+_c_int32_p = ctypes.POINTER(ctypes.c_int32)
+_c_float_p = ctypes.POINTER(ctypes.c_float)
+
+
+class _Part(ctypes.Structure):
+    _fields_ = [
+        ("mesh", ctypes.c_int32),
+        ("object", ctypes.c_int32),
+        ("vertex_count", ctypes.c_int32),
+        ("face_count", ctypes.c_int32),
+        ("edge_count", ctypes.c_int32),
+        ("slot_count", ctypes.c_int32),
+        ("dropped", ctypes.c_int32),
+        ("positions", _c_float_p),
+        ("corner_vertices", _c_int32_p),
+        ("corner_edges", _c_int32_p),
+        ("corner_uvs", _c_float_p),
+        ("face_starts", _c_int32_p),
+        ("face_sizes", _c_int32_p),
+        ("face_slots", _c_int32_p),
+        ("edges", _c_int32_p),
+        ("slot_materials", _c_int32_p),
+    ]
+
+
 class _Result(ctypes.Structure):
     """Opaque: only pointers to it cross."""
 
@@ -102,7 +130,14 @@ _SIGNATURES = {
     "shpimport_object_origin": (_c_int, (_ResultPtr, _c_int, ctypes.POINTER(ctypes.c_float))),
     "shpimport_mesh_object": (_c_int, (_ResultPtr, _c_int)),
     "shpimport_mesh_corner_records": (ctypes.POINTER(ctypes.c_int32), (_ResultPtr, _c_int)),
+    "shpimport_build_parts": (_c_int, (_ResultPtr, _c_int)),
+    "shpimport_part_at": (ctypes.POINTER(_Part), (_ResultPtr, _c_int)),
+    "shpimport_parts_failure": (_c_str, (_ResultPtr,)),
 }
+
+# The layouts of shpimport_build_parts.
+PARTS_MESHES = 0
+PARTS_OBJECTS = 1
 
 _library = None
 
@@ -159,6 +194,52 @@ def _records(pointer, count):
             return None
         values.frombytes(ctypes.string_at(pointer, count * ctypes.sizeof(ctypes.c_int32)))
     return values
+
+
+def _copied(pointer, count, typecode):
+    """`count` items of the library's array at `pointer`, copied once: a
+    NumPy array over the copy where geometry has NumPy, else array.array."""
+    size = count * _ITEM_SIZES[typecode]
+    return geometry.from_bytes(ctypes.string_at(pointer, size) if size > 0 and pointer else b"",
+                               typecode)
+
+
+_ITEM_SIZES = {"f": 4, "i": 4, "I": 4}
+
+
+class Part:
+    """One mesh as Blender builds it, made by the library: the arrays are
+    NumPy arrays or array.array (see geometry.from_bytes), in the shape
+    foreach_set takes them; indices unsigned, face slots signed."""
+
+    __slots__ = ("mesh", "object", "mesh_name", "positions", "corners", "corner_edges",
+                 "corner_uvs", "face_starts", "face_sizes", "face_slots", "edges", "slots",
+                 "dropped")
+
+    def __init__(self, part, mesh_name):
+        corners = 3 * part.face_count
+        self.mesh = part.mesh  # the mesh, or the object's first mesh
+        self.object = part.object  # index into the objects
+        self.mesh_name = mesh_name  # bytes: the name of that mesh
+        self.positions = _copied(part.positions, 3 * part.vertex_count, "f")  # Z up
+        self.corners = _copied(part.corner_vertices, corners, "I")
+        self.corner_edges = _copied(part.corner_edges, corners, "I")
+        self.corner_uvs = _copied(part.corner_uvs, 2 * corners, "f")
+        self.face_starts = _copied(part.face_starts, part.face_count, "I")
+        self.face_sizes = _copied(part.face_sizes, part.face_count, "I")
+        self.face_slots = _copied(part.face_slots, part.face_count, "i")
+        self.edges = _copied(part.edges, 2 * part.edge_count, "I")
+        # The material index of each slot, -1 for an empty one.
+        self.slots = [part.slot_materials[i] for i in range(part.slot_count)]
+        self.dropped = part.dropped
+
+    @property
+    def vertex_count(self):
+        return len(self.positions) // 3
+
+    @property
+    def triangle_count(self):
+        return len(self.corners) // 3
 
 
 class Message:
@@ -220,6 +301,9 @@ class ImportResult:
         self.materials = materials
         self.meshes = meshes
         self.objects = objects  # in file order
+        self.parts = []  # the Parts asked for
+        # bytes: why the parts could not be built, or None
+        self.parts_failure = None
 
 
 def _path_from_library(value):
@@ -240,8 +324,23 @@ def _objects(lib, handle):
     return objects
 
 
-def import_file(path, drop_debris, library=None):
-    """Runs the import of the SHP file at `path` and returns an ImportResult."""
+def _parts(lib, handle, layout):
+    """The Parts in `layout`, or raises ValueError with the library's reason."""
+    count = lib.shpimport_build_parts(handle, layout)
+    if count < 0:
+        raise ValueError(lib.shpimport_parts_failure(handle) or b"")
+    parts = []
+    for index in range(count):
+        part = lib.shpimport_part_at(handle, index).contents
+        parts.append(Part(part, lib.shpimport_mesh_name(handle, part.mesh) or b""))
+    return parts
+
+
+def import_file(path, drop_debris, library=None, parts=None):
+    """Runs the import of the SHP file at `path` and returns an ImportResult.
+    With `parts` (PARTS_MESHES or PARTS_OBJECTS) it holds the Parts in that
+    layout, and its meshes only their names, materials and objects (their
+    arrays empty)."""
     lib = library or load_library()
     encoded = path.encode("utf-8", "surrogateescape") if isinstance(path, str) else path
     handle = lib.shpimport_open(encoded, 1 if drop_debris else 0)
@@ -267,18 +366,30 @@ def import_file(path, drop_debris, library=None):
                              lib.shpimport_material_bitmap(handle, index) or b"",
                              _path_from_library(found) if found else None))
             for index in range(lib.shpimport_mesh_count(handle)):
+                name = lib.shpimport_mesh_name(handle, index) or b""
+                material = lib.shpimport_mesh_material(handle, index)
+                object_index = lib.shpimport_mesh_object(handle, index)
+                if parts is not None:
+                    meshes.append(Mesh(name, material, array.array("f"), array.array("f"),
+                                       array.array("H"), object_index))
+                    continue
                 vertices = lib.shpimport_mesh_vertex_count(handle, index)
                 triangles = lib.shpimport_mesh_triangle_count(handle, index)
                 meshes.append(
-                    Mesh(lib.shpimport_mesh_name(handle, index) or b"",
-                         lib.shpimport_mesh_material(handle, index),
+                    Mesh(name, material,
                          _floats(lib.shpimport_mesh_positions(handle, index), 3 * vertices),
                          _floats(lib.shpimport_mesh_uvs(handle, index), 2 * vertices),
                          _indices(lib.shpimport_mesh_triangles(handle, index), 3 * triangles),
-                         lib.shpimport_mesh_object(handle, index),
+                         object_index,
                          _records(lib.shpimport_mesh_corner_records(handle, index),
                                   3 * triangles)))
             objects = _objects(lib, handle)
-        return ImportResult(ok, failure, messages, materials, meshes, objects)
+        result = ImportResult(ok, failure, messages, materials, meshes, objects)
+        if ok and parts is not None:
+            try:
+                result.parts = _parts(lib, handle, parts)
+            except ValueError as error:
+                result.parts_failure = error.args[0]
+        return result
     finally:
         lib.shpimport_free(handle)

@@ -569,7 +569,38 @@ def check_object(label, obj, expected, ref_materials, materials_by_index, scale=
     mesh.polygons.foreach_get("material_index", face_slots)
     check(list(face_slots) == [slots.index(m) if len(slots) > 1 else 0 for m in face_materials],
           "%s: %s faces keep their mesh's material" % (label, name))
+    check_edges(label, mesh)
     return dropped
+
+
+def check_edges(label, mesh):
+    """The edges the import gives (Blender calculates none): the faces'
+    sides, each once, every corner on the edge to its face's next corner,
+    and nothing for Blender to mend."""
+    name = mesh.name
+    ends = array.array("i", [0]) * (2 * len(mesh.edges))
+    mesh.edges.foreach_get("vertices", ends)
+    keys = [tuple(sorted(ends[i:i + 2])) for i in range(0, len(ends), 2)]
+    loops = array.array("i", [0]) * len(mesh.loops)
+    mesh.loops.foreach_get("vertex_index", loops)
+    loop_edges = array.array("i", [0]) * len(mesh.loops)
+    mesh.loops.foreach_get("edge_index", loop_edges)
+    sides = [tuple(sorted((loops[i], loops[i + 1 if i % 3 < 2 else i - 2])))
+             for i in range(len(loops))]
+    check(len(set(keys)) == len(keys) and set(keys) == set(sides),
+          "%s: %s has each side of its faces as one edge, and no other (%d edges for %d "
+          "sides)" % (label, name, len(keys), len(set(sides))))
+    check(all(0 <= edge < len(keys) and keys[edge] == side
+              for edge, side in zip(loop_edges, sides)),
+          "%s: %s corners each lie on the edge to their face's next corner" % (label, name))
+    check(not any(edge.is_loose for edge in mesh.edges),
+          "%s: %s has no loose edge" % (label, name))
+    # Blender takes two faces on one set of vertices (a face of the file
+    # and its reverse, on the file's own vertices) for a fault; the import
+    # keeps them as the file has them.
+    faces = [frozenset(loops[i:i + 3]) for i in range(0, len(loops), 3)]
+    if len(set(faces)) == len(faces):
+        check(mesh.validate(verbose=True) is False, "%s: %s is valid as it is" % (label, name))
 
 
 def blender_name(name):

@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -290,6 +292,245 @@ TEST_F(ShpImportC, FindsBitmapsInAnyCaseBesideAnInputWithAUtf8Name) {
   fs::current_path(previous);
   ASSERT_TRUE(shpimport_ok(result));
   EXPECT_EQ(Text(shpimport_material_bitmap_path(result, 1)), (folder / "planks.bmp").u8string());
+  shpimport_free(result);
+}
+
+// What shpimport_build_parts must give, worked out from the meshes' own
+// arrays: turned to Z up ((x, y, z) to (x, -z, y)); in the meshes layout the
+// welded vertices, triangles whose corners welded left out; in the objects
+// layout one vertex per vertex record a kept corner names, in record order,
+// from the object's origin, triangles that name one record twice left out.
+struct PartData {
+  int mesh = -1;
+  int object = -1;
+  int dropped = 0;
+  std::vector<float> positions;
+  std::vector<int32_t> corners;
+  std::vector<float> uvs;
+  std::vector<int32_t> slots;
+  std::vector<int32_t> faceSlots;
+
+  bool operator==(const PartData& other) const {
+    return std::tie(mesh, object, dropped, positions, corners, uvs, slots, faceSlots) ==
+           std::tie(other.mesh, other.object, other.dropped, other.positions, other.corners,
+                    other.uvs, other.slots, other.faceSlots);
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const PartData& part) {
+  return out << "part of mesh " << part.mesh << ", object " << part.object << ": "
+             << part.positions.size() / 3 << " vertices, " << part.corners.size() / 3 << " faces, "
+             << part.dropped << " dropped, " << part.slots.size() << " slots";
+}
+
+std::vector<PartData> ExpectedParts(const shpimport_result* result, int layout) {
+  std::vector<std::vector<int>> groups;
+  if (layout == SHPIMPORT_PARTS_MESHES) {
+    for (int mesh = 0; mesh < shpimport_mesh_count(result); ++mesh) groups.push_back({mesh});
+  } else {
+    groups.resize(static_cast<std::size_t>(shpimport_object_count(result)));
+    for (int mesh = 0; mesh < shpimport_mesh_count(result); ++mesh) {
+      groups[static_cast<std::size_t>(shpimport_mesh_object(result, mesh))].push_back(mesh);
+    }
+  }
+  std::vector<PartData> parts;
+  for (const std::vector<int>& meshes : groups) {
+    PartData part;
+    part.mesh = meshes.front();
+    part.object = shpimport_mesh_object(result, part.mesh);
+    float origin[3] = {0, 0, 0};
+    if (layout == SHPIMPORT_PARTS_OBJECTS) shpimport_object_origin(result, part.object, origin);
+    std::map<int32_t, std::vector<float>> recordPositions;
+    std::vector<int32_t> named;
+    std::vector<int32_t> runMaterials;
+    std::vector<int> runFaces;
+    for (const int mesh : meshes) {
+      const float* positions = shpimport_mesh_positions(result, mesh);
+      const float* uvs = shpimport_mesh_uvs(result, mesh);
+      const std::uint16_t* triangles = shpimport_mesh_triangles(result, mesh);
+      const int32_t* records = shpimport_mesh_corner_records(result, mesh);
+      int kept = 0;
+      for (int i = 0; i < 3 * shpimport_mesh_triangle_count(result, mesh); i += 3) {
+        const bool objects = layout == SHPIMPORT_PARTS_OBJECTS;
+        const auto same = [&](int a, int b) {
+          return objects ? records[i + a] == records[i + b] : triangles[i + a] == triangles[i + b];
+        };
+        if (same(0, 1) || same(1, 2) || same(2, 0)) {
+          ++part.dropped;
+          continue;
+        }
+        ++kept;
+        for (int k = 0; k < 3; ++k) {
+          const std::uint16_t vertex = triangles[i + k];
+          const float* p = positions + 3 * vertex;
+          part.uvs.insert(part.uvs.end(), {uvs[2 * vertex], uvs[2 * vertex + 1]});
+          const float x = p[0] - origin[0], y = p[1] - origin[1], z = p[2] - origin[2];
+          if (objects) {
+            recordPositions[records[i + k]] = {x, -z, y};
+            named.push_back(records[i + k]);
+          } else {
+            part.corners.push_back(vertex);
+          }
+        }
+      }
+      runMaterials.push_back(shpimport_mesh_material(result, mesh));
+      runFaces.push_back(kept);
+    }
+    if (layout == SHPIMPORT_PARTS_MESHES) {
+      const float* positions = shpimport_mesh_positions(result, part.mesh);
+      for (int v = 0; v < shpimport_mesh_vertex_count(result, part.mesh); ++v) {
+        const float* p = positions + 3 * v;
+        part.positions.insert(part.positions.end(), {p[0], -p[2], p[1]});
+      }
+    } else {
+      std::map<int32_t, int32_t> vertexOf;
+      for (const auto& [record, position] : recordPositions) {
+        vertexOf[record] = static_cast<int32_t>(vertexOf.size());
+        part.positions.insert(part.positions.end(), position.begin(), position.end());
+      }
+      for (const int32_t record : named) part.corners.push_back(vertexOf[record]);
+    }
+    const bool anyMaterial =
+        std::any_of(runMaterials.begin(), runMaterials.end(), [](int32_t m) { return m >= 0; });
+    for (std::size_t run = 0; run < runMaterials.size(); ++run) {
+      auto slot = std::find(part.slots.begin(), part.slots.end(), runMaterials[run]);
+      if (anyMaterial && slot == part.slots.end()) {
+        slot = part.slots.insert(part.slots.end(), runMaterials[run]);
+      }
+      const int32_t index = anyMaterial ? static_cast<int32_t>(slot - part.slots.begin()) : 0;
+      part.faceSlots.insert(part.faceSlots.end(), static_cast<std::size_t>(runFaces[run]), index);
+    }
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+// A part's own arrays; its faces and edges checked as they must be: faces of
+// three corners one after another, each corner on the edge to its face's
+// next corner, no edge twice or unused, edges numbered as they first appear.
+PartData ReadPart(const shpimport_part& part) {
+  PartData data;
+  data.mesh = part.mesh;
+  data.object = part.object;
+  data.dropped = part.dropped;
+  const auto corners = static_cast<std::size_t>(3 * part.face_count);
+  data.positions.assign(part.positions, part.positions + 3 * part.vertex_count);
+  data.corners.assign(part.corner_vertices, part.corner_vertices + corners);
+  data.uvs.assign(part.corner_uvs, part.corner_uvs + 2 * corners);
+  data.slots.assign(part.slot_materials, part.slot_materials + part.slot_count);
+  data.faceSlots.assign(part.face_slots, part.face_slots + part.face_count);
+  for (int face = 0; face < part.face_count; ++face) {
+    EXPECT_EQ(part.face_starts[face], 3 * face);
+    EXPECT_EQ(part.face_sizes[face], 3);
+  }
+  std::map<std::pair<int32_t, int32_t>, int32_t> edgeOf;
+  for (int32_t edge = 0; edge < part.edge_count; ++edge) {
+    const int32_t low = part.edges[2 * edge], high = part.edges[2 * edge + 1];
+    EXPECT_TRUE(low < high && high < part.vertex_count) << "edge " << edge;
+    EXPECT_TRUE(edgeOf.emplace(std::make_pair(low, high), edge).second) << "edge " << edge;
+  }
+  int32_t nextNew = 0;
+  for (std::size_t corner = 0; corner < corners; ++corner) {
+    const std::size_t next = corner % 3 == 2 ? corner - 2 : corner + 1;
+    const int32_t a = data.corners[corner], b = data.corners[next];
+    const auto found = edgeOf.find({std::min(a, b), std::max(a, b)});
+    if (found == edgeOf.end()) {
+      ADD_FAILURE() << "corner " << corner << " has no edge";
+      continue;
+    }
+    EXPECT_EQ(part.corner_edges[corner], found->second) << "corner " << corner;
+    if (found->second == nextNew) ++nextNew;
+    EXPECT_LT(found->second, nextNew) << "edge " << found->second << " comes out of order";
+  }
+  EXPECT_EQ(nextNew, part.edge_count) << "an edge no corner is on";
+  return data;
+}
+
+// A fixture of both ways a triangle goes: (0, 1, 1) names record 1 twice,
+// (0, 2, 3) welds in the host, as records 2 and 3 share position and UV.
+std::vector<testsupport::shpwriter::Object> TwiceNamedAndWeldedModel() {
+  testsupport::shpwriter::Object object;
+  object.name = "plate";
+  object.origin[0] = 1;
+  object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {1, 1, 0}};
+  object.textures = {"plate"};
+  object.faces = {
+      testsupport::shpwriter::MakeFace(0, 0, 1, 2), testsupport::shpwriter::MakeFace(0, 0, 1, 1),
+      testsupport::shpwriter::MakeFace(0, 0, 2, 3), testsupport::shpwriter::MakeFace(0, 1, 4, 2)};
+  return {object};
+}
+
+TEST_F(ShpImportC, PartsAreTheMeshesAsBlenderTakesThem) {
+  const fs::path parts = dir.path() / "parts.shp";
+  testsupport::WriteFileBytes(parts.string(),
+                              testsupport::shpwriter::WriteModel(testsupport::PartsModel()));
+  const fs::path plate = dir.path() / "plate.shp";
+  testsupport::WriteFileBytes(plate.string(),
+                              testsupport::shpwriter::WriteModel(TwiceNamedAndWeldedModel()));
+  for (const fs::path& path : {kExamples / "cottage.shp", parts, plate}) {
+    shpimport_result* result = shpimport_open(path.string().c_str(), 0);
+    ASSERT_TRUE(shpimport_ok(result));
+    for (const int layout : {SHPIMPORT_PARTS_MESHES, SHPIMPORT_PARTS_OBJECTS}) {
+      SCOPED_TRACE(path.filename().string() + (layout ? ", objects" : ", meshes"));
+      const std::vector<PartData> expected = ExpectedParts(result, layout);
+      ASSERT_EQ(shpimport_build_parts(result, layout), static_cast<int>(expected.size()));
+      EXPECT_STREQ(shpimport_parts_failure(result), "");
+      std::vector<PartData> got;
+      for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
+        got.push_back(ReadPart(*shpimport_part_at(result, i)));
+      }
+      EXPECT_EQ(got, expected);
+      EXPECT_EQ(shpimport_part_at(result, static_cast<int>(expected.size())), nullptr);
+      EXPECT_EQ(shpimport_part_at(result, -1), nullptr);
+      if (path == plate) {
+        // The host welds both away; the file's own vertices keep the
+        // welded one.
+        const bool objects = layout == SHPIMPORT_PARTS_OBJECTS;
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].dropped, objects ? 1 : 2);
+        EXPECT_EQ(got[0].corners.size(), objects ? 9u : 6u);
+      }
+    }
+    shpimport_free(result);
+  }
+}
+
+TEST_F(ShpImportC, PartsThatCannotBeBuiltSaySo) {
+  EXPECT_EQ(shpimport_build_parts(nullptr, SHPIMPORT_PARTS_MESHES), -1);
+  EXPECT_EQ(shpimport_part_at(nullptr, 0), nullptr);
+  EXPECT_STREQ(shpimport_parts_failure(nullptr), "");
+
+  shpimport_result* refused = shpimport_open(Refused().string().c_str(), 0);
+  EXPECT_EQ(shpimport_build_parts(refused, SHPIMPORT_PARTS_OBJECTS), -1);
+  EXPECT_STRNE(shpimport_parts_failure(refused), "");
+  shpimport_free(refused);
+
+  shpimport_result* result = shpimport_open((kExamples / "cottage.shp").string().c_str(), 0);
+  ASSERT_TRUE(shpimport_ok(result));
+  EXPECT_STREQ(shpimport_parts_failure(result), "");
+  ASSERT_GT(shpimport_build_parts(result, SHPIMPORT_PARTS_OBJECTS), 0);
+  for (const int layout : {-1, 2, INT_MAX}) {
+    SCOPED_TRACE(layout);
+    EXPECT_EQ(shpimport_build_parts(result, layout), -1);
+    EXPECT_STRNE(shpimport_parts_failure(result), "");
+    // The parts built before are gone.
+    EXPECT_EQ(shpimport_part_at(result, 0), nullptr);
+  }
+  EXPECT_EQ(shpimport_build_parts(result, SHPIMPORT_PARTS_MESHES), shpimport_mesh_count(result));
+  EXPECT_STREQ(shpimport_parts_failure(result), "");
+  // Memory running out halfway leaves no part half made, and says so.
+  for (const std::size_t fromBytes : {0, 16, 256}) {
+    SCOPED_TRACE(fromBytes);
+    int count = 0;
+    {
+      testsupport::ScopedAllocationFailure failing(fromBytes);
+      count = shpimport_build_parts(result, SHPIMPORT_PARTS_OBJECTS);
+    }
+    EXPECT_EQ(count, -1);
+    EXPECT_STREQ(shpimport_parts_failure(result), "not enough memory to build the parts");
+    EXPECT_EQ(shpimport_part_at(result, 0), nullptr);
+  }
+  EXPECT_EQ(shpimport_build_parts(result, SHPIMPORT_PARTS_OBJECTS), shpimport_object_count(result));
   shpimport_free(result);
 }
 

@@ -245,6 +245,41 @@ static void check_objects(const shpimport_result* result, int drop) {
 }
 
 /* The cottage, the same figures as shpconv gives for it. */
+/* The parts in both layouts: as many as the meshes or the objects, every
+ * corner on a vertex of its part and on the edge to its face's next corner,
+ * and no edge twice. */
+static void check_parts(shpimport_result* result) {
+  int layout, index, corner, edge, other;
+  for (layout = SHPIMPORT_PARTS_MESHES; layout <= SHPIMPORT_PARTS_OBJECTS; ++layout) {
+    const int count = shpimport_build_parts(result, layout);
+    CHECK(count == (layout == SHPIMPORT_PARTS_MESHES ? shpimport_mesh_count(result)
+                                                     : shpimport_object_count(result)));
+    CHECK(strcmp(shpimport_parts_failure(result), "") == 0);
+    for (index = 0; index < count; ++index) {
+      const shpimport_part* part = shpimport_part_at(result, index);
+      CHECK(part != NULL);
+      if (!part) continue;
+      for (corner = 0; corner < 3 * part->face_count; ++corner) {
+        const int next = corner % 3 == 2 ? corner - 2 : corner + 1;
+        const int32_t a = part->corner_vertices[corner], b = part->corner_vertices[next];
+        const int32_t* ends = part->edges + 2 * part->corner_edges[corner];
+        CHECK(a >= 0 && a < part->vertex_count && part->corner_edges[corner] < part->edge_count);
+        CHECK(ends[0] == (a < b ? a : b) && ends[1] == (a < b ? b : a));
+      }
+      for (edge = 0; edge < part->edge_count; ++edge) {
+        for (other = edge + 1; other < part->edge_count; ++other) {
+          CHECK(part->edges[2 * edge] != part->edges[2 * other] ||
+                part->edges[2 * edge + 1] != part->edges[2 * other + 1]);
+        }
+      }
+    }
+    CHECK(shpimport_part_at(result, count) == NULL && shpimport_part_at(result, -1) == NULL);
+  }
+  CHECK(shpimport_build_parts(result, 2) == -1 && shpimport_parts_failure(result)[0] != '\0');
+  CHECK(shpimport_part_at(result, 0) == NULL);
+  CHECK(shpimport_build_parts(NULL, SHPIMPORT_PARTS_MESHES) == -1);
+}
+
 static void check_cottage(const char* examples, const char* scratch) {
   static const char* const copy_names[] = {
       "caf\xc3\xa9.shp",                           /* an ANSI form on most systems */
@@ -268,6 +303,7 @@ static void check_cottage(const char* examples, const char* scratch) {
   CHECK(strcmp(shpimport_failure(plain), "") == 0);
   CHECK(strcmp(shpimport_material_bitmap(plain, 0), "stone.bmp") == 0);
   check_objects(plain, 0);
+  check_parts(plain);
 
   other = shpimport_open(path, 1);
   counts = count(other);

@@ -75,6 +75,16 @@ void DropNotShpBoxes(ImportReport& report) {
 // shared frame of an import and a load.
 template <typename Body>
 bool RunSession(const ImportRequest& request, ImportReport& report, Body&& body) noexcept {
+  // The handlers' texts are made first: a handler that needed memory would
+  // end the process, here where memory is what ran out.
+  std::string noMemory, unexpected;
+  try {
+    noMemory = request.input + ": not enough memory to import it";
+    unexpected = request.input + ": the import failed unexpectedly";
+  } catch (const std::bad_alloc&) {
+    report.outOfMemory = true;
+    return false;
+  }
   try {
     Session session(request);
     if (!session.Prepare(report.failure)) return false;
@@ -97,9 +107,10 @@ bool RunSession(const ImportRequest& request, ImportReport& report, Body&& body)
     }
     return done;
   } catch (const std::bad_alloc&) {
-    report.failure = request.input + ": not enough memory to import it";
+    report.failure.swap(noMemory);
+    report.outOfMemory = true;
   } catch (...) {
-    report.failure = request.input + ": the import failed unexpectedly";
+    report.failure.swap(unexpected);
   }
   return false;
 }

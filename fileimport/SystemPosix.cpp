@@ -1,5 +1,7 @@
 // The import library's system calls on POSIX systems.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
@@ -8,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "fileimport/ImportShp.h"
 #include "fileimport/Leftovers.h"
+#include "fileimport/LoaderInput.h"
 #include "fileimport/PrivateTempDir.h"
 
 namespace fileimport {
@@ -47,6 +51,15 @@ std::unique_ptr<PrivateTempDir> PrivateTempDir::Create(const std::string& prefix
     return nullptr;
   }
   return std::unique_ptr<PrivateTempDir>(new PrivateTempDir(fs::path(buffer.data())));
+}
+
+bool PrivateTempDir::RemoveWithoutMemory(const fs::path& path) noexcept {
+  const int directory = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory >= 0) {
+    for (const char* name : {kWorkTemporaryName, kWorkInputCopyName}) unlinkat(directory, name, 0);
+    close(directory);
+  }
+  return rmdir(path.c_str()) == 0 || errno == ENOENT;
 }
 
 }  // namespace fileimport

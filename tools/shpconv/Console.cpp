@@ -23,6 +23,12 @@ std::string FirstLetters(const std::string& text, std::size_t letters) {
 
 }  // namespace
 
+void WriteWithoutMemory(std::FILE* stream, std::initializer_list<const char*> parts) noexcept {
+  for (const char* part : parts) std::fputs(part, stream);
+  std::fputc('\n', stream);
+  std::fflush(stream);
+}
+
 Console::Console(std::FILE* stream, bool showProgress)
     : stream_(stream), progressAllowed_(showProgress && os::IsTerminal(stream)) {}
 
@@ -44,6 +50,14 @@ void Console::Line(const std::string& text) {
   ClearProgress();
   os::WriteText(stream_, text + "\n");
   if (!progress_.empty()) os::WriteText(stream_, progress_);
+  std::fflush(stream_);
+}
+
+void Console::LineWithoutMemory(std::initializer_list<const char*> parts) noexcept {
+  // Only the escape code clears the line without a string of blanks.
+  if (!progress_.empty() && os::TakesEscapeCodes(stream_)) std::fputs("\r\033[K", stream_);
+  WriteWithoutMemory(stream_, parts);
+  if (!progress_.empty() && os::TakesEscapeCodes(stream_)) std::fputs(progress_.c_str(), stream_);
   std::fflush(stream_);
 }
 

@@ -3,9 +3,14 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 namespace shpconv {
+
+// For when memory has run out: writes `parts` one after the other as bytes,
+// then a newline, and allocates nothing.
+void WriteWithoutMemory(std::FILE* stream, std::initializer_list<const char*> parts) noexcept;
 
 class Console {
  public:
@@ -18,6 +23,8 @@ class Console {
 
   // One whole line of text; the newline is added.
   void Line(const std::string& text);
+  // Line, of `parts`, where memory has run out: nothing is allocated.
+  void LineWithoutMemory(std::initializer_list<const char*> parts) noexcept;
   // Replaces the progress line (no-op off a terminal).
   void Progress(const std::string& text);
   // Removes the progress line.

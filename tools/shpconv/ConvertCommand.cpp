@@ -78,8 +78,9 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 struct Converted {
   std::vector<std::string> lines;  // the boxes, as printed
   bool imported = false;
-  std::string failure;  // when not imported: what is still to be said (may be empty)
-  std::string error;    // set when something else went wrong, out of memory among it
+  std::string failure;       // when not imported: what is still to be said (may be empty)
+  std::string error;         // set when something else went wrong, out of memory among it
+  bool outOfMemory = false;  // memory ran out; `error` is empty when not even its text fitted
   ExportResult exported;
   std::string summary;
 };
@@ -123,6 +124,15 @@ class BatchConverter {
   Converted Convert(const std::string& input, const Target& target,
                     const PrivateDir* directory) const noexcept {
     Converted result;
+    // The handlers' texts are made first: a handler that needed memory
+    // would end the process, here where memory is what ran out.
+    std::string noMemory;
+    try {
+      noMemory = input + ": not enough memory to convert it";
+    } catch (const std::bad_alloc&) {
+      result.outOfMemory = true;
+      return result;
+    }
     try {
       std::unique_ptr<PrivateDir> own;
       if (!directory) {
@@ -148,9 +158,15 @@ class BatchConverter {
           ExportModel(model, *target.format, Absolute(target.output), textureDir, byObject);
       result.summary = Summary(input, target, model, result.exported);
     } catch (const std::bad_alloc&) {
-      result.error = input + ": not enough memory to convert it";
+      result.error.swap(noMemory);
+      result.outOfMemory = true;
     } catch (const std::exception& error) {
-      result.error = input + ": " + error.what();
+      try {
+        result.error = input + ": " + error.what();
+      } catch (const std::bad_alloc&) {
+        result.error.swap(noMemory);
+        result.outOfMemory = true;
+      }
     }
     return result;
   }
@@ -161,7 +177,8 @@ class BatchConverter {
     try {
       return FinishOrThrow(input, target, converted);
     } catch (const std::bad_alloc&) {
-      return Fail(input + ": not enough memory to convert it");
+      console_.LineWithoutMemory({"shpconv: ", input.c_str(), ": not enough memory to convert it"});
+      return false;
     }
   }
 
@@ -193,6 +210,7 @@ class BatchConverter {
 
   bool FinishOrThrow(const std::string& input, const Target& target, const Converted& converted) {
     for (const std::string& line : converted.lines) console_.Line(line);
+    if (converted.outOfMemory && converted.error.empty()) throw std::bad_alloc();
     if (!converted.error.empty()) return Fail(converted.error);
     if (!converted.imported) return converted.failure.empty() ? false : Fail(converted.failure);
     const ExportResult& exported = converted.exported;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "CommandLine.h"
+#include "Console.h"
 #include "ConvertCommand.h"
 #include "InfoCommand.h"
 #include "InterruptCleanup.h"
@@ -156,10 +157,12 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   int status = 1;
   try {
     status = Main(arguments, consoleOfItsOwn);
+  } catch (const std::bad_alloc&) {
+    WriteWithoutMemory(stderr, {"shpconv: not enough memory to go on"});
   } catch (const std::exception& error) {
-    os::WriteText(stderr, std::string("shpconv: ") + error.what() + "\n");
+    WriteWithoutMemory(stderr, {"shpconv: ", error.what()});
   } catch (...) {
-    os::WriteText(stderr, "shpconv: unexpected failure\n");
+    WriteWithoutMemory(stderr, {"shpconv: unexpected failure"});
   }
   std::fflush(stdout);
   std::fflush(stderr);

@@ -1,6 +1,7 @@
 #include "PrivateImport.h"
 
 #include <cstdint>
+#include <new>
 #include <system_error>
 
 #include "InterruptCleanup.h"
@@ -43,6 +44,8 @@ bool RunIn(const PrivateDir& directory, fileimport::ImportRequest& request, cons
     done = step(request, report);
   }
   AppendMessages(report, style, lines);
+  // Not even the failure's text fitted: the caller's handler says it.
+  if (!done && report.outOfMemory && report.failure.empty()) throw std::bad_alloc();
   if (!done) failure = report.failure;
   return done;
 }

@@ -196,4 +196,39 @@ TEST_F(StandaloneImport, MemoryRunningOutIsToldAsSuch) {
   }
 }
 
+// Each allocation of an import in turn made to fail, and all after it: the
+// import returns (it ends no process) with a failure that says why, and
+// leaves nothing in its work directory.
+TEST_F(StandaloneImport, EachAllocationThatFailsEndsInAFailureThatSaysSo) {
+  WriteFileBytes("plain.shp", tests::SampleModel());
+  WriteFileBytes("packed.shp", testsupport::refpack::Encode(tests::SampleModel()));
+  for (const char* input : {"plain.shp", "packed.shp"}) {
+    SCOPED_TRACE(input);
+    bool finished = false;
+    for (std::size_t allowed = 0; !finished && allowed < 100000; ++allowed) {
+      fileimport::ImportRequest request;
+      request.input = input;
+      request.workDir = work;
+      model::Model model;
+      fileimport::ImportReport report;
+      {
+        const auto failing = testsupport::ScopedAllocationFailure::After(allowed);
+        finished = fileimport::ImportShp(request, model, report);
+      }
+      if (!finished) {
+        // Without even room for its text, the flag alone says it.
+        EXPECT_TRUE(report.outOfMemory) << allowed << ": " << report.failure;
+        if (!report.failure.empty()) {
+          EXPECT_NE(report.failure.find("not enough memory"), std::string::npos)
+              << allowed << ": " << report.failure;
+        }
+      } else {
+        EXPECT_GT(model.meshes.size(), 0u);
+      }
+      EXPECT_TRUE(fs::is_empty(work)) << allowed;
+    }
+    EXPECT_TRUE(finished);
+  }
+}
+
 }  // namespace

@@ -83,6 +83,7 @@ void ExportGltf(const model::Model& model, const writers::FileObjects* objects,
   if (!document.buffer.empty()) result.files.push_back({bin, std::move(document.buffer)});
   for (writers::GltfTexture& texture : textures.textures) {
     if (!texture.png.empty()) {
+      result.textureFiles.push_back(result.files.size());
       result.files.push_back({output.parent_path() / texture.uri, std::move(texture.png)});
     }
   }

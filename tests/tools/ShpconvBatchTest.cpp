@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
+#include "ExampleTextures.h"
 #include "ShpconvFixture.h"
 #include "testsupport/ExternalChecks.h"
 
@@ -84,6 +86,53 @@ TEST_F(ShpconvBatch, TwoInputsForOneOutputName) {
               std::string::npos)
         << result.err;
     fs::remove_all("out");
+  }
+}
+
+// "a" with texture "b_c" and "a_b" with texture "c" both name a PNG
+// "a_b_c.png": the second gets a name of its own and its .gltf points at
+// it, at once or in turn, with --force or without. Only a name that was
+// there before the run already exists.
+TEST_F(ShpconvBatch, TwoOutputsForOneTextureNameGetAnImageEach) {
+  const auto model = [](const char* texture) {
+    testsupport::shpwriter::Object object;
+    object.name = "sign";
+    object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    object.faces.resize(1);
+    object.textures = {texture};
+    return testsupport::shpwriter::WriteModel({object});
+  };
+  WriteBytes("a.shp", model("b_c"));
+  WriteBytes("a_b.shp", model("c"));
+  const auto stone = examples::ExampleTextureBmp("stone");
+  const auto planks = examples::ExampleTextureBmp("planks");
+  WriteBytes("b_c.bmp", std::vector<std::uint8_t>(stone.begin(), stone.end()));
+  WriteBytes("c.bmp", std::vector<std::uint8_t>(planks.begin(), planks.end()));
+  for (const char* jobs : {"1", "2"}) {
+    for (const char* force : {"", "--force"}) {
+      SCOPED_TRACE(std::string(jobs) + force);
+      std::vector<std::string> args = {"convert", "a.shp", "a_b.shp", "-f",
+                                       "gltf",    "-q",    "-j",      jobs};
+      if (*force) args.push_back(force);
+      const ProcessResult result = Shpconv(args);
+      EXPECT_EQ(result.exitCode, 0) << result.err;
+      EXPECT_EQ(result.err, "");
+      const std::string a = nlohmann::json::parse(ReadText("a.gltf"))["images"][0]["uri"];
+      const std::string ab = nlohmann::json::parse(ReadText("a_b.gltf"))["images"][0]["uri"];
+      EXPECT_EQ(a, "a_b_c.png");
+      EXPECT_EQ(ab, "a_b_c-2.png");
+      EXPECT_NE(ReadText(a), ReadText(ab));
+      // The same run again, the PNGs left: a name there from before.
+      if (!*force) {
+        for (const char* file : {"a.gltf", "a.bin", "a_b.gltf", "a_b.bin"}) fs::remove(file);
+        const ProcessResult again = Shpconv(args);
+        EXPECT_EQ(again.exitCode, 1);
+        EXPECT_NE(again.err.find("a_b_c.png already exists"), std::string::npos) << again.err;
+      }
+      for (const char* file :
+           {"a.gltf", "a.bin", "a_b.gltf", "a_b.bin", "a_b_c.png", "a_b_c-2.png"})
+        fs::remove(file);
+    }
   }
 }
 

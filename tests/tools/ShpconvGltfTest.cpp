@@ -173,6 +173,7 @@ TEST_F(ShpconvGltf, PngNamesMakeTheTextureNamesSafeFileNames) {
       {"old stone", "x_old_stone.png"},
       {"tab\tand#hash%", "x_tab_and_hash_.png"},
       {"caf\xE9", "x_caf_.png"},
+      {"Zz09-az.AZ", "x_Zz09-az.AZ.png"},  // the ends of each range stay
   };
   const auto bmp = examples::ExampleTextureBmp("stone");
   for (const auto& c : cases) {

@@ -19,6 +19,7 @@
 #include "WorkerPool.h"
 #include "fileimport/ModelExport.h"
 #include "fileimport/OutputFormat.h"
+#include "fileimport/TextureFileNames.h"
 #include "os/Os.h"
 
 namespace shpconv {
@@ -173,7 +174,7 @@ class BatchConverter {
 
   // Prints what `converted` has to say and writes its output set; false
   // when the file failed (and has said why).
-  bool Finish(const std::string& input, const Target& target, const Converted& converted) {
+  bool Finish(const std::string& input, const Target& target, Converted& converted) {
     try {
       return FinishOrThrow(input, target, converted);
     } catch (const std::bad_alloc&) {
@@ -186,7 +187,8 @@ class BatchConverter {
   bool ConvertNow(const std::string& input, const Target& target) {
     const std::string refusal = Refusal(input, target);
     if (!refusal.empty()) return Fail(refusal);
-    return Finish(input, target, Convert(input, target, nullptr));
+    Converted converted = Convert(input, target, nullptr);
+    return Finish(input, target, converted);
   }
 
   bool Fail(const std::string& message) {
@@ -208,12 +210,12 @@ class BatchConverter {
     return {};
   }
 
-  bool FinishOrThrow(const std::string& input, const Target& target, const Converted& converted) {
+  bool FinishOrThrow(const std::string& input, const Target& target, Converted& converted) {
     for (const std::string& line : converted.lines) console_.Line(line);
     if (converted.outOfMemory && converted.error.empty()) throw std::bad_alloc();
     if (!converted.error.empty()) return Fail(converted.error);
     if (!converted.imported) return converted.failure.empty() ? false : Fail(converted.failure);
-    const ExportResult& exported = converted.exported;
+    ExportResult& exported = converted.exported;
     if (!exported.error.empty()) return Fail(input + ": " + exported.error);
     for (const std::string& warning : exported.warnings)
       console_.Line("shpconv: warning: " + warning);
@@ -224,6 +226,9 @@ class BatchConverter {
     if (fs::create_directories(directory, code), code) {
       return Fail("cannot create " + os::TextOfPath(directory) + ": " + code.message());
     }
+    fileimport::GiveTexturesNamesOfTheirOwn(exported, [this](const fs::path& path) {
+      return claimed_.count(os::SameNameKey(Absolute(path))) > 0;
+    });
     if (!WriteOutputFiles(exported.files, RulesFor(input), error)) return Fail(error);
     for (const OutputFile& file : exported.files) claimed_[os::SameNameKey(file.path)] = input;
     if (!options_.quiet) console_.Line(converted.summary);

@@ -147,6 +147,31 @@ std::vector<std::pair<std::string, std::string>> Contents(const fs::path& folder
   return files;
 }
 
+// Descriptors 0, 1 and 2 left closed by the caller: no file a run opens
+// takes their place, so the lines meant for stderr land in no output.
+TEST_F(ShpconvBatch, ClosedStandardDescriptorsTakeNoLinesIntoOutputs) {
+  WriteCottage(dir());
+  std::vector<std::string> args = {"convert"};
+  for (int i = 0; i < 16; ++i) {
+    const std::string name = "c" + std::to_string(i) + ".shp";
+    fs::copy_file(i % 2 ? "cottage.shp" : "cottage-packed.shp", name);
+    args.push_back(name);
+  }
+  args.insert(args.end(), {"-d", "expected", "-j", "4"});
+  ASSERT_EQ(Shpconv(args).exitCode, 0);
+  const auto expected = Contents("expected");
+  args[args.size() - 3] = "out";
+  for (int run = 0; run < 5; ++run) {
+    fs::remove_all("out");
+    std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 0</dev/null 2>&-",
+                                        SHPCONV_PATH};
+    command.insert(command.end(), args.begin(), args.end());
+    const ProcessResult result = testsupport::RunProgram(command);
+    EXPECT_EQ(result.exitCode, 0) << run;
+    EXPECT_EQ(Contents("out"), expected) << run;
+  }
+}
+
 // Files converted at once must give the lines and the bytes of a run in
 // turn: failures (a broken, a cut and a bad file), compressed inputs, a
 // second input for an output already written, files that find their

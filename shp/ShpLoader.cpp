@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/InputFile.h"
 #include "platform/LoadSignals.h"
 #include "platform/TemporaryFile.h"
 #include "platform/Win32Api.h"
@@ -99,7 +100,7 @@ void ShpFile::LoadShp(const char* path) noexcept {
   std::strcpy(pathInUse, path);
 
   for (;;) {
-    std::FILE* stream = std::fopen(pathInUse, "rb");
+    std::FILE* stream = platform::OpenFileToRead(pathInUse);
     if (!stream) {
       ShowOpenError(pathInUse);
       return;

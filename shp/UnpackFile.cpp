@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/InputFile.h"
 #include "platform/LoadSignals.h"
 #include "platform/TemporaryFile.h"
 #include "shp/CompressedFile.h"
@@ -21,7 +22,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 shp::UnpackStatus ReadWholeFile(const char* path, std::uint8_t* buffer, std::size_t capacity,
                                 std::size_t& length, int& systemError) {
   errno = 0;
-  File stream(std::fopen(path, "rb"));
+  File stream(platform::OpenFileToRead(path));
   const auto cannotRead = [&] {
     systemError = errno;
     return shp::UnpackStatus::CannotOpen;

@@ -6,7 +6,10 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
+
+#include "platform/LoadSignals.h"
 #endif
 
 namespace platform {
@@ -30,7 +33,15 @@ std::FILE* OpenFileToRead(const char* path) noexcept {
 #else
 
 std::FILE* OpenFileToRead(const char* path) noexcept {
-  const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int descriptor;
+  // A file under another process's lease refuses an open that may not wait
+  // (and asks the holder to give the lease up): tried again until it is
+  // given up, or until loads are to stop.
+  while ((descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) < 0 &&
+         errno == EWOULDBLOCK && !LoadsCancelled()) {
+    const timespec step = {0, 10 * 1000 * 1000};
+    nanosleep(&step, nullptr);
+  }
   if (descriptor < 0) return nullptr;
   struct stat status;
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {

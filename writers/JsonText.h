@@ -50,6 +50,13 @@ class JsonText {
     }
   }
 
+  JsonText& Bool(bool value) {
+    Separate();
+    text_ += value ? "true" : "false";
+    needsComma_ = true;
+    return *this;
+  }
+
   // `json`, already written text of one value or of the items of an array
   // (several values, comma-separated).
   JsonText& Raw(const std::string& json) {

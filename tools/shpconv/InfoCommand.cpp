@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +17,7 @@
 #include "shp/ShpFile.h"
 #include "shp/ShpRecords.h"
 #include "writers/GltfText.h"
-#include "writers/JsonRelease.h"
+#include "writers/JsonText.h"
 
 namespace shpconv {
 namespace {
@@ -95,26 +94,35 @@ double ShortestDouble(float value) {
   return std::strtod(text, nullptr);
 }
 
-void PrintJson(const ChunkListing& listing) {
-  nlohmann::ordered_json chunks = nlohmann::ordered_json::array();
-  const writers::JsonReleaser releasedChunks(chunks);
-  for (const ChunkRow& row : listing.chunks) {
-    chunks.push_back(
-        {{"kind", row.kind}, {"recordSize", row.recordSize}, {"recordCount", row.recordCount}});
+// The listing as JSON of `file`, written as it goes: a file of millions of
+// chunks needs no tree of them, nor their text, in memory.
+void PrintJson(const ShpFile& file) {
+  std::fputs("{\"chunks\":[", stdout);
+  long index = 0, objectTable = -1;
+  for (const ShpChunk* chunk = file.next; chunk; chunk = chunk->next, ++index) {
+    if (chunk == file.objectTable) objectTable = index;
+    std::printf("%s{\"kind\":%ld,\"recordSize\":%ld,\"recordCount\":%ld}", index > 0 ? "," : "",
+                static_cast<long>(chunk->kind), static_cast<long>(chunk->recordSize),
+                static_cast<long>(chunk->recordCount));
   }
-  nlohmann::ordered_json root = {{"chunks", chunks}, {"objectTable", nullptr}};
-  const writers::JsonReleaser releasedRoot(root);
-  if (listing.objectTable >= 0) root["objectTable"] = listing.objectTable;
-  nlohmann::ordered_json objects = nlohmann::ordered_json::array();
-  for (const ObjectRow& row : listing.objects) {
-    objects.push_back({{"name", row.name},
-                       {"origin",
-                        {ShortestDouble(row.origin[0]), ShortestDouble(row.origin[1]),
-                         ShortestDouble(row.origin[2])}},
-                       {"debris", row.debris}});
+  std::fputs("],\"objectTable\":", stdout);
+  if (objectTable >= 0) {
+    std::printf("%ld", objectTable);
+  } else {
+    std::fputs("null", stdout);
   }
-  root["objects"] = objects;
-  std::printf("%s\n", root.dump().c_str());
+  std::fputs(",\"objects\":[", stdout);
+  const std::vector<ObjectRow> objects = ListObjects(file);
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const ObjectRow& row = objects[i];
+    writers::JsonText text;
+    text.BeginObject().Key("name").String(row.name).Key("origin").BeginArray();
+    for (float value : row.origin) text.Value(ShortestDouble(value));
+    text.EndArray().Key("debris").Bool(row.debris).EndObject();
+    if (i > 0) std::fputc(',', stdout);
+    std::fputs(text.text().c_str(), stdout);
+  }
+  std::fputs("]}\n", stdout);
 }
 
 void PrintTable(const std::string& input, const ChunkListing& listing) {
@@ -158,8 +166,19 @@ int RunInfo(const InfoOptions& options) {
   fileimport::ImportRequest request;
   request.input = options.input;
   std::string failure;
-  if (!LoadFile(
-          request, console, [&](const ShpFile& file) { listing = ListChunks(file); }, failure)) {
+  // The JSON is written while the file is at hand: a loaded file has
+  // chunks, a refused one has none (and the listing of a file of none
+  // waits until the load is known to have been no refusal).
+  bool printed = false;
+  const auto visit = [&](const ShpFile& file) {
+    if (!options.json) {
+      listing = ListChunks(file);
+    } else if (file.next) {
+      PrintJson(file);
+      printed = true;
+    }
+  };
+  if (!LoadFile(request, console, visit, failure)) {
     if (!failure.empty()) console.Line("shpconv: " + failure);
     return 1;
   }
@@ -167,7 +186,7 @@ int RunInfo(const InfoOptions& options) {
   // disk, a closed pipe) is a failure.
   errno = 0;
   if (options.json) {
-    PrintJson(listing);
+    if (!printed) std::fputs("{\"chunks\":[],\"objectTable\":null,\"objects\":[]}\n", stdout);
   } else {
     PrintTable(options.input, listing);
   }

@@ -1,6 +1,7 @@
 #include "fileimport/ModelExport.h"
 
 #include "fileimport/TextureExport.h"
+#include "writers/CoordinateCheck.h"
 #include "writers/GltfGlb.h"
 #include "writers/GltfWriter.h"
 #include "writers/ObjWriter.h"
@@ -63,6 +64,13 @@ ExportResult ExportModel(const model::Model& model, const OutputFormat& format,
 
 void ExportObj(const model::Model& model, const writers::FileObjects* objects,
                const fs::path& output, TextureSet& textures, ExportResult& result) {
+  for (std::size_t index = 0; index < model.meshes.size(); ++index) {
+    const std::string error = writers::NonFiniteCoordinate(model.meshes[index], index);
+    if (!error.empty()) {
+      result.error = "OBJ cannot hold this model: " + error;
+      return;
+    }
+  }
   const fs::path mtl = WithExtension(output, ".mtl");
   result.files.push_back(
       {output, BytesOf(writers::ObjText(model, mtl.filename().string(), objects))});

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ShpVersion.h"
+#include "writers/CoordinateCheck.h"
 #include "writers/GltfText.h"
 #include "writers/JsonText.h"
 
@@ -67,19 +68,10 @@ class BufferBuilder {
   int accessorCount = 0;
 };
 
-std::string MeshLabel(const Mesh& mesh, std::size_t index) {
-  return "mesh " + std::to_string(index) + " (\"" + mesh.name + "\")";
-}
-
 // Checks what glTF cannot hold before anything is built.
 std::string CheckMesh(const Mesh& mesh, std::size_t index) {
-  for (const Vertex& vertex : mesh.vertices) {
-    for (float value : {vertex.x, vertex.y, vertex.z, vertex.u, vertex.v}) {
-      if (!std::isfinite(value)) {
-        return MeshLabel(mesh, index) + " has a coordinate that is not a finite number";
-      }
-    }
-  }
+  std::string error = NonFiniteCoordinate(mesh, index);
+  if (!error.empty()) return error;
   for (const Triangle& triangle : mesh.triangles) {
     for (std::uint16_t corner : triangle.index) {
       if (corner >= mesh.vertices.size()) {

@@ -494,6 +494,8 @@ TEST_F(ShpconvConvert, UsageErrorsExitTwoAndWriteNothing) {
       {"convert", "cottage.shp", "-o", "x.glb", "-d", "out"},
       {"convert", "cottage.shp", "-o", "x.glb", "-f", "obj"},
       {"convert", "cottage.shp", "--no-such-option"},
+      {"convert", "cottage.shp", "-j", "0"},
+      {"convert", "cottage.shp", "-j", "65"},
   };
   for (const auto& args : cases) {
     const ProcessResult result = Shpconv(args);

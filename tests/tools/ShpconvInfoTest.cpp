@@ -233,6 +233,22 @@ TEST_F(ShpconvInfo, HelpForEverySubcommand) {
   for (const char* command : {"info", "unpack", "convert"}) {
     EXPECT_NE(top.out.find(command), std::string::npos) << top.out;
   }
+  // The value names and defaults that convert's options show.
+  const std::string convert = Shpconv({"convert", "--help"}).out;
+  for (const char* shown : {"-o,--output OUT", "-d,--output-dir OUTDIR", "-f,--format FORMAT",
+                            "--layout LAYOUT=objects", "-j,--jobs N:UINT in [1 - 64]", "IN..."}) {
+    EXPECT_NE(convert.find(shown), std::string::npos) << shown << " in\n" << convert;
+  }
+}
+
+// Help or version that cannot reach stdout is a failure that says so.
+TEST_F(ShpconvInfo, HelpOrVersionThatCannotBeWrittenExitsOne) {
+  for (const char* args : {"--help", "--version", "convert --help"}) {
+    const ProcessResult result = testsupport::RunProgram(
+        {"/bin/sh", "-c", std::string("exec \"$0\" ") + args + " > /dev/full", SHPCONV_PATH});
+    EXPECT_EQ(result.exitCode, 1) << args;
+    EXPECT_EQ(result.err, "shpconv: cannot write to stdout: No space left on device\n") << args;
+  }
 }
 
 }  // namespace

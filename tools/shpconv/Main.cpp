@@ -2,7 +2,9 @@
 // in-memory model and written out as standard files.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <sstream>
 #include <system_error>
@@ -132,7 +134,16 @@ int Main(std::vector<std::string> arguments, bool consoleOfItsOwn) {
     // Through WriteText, so that a path in the message shows as typed.
     std::ostringstream out, err;
     const int code = app.exit(parseError, out, err);
+    errno = 0;
     os::WriteText(stdout, out.str());
+    // The help or the version is the whole answer: one that did not reach
+    // stdout (a full disk, a closed pipe) is a failure.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      const int failure = errno;
+      os::WriteText(stderr, std::string("shpconv: cannot write to stdout: ") +
+                                (failure != 0 ? std::strerror(failure) : "write error") + "\n");
+      return 1;
+    }
     os::WriteText(stderr, err.str());
     return code == 0 ? 0 : kUsageError;
   }

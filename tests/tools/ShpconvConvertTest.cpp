@@ -355,6 +355,25 @@ TEST_F(ShpconvConvert, OutputsFollowTheUmask) {
   }
 }
 
+// A file replaced with --force keeps its permission bits: a read-only output
+// stays read-only, a private one private; a new companion follows the umask.
+TEST_F(ShpconvConvert, ReplacedFilesKeepTheirPermissions) {
+  WriteCottage(dir());
+  for (const fs::perms kept : {fs::perms(0444), fs::perms(0600), fs::perms(0640)}) {
+    WriteBytes("model.obj", {'o', 'l', 'd'});
+    fs::permissions("model.obj", kept);
+    fs::remove("model.mtl");
+    const mode_t previous = umask(022);
+    const ProcessResult forced = Shpconv({"convert", "cottage.shp", "-o", "model.obj", "--force"});
+    umask(previous);
+    ASSERT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(ReadText("model.obj").substr(0, 7), "mtllib ");
+    EXPECT_EQ(fs::status("model.obj").permissions(), kept);
+    EXPECT_EQ(fs::status("model.mtl").permissions(), fs::perms(0644));
+    fs::permissions("model.obj", fs::perms(0644));
+  }
+}
+
 TEST_F(ShpconvConvert, TextureNamesNeverWriteMtlLinesOrLeadOutOfItsFolder) {
   testsupport::shpwriter::Object object;
   object.name = "sign";

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -114,6 +115,31 @@ TEST_F(ShpconvConvert, FailedRunsExitOneWithOneLineAndWriteNothing) {
       EXPECT_FALSE(fs::exists(file)) << c.input << " left " << file;
     }
   }
+}
+
+// A line break or another control character in a file name is shown as an
+// escape: each message stays one line.
+TEST_F(ShpconvConvert, ControlCharactersInNamesAreShownEscaped) {
+  WriteBytes("two\nlines.shp", {'n', 'o', 'p', 'e'});
+  WriteBytes("tab\tbell\x07.shp", {'n', 'o', 'p', 'e'});
+  WriteBytes("crate.shp", CrateShp());
+  const ProcessResult result =
+      Shpconv({"convert", "two\nlines.shp", "tab\tbell\x07.shp", "crate.shp", "-d", "out", "-q"});
+  EXPECT_EQ(result.exitCode, 1);
+  std::vector<std::string> lines = Lines(result.err);
+  // crate.shp's textures are not there.
+  lines.erase(std::remove_if(lines.begin(), lines.end(),
+                             [](const std::string& line) {
+                               return line.rfind("shpconv: warning: texture not found", 0) == 0;
+                             }),
+              lines.end());
+  ASSERT_EQ(lines.size(), 3u) << result.err;
+  EXPECT_EQ(lines[0].rfind("two\\nlines.shp: ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("tab\\tbell\\x07.shp: ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2], "shpconv: 2 of 3 files failed");
+  const ProcessResult unpack = Shpconv({"unpack", "two\nlines.shp", "out.shp"});
+  EXPECT_EQ(Lines(unpack.err).size(), 1u) << unpack.err;
+  EXPECT_NE(unpack.err.find("two\\nlines.shp"), std::string::npos) << unpack.err;
 }
 
 TEST_F(ShpconvConvert, DropDebrisAnswersTheDebrisQuestion) {

@@ -23,6 +23,29 @@ std::string FirstLetters(const std::string& text, std::size_t letters) {
 
 }  // namespace
 
+std::string EscapedControls(const std::string& text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  return out;
+}
+
 void WriteWithoutMemory(std::FILE* stream, std::initializer_list<const char*> parts) noexcept {
   for (const char* part : parts) std::fputs(part, stream);
   std::fputc('\n', stream);
@@ -48,7 +71,7 @@ void Console::ClearProgress() {
 
 void Console::Line(const std::string& text) {
   ClearProgress();
-  os::WriteText(stream_, text + "\n");
+  os::WriteText(stream_, EscapedControls(text) + "\n");
   if (!progress_.empty()) os::WriteText(stream_, progress_);
   std::fflush(stream_);
 }
@@ -67,7 +90,8 @@ void Console::Progress(const std::string& text) {
   // One line short of the console's width: a line that wrapped could not
   // be taken back from its start.
   const std::size_t width = os::ConsoleWidth(stream_);
-  progress_ = width > 1 && LetterCount(text) > width - 1 ? FirstLetters(text, width - 1) : text;
+  const std::string shown = EscapedControls(text);
+  progress_ = width > 1 && LetterCount(shown) > width - 1 ? FirstLetters(shown, width - 1) : shown;
   os::WriteText(stream_, progress_);
   std::fflush(stream_);
 }

@@ -8,6 +8,10 @@
 
 namespace shpconv {
 
+// `text` with its control characters shown as escapes (\n, \t, \r, \xNN):
+// a line break in a file name keeps its message on one line.
+std::string EscapedControls(const std::string& text);
+
 // For when memory has run out: writes `parts` one after the other as bytes,
 // then a newline, and allocates nothing.
 void WriteWithoutMemory(std::FILE* stream, std::initializer_list<const char*> parts) noexcept;

@@ -346,8 +346,8 @@ std::size_t JobsFor(const ConvertOptions& options) {
 }
 
 int UsageError(const std::string& message) {
-  os::WriteText(stderr,
-                "shpconv convert: " + message + "\nRun with --help for more information.\n");
+  os::WriteText(stderr, "shpconv convert: " + EscapedControls(message) +
+                            "\nRun with --help for more information.\n");
   return 2;
 }
 

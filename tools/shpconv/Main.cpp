@@ -151,7 +151,7 @@ int Main(std::vector<std::string> arguments, bool consoleOfItsOwn) {
   if (*infoCommand) return shpconv::RunInfo(info);
   if (*unpackCommand) return shpconv::RunUnpack(unpack);
   if (!os::ExpandWildcards(convert.inputs, error)) {
-    os::WriteText(stderr, "shpconv convert: " + error + "\n");
+    os::WriteText(stderr, "shpconv convert: " + shpconv::EscapedControls(error) + "\n");
     return 1;
   }
   return shpconv::RunConvert(convert);

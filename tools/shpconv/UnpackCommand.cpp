@@ -17,7 +17,7 @@ namespace shpconv {
 namespace {
 
 int Fail(const std::string& message) {
-  os::WriteText(stderr, "shpconv: " + message + "\n");
+  os::WriteText(stderr, "shpconv: " + EscapedControls(message) + "\n");
   return 1;
 }
 

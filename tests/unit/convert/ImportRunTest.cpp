@@ -282,4 +282,20 @@ TEST_F(ImportRun, MemoryForTheHostIndicesRunningOutAddsNoHalfMesh) {
   EXPECT_EQ(MaterialNames(), std::vector<std::string>{"stone"});
 }
 
+// A material's bitmap name is had before the host is given the material:
+// a texture of 40 letters gives a name of 45 bytes with its NUL, a size no
+// allocation of the run before it has. Failing it adds no material, so none
+// is left without its texture.
+TEST_F(ImportRun, MemoryForABitmapNameRunningOutAddsNoMaterial) {
+  testsupport::shpwriter::Object object = OneFaceObject("box");
+  object.textures = {std::string(40, 'n')};
+  testsupport::WriteFileBytes(InputPath(), testsupport::shpwriter::WriteModel({object}));
+  const std::size_t bitmapName = 40 + 4 + 1;
+  FailMemoryAfterDebrisQuestion failing(InputPath(), bitmapName, bitmapName);
+  EXPECT_EQ(convert::Run(model::ToHandle(host)), -1);
+  EXPECT_EQ(failing.boxes, std::vector<RecordedBox>{OutOfMemoryBox()});
+  EXPECT_TRUE(host.materials.empty());
+  EXPECT_TRUE(host.meshes.empty());
+}
+
 }  // namespace

@@ -177,9 +177,15 @@ TEST_F(StandaloneImport, MemoryRunningOutIsToldAsSuch) {
        ~std::size_t{0},
        {kNotice},
        "packed.shp: not enough memory to load it"},
-      // The host's copy of the bitmap name (40 letters and ".bmp"), which
-      // the run does not see fail.
-      {"long-name.shp", 45, 45, {}, "long-name.shp: not enough memory to import it"},
+      // The bitmap name (40 letters and ".bmp"), which the run has before
+      // the host gets the material (and the host's copy of it): the run's
+      // own box.
+      {"long-name.shp",
+       45,
+       45,
+       {testsupport::expected::Line(testsupport::expected::kErrorCaption,
+                                    testsupport::expected::kOutOfMemoryText)},
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

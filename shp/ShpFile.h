@@ -73,8 +73,9 @@ class ShpFile : public ShpChunk {
   // the host). Returns 1 when it was written, 0 otherwise (the file cannot
   // be read, is over kMaxCompressedBytes, its stream is malformed or decodes
   // past kMaxDecodedBytes, memory is short, or the temporary file cannot be
-  // written); on 0 an existing temporary file is left unchanged unless only
-  // its final write failed.
+  // written); on 0 an existing temporary file is left unchanged, unless the
+  // write itself failed: then the temporary file, not written whole, is
+  // deleted.
   static int UnpackFile(const char* path) noexcept;
 
   // Decodes one compressed stream, header first, from `input` into `output`.

@@ -8,6 +8,7 @@
 #include "platform/InputFile.h"
 #include "platform/LoadSignals.h"
 #include "platform/TemporaryFile.h"
+#include "platform/Win32Api.h"
 #include "shp/CompressedFile.h"
 #include "shp/ShpFile.h"
 
@@ -84,5 +85,8 @@ int ShpFile::UnpackFile(const char* path) noexcept {
   const bool written =
       count == 0 || std::fwrite(decoded.bytes.get(), 1, count, temp.get()) == count;
   const bool closed = std::fclose(temp.release()) == 0;
-  return written && closed ? 1 : 0;
+  if (written && closed) return 1;
+  // Not written whole: of no use to anyone, and not to be taken for a model.
+  DeleteFileA(platform::TemporaryFilePath());
+  return 0;
 }

@@ -64,10 +64,13 @@ class Session {
   std::string shownName_;
 };
 
-void DropNotShpBoxes(ImportReport& report) {
+// The loader's boxes of a load that ran out of memory (the out-of-memory
+// box, or the refusal of what was loaded so far): the failure says it.
+void DropLoadFailureBoxes(ImportReport& report) {
   auto& messages = report.messages;
   for (auto it = messages.begin(); it != messages.end();) {
-    it = it->text == shp::kNotShpText ? messages.erase(it) : it + 1;
+    const bool dropped = it->text == shp::kNotShpText || it->text == shp::kOutOfMemoryText;
+    it = dropped ? messages.erase(it) : it + 1;
   }
 }
 
@@ -94,10 +97,9 @@ bool RunSession(const ImportRequest& request, ImportReport& report, Body&& body)
     platform::ClearLoadOutOfMemory();
     bool done = body(session, prompt);
     if (platform::LoadRanOutOfMemory()) {
-      // The loader's box calls such a file no SHP file; here the reason is
-      // told as it is.
+      // Told once, as this face tells a failure.
       platform::ClearLoadOutOfMemory();
-      DropNotShpBoxes(report);
+      DropLoadFailureBoxes(report);
       report.failure = request.input + ": not enough memory to load it";
       done = false;
     }

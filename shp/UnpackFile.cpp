@@ -77,6 +77,7 @@ UnpackResult DecodeCompressedFile(const char* path) noexcept {
 int ShpFile::UnpackFile(const char* path) noexcept {
   // Anything but a decoded stream leaves the temporary file as it was.
   const shp::UnpackResult decoded = shp::DecodeCompressedFile(path);
+  if (decoded.status == shp::UnpackStatus::NoMemory) return -1;
   if (decoded.status != shp::UnpackStatus::Decoded) return 0;
 
   File temp(std::fopen(platform::TemporaryFilePath(), "wb"));

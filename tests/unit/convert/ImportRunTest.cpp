@@ -217,6 +217,40 @@ TEST_F(ImportRun, CompressedFileIsAnnouncedThenImportedAndLeavesNoTemporaryFile)
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "zztemp"));
 }
 
+// Memory running out while loading (a chunk's records, the unpack's
+// buffers) gets the out-of-memory box, as the passes' does, not the box that
+// calls the file no SHP file.
+TEST_F(ImportRun, MemoryRunningOutWhileLoadingGetsTheOutOfMemoryBox) {
+  const Bytes plain = ChunkBuilder().Chunk(0x1234, 1000, 200, Bytes(200000, 7)).EndMarker();
+  const struct {
+    const char* what;
+    Bytes file;
+    std::size_t fromBytes;
+    std::size_t boxes;  // the compressed-file notice first
+  } cases[] = {
+      {"plain: the chunk's records", plain, 100000, 1},
+      {"compressed: the unpack's buffers",
+       testsupport::refpack::Encode(testsupport::shpwriter::WriteModel({OneFaceObject("box")})),
+       1000000, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::WriteFileBytes(InputPath(), c.file);
+    prompts.boxes.clear();
+    prompts.chosenFiles.push_back(InputPath());
+    int result = 0;
+    {
+      testsupport::ScopedAllocationFailure failing(c.fromBytes);
+      result = convert::Run(model::ToHandle(host));
+    }
+    EXPECT_EQ(result, -1);
+    ASSERT_EQ(prompts.boxes.size(), c.boxes);
+    EXPECT_EQ(prompts.boxes.back(), OutOfMemoryBox());
+    EXPECT_TRUE(host.materials.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "zztemp"));
+  }
+}
+
 // Lets allocations fail from the debris question on (those of `fromBytes`
 // to `toBytes` bytes), and records the boxes after it with allocations
 // working again.

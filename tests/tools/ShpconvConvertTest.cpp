@@ -381,6 +381,25 @@ TEST_F(ShpconvConvert, OutputsFollowTheUmask) {
   }
 }
 
+// An output name of up to 255 bytes works, new or replaced: its temporary
+// and its kept old file get names that fit beside it.
+TEST_F(ShpconvConvert, OutputNamesUpToTheNameLimitWork) {
+  WriteCottage(dir());
+  const auto before = Snapshot(dir());
+  for (std::size_t length : {225u, 240u, 255u}) {
+    const std::string output = std::string(length - 4, 'n') + ".glb";
+    SCOPED_TRACE(length);
+    const ProcessResult made = Shpconv({"convert", "cottage.shp", "-o", output, "-q"});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    const ProcessResult replaced =
+        Shpconv({"convert", "cottage.shp", "-o", output, "-q", "--force"});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_EQ(ReadText(output).substr(0, 4), "glTF");
+    fs::remove(output);
+    EXPECT_EQ(Snapshot(dir()), before);  // no temporary or kept file left
+  }
+}
+
 // A file replaced with --force keeps its permission bits: a read-only output
 // stays read-only, a private one private; a new companion follows the umask.
 TEST_F(ShpconvConvert, ReplacedFilesKeepTheirPermissions) {

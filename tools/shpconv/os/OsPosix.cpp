@@ -83,6 +83,18 @@ void ClearDeadTemporariesOnce(const fs::path& folder) {
   fileimport::ClearLeftoverFiles(folder.empty() ? fs::path(".") : folder, kTemporaryMarker);
 }
 
+// The longest file name the usual file systems take.
+constexpr std::size_t kNameMax = 255;
+
+// `path` + `suffix` as a path whose last name fits in kNameMax bytes: a long
+// name is cut short before the suffix, so that any name an output may have
+// gets its temporary beside it.
+std::string WithSuffix(const fs::path& path, const std::string& suffix) {
+  std::string name = path.filename().string();
+  if (name.size() + suffix.size() > kNameMax) name.resize(kNameMax - suffix.size());
+  return (path.parent_path() / name).string() + suffix;
+}
+
 }  // namespace
 
 void Startup() {
@@ -142,8 +154,8 @@ bool WriteNewFile(const fs::path& prefix, const std::vector<std::uint8_t>& bytes
   // The first temporary in a folder clears those that killed runs left
   // there; each is named with its owner's tag, for the runs after.
   ClearDeadTemporariesOnce(prefix.parent_path());
-  std::string pattern =
-      prefix.string() + kTemporaryMarker + fileimport::OwnProcessTag() + "-XXXXXX";
+  const std::string pattern =
+      WithSuffix(prefix, kTemporaryMarker + fileimport::OwnProcessTag() + "-XXXXXX");
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int descriptor = mkstemp(name.data());
@@ -213,7 +225,7 @@ bool IdOfFile(const fs::path& path, FileId& id) {
 
 bool KeepOldFile(const fs::path& path, fs::path& kept, bool& renamed, std::string& reason) {
   constexpr int kNameAttempts = 100;
-  const std::string pattern = path.string() + ".shpconv-XXXXXX";
+  const std::string pattern = WithSuffix(path, ".shpconv-XXXXXX");
   int failure = 0;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     // mkstemp finds a free name; the link takes it over at once, and a

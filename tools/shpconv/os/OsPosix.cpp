@@ -72,6 +72,9 @@ sigset_t InterruptSet() {
 }
 
 constexpr const char* kTemporaryMarker = ".shpconv-";
+// A file being replaced is kept under its name + this + the owner's tag
+// until its replacement is in place.
+constexpr const char* kKeptMarker = ".shpconv-kept-";
 
 void ClearDeadTemporariesOnce(const fs::path& folder) {
   static std::mutex mutex;
@@ -81,6 +84,7 @@ void ClearDeadTemporariesOnce(const fs::path& folder) {
     if (!cleared.insert(folder.empty() ? fs::path(".") : folder).second) return;
   }
   fileimport::ClearLeftoverFiles(folder.empty() ? fs::path(".") : folder, kTemporaryMarker);
+  fileimport::ClearLeftoverKeptFiles(folder.empty() ? fs::path(".") : folder, kKeptMarker);
 }
 
 // The longest file name the usual file systems take.
@@ -225,7 +229,8 @@ bool IdOfFile(const fs::path& path, FileId& id) {
 
 bool KeepOldFile(const fs::path& path, fs::path& kept, bool& renamed, std::string& reason) {
   constexpr int kNameAttempts = 100;
-  const std::string pattern = WithSuffix(path, ".shpconv-XXXXXX");
+  const std::string pattern =
+      WithSuffix(path, kKeptMarker + fileimport::OwnProcessTag() + "-XXXXXX");
   int failure = 0;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     // mkstemp finds a free name; the link takes it over at once, and a

@@ -53,6 +53,17 @@ std::unique_ptr<PrivateTempDir> PrivateTempDir::Create(const std::string& prefix
   return std::unique_ptr<PrivateTempDir>(new PrivateTempDir(fs::path(buffer.data())));
 }
 
+bool LinkInputAs(const fs::path& input, const fs::path& name) {
+  std::error_code code;
+  fs::create_hard_link(input, name, code);
+  if (!code) return true;
+  // Another file system (TMPDIR elsewhere), or one without hard links.
+  const fs::path absolute = fs::absolute(input, code);
+  if (code) return false;
+  fs::create_symlink(absolute, name, code);
+  return !code;
+}
+
 bool PrivateTempDir::RemoveWithoutMemory(const fs::path& path) noexcept {
   const int directory = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory >= 0) {

@@ -47,6 +47,10 @@ std::unique_ptr<PrivateTempDir> PrivateTempDir::Create(const std::string& prefix
   return nullptr;
 }
 
+bool LinkInputAs(const fs::path&, const fs::path&) {
+  return false;
+}
+
 bool PrivateTempDir::RemoveWithoutMemory(const fs::path& path) noexcept {
   // The names are put together in a buffer of the stack; a longer path is
   // left to remove_all.

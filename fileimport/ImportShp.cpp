@@ -95,7 +95,18 @@ bool RunSession(const ImportRequest& request, ImportReport& report, Body&& body)
     RecordingPrompt prompt(session.dialogPath(), session.shownName(), request.dropDebris,
                            report.messages);
     platform::ClearLoadOutOfMemory();
+    platform::ClearTemporaryFileFailure();
     bool done = body(session, prompt);
+    if (const int error = platform::TemporaryFileFailure()) {
+      // The loader's box calls the file no SHP file; the reason is the
+      // temporary file (a full disk, say).
+      platform::ClearTemporaryFileFailure();
+      DropLoadFailureBoxes(report);
+      report.failure = request.input + ": cannot write the unpacked file into " +
+                       TextOfPath(request.workDir) + ": " +
+                       std::error_code(error, std::generic_category()).message();
+      done = false;
+    }
     if (platform::LoadRanOutOfMemory()) {
       // Told once, as this face tells a failure.
       platform::ClearLoadOutOfMemory();

@@ -80,13 +80,19 @@ int ShpFile::UnpackFile(const char* path) noexcept {
   if (decoded.status == shp::UnpackStatus::NoMemory) return -1;
   if (decoded.status != shp::UnpackStatus::Decoded) return 0;
 
+  errno = 0;
   File temp(std::fopen(platform::TemporaryFilePath(), "wb"));
-  if (!temp) return 0;
+  if (!temp) {
+    platform::NoteTemporaryFileFailure(errno);
+    return 0;
+  }
   const std::size_t count = decoded.size;
   const bool written =
       count == 0 || std::fwrite(decoded.bytes.get(), 1, count, temp.get()) == count;
+  const int writeError = errno;
   const bool closed = std::fclose(temp.release()) == 0;
   if (written && closed) return 1;
+  platform::NoteTemporaryFileFailure(written ? errno : writeError);
   // Not written whole: of no use to anyone, and not to be taken for a model.
   DeleteFileA(platform::TemporaryFilePath());
   return 0;

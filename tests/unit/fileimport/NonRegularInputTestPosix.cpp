@@ -15,7 +15,11 @@
 #include "fileimport/ImportShp.h"
 #include "shp/CompressedFile.h"
 #include "testsupport/ExpectedBoxes.h"
+#include "testsupport/FileBytes.h"
+#include "testsupport/FileSizeLimitPosix.h"
+#include "testsupport/RefPackEncoder.h"
 #include "testsupport/ScopedWorkDir.h"
+#include "unit/shp/ShpTestSupport.h"
 
 namespace {
 
@@ -63,6 +67,31 @@ TEST(NonRegularInput, IsRefusedWithoutWaiting) {
     EXPECT_EQ(status, shp::UnpackStatus::CannotOpen);
     EXPECT_TRUE(fs::is_empty("work"));
   }
+}
+
+// The unpacked file that cannot be written whole (a full disk; here a
+// file-size limit) is named as the reason, not called "no SHP file".
+TEST(TemporaryFile, ThatCannotBeWrittenIsNamedAsTheReason) {
+  testsupport::ScopedWorkDir dir;
+  fs::create_directory("work");
+  testsupport::WriteFileBytes("packed.shp", testsupport::refpack::Encode(tests::SampleModel()));
+  fileimport::ImportRequest request;
+  request.input = "packed.shp";
+  request.workDir = dir.path() / "work";
+  model::Model model;
+  fileimport::ImportReport report;
+  {
+    testsupport::ScopedFileSizeLimit limit(100);
+    EXPECT_FALSE(fileimport::ImportShp(request, model, report));
+  }
+  EXPECT_EQ(report.failure, "packed.shp: cannot write the unpacked file into " +
+                                request.workDir.string() + ": File too large");
+  ASSERT_EQ(report.messages.size(), 1u);  // the compressed-file notice alone
+  EXPECT_EQ(report.messages[0].text, testsupport::expected::kCompressedText);
+  EXPECT_TRUE(fs::is_empty("work"));
+  // The next import is not told of it.
+  fileimport::ImportReport next;
+  EXPECT_TRUE(fileimport::ImportShp(request, model, next));
 }
 
 }  // namespace

@@ -136,6 +136,40 @@ TEST_F(ShpconvBatch, TwoOutputsForOneTextureNameGetAnImageEach) {
   }
 }
 
+// Many more files than threads, at once and one after the other: each
+// private directory's watch slot is freed for the next (there are 64), and
+// the read-ahead window moves on to the end.
+TEST_F(ShpconvBatch, ManyMoreFilesThanThreadsAllConvert) {
+  std::vector<std::string> args = {"convert", "-q", "-d", "out"};
+  for (int i = 0; i < 70; ++i) {
+    const std::string name = "crate-" + std::to_string(i) + ".shp";
+    WriteBytes(name, CrateShp());
+    args.push_back(name);
+  }
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all("out");
+    std::vector<std::string> withJobs = args;
+    withJobs.insert(withJobs.end(), {"-j", jobs});
+    const ProcessResult result = Shpconv(withJobs, 60);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::size_t outputs = 0;
+    for (const auto& entry : fs::directory_iterator("out")) outputs += entry.is_regular_file();
+    EXPECT_EQ(outputs, 70u);
+  }
+}
+
+// An output folder that cannot be made ends the run before any file.
+TEST_F(ShpconvBatch, AnOutputFolderThatCannotBeMadeEndsTheRunAtOnce) {
+  WriteBytes("crate.shp", CrateShp());
+  WriteBytes("file", {'x'});
+  const ProcessResult result = Shpconv({"convert", "crate.shp", "crate.shp", "-d", "file/out"});
+  EXPECT_EQ(result.exitCode, 1);
+  const std::vector<std::string> lines = Lines(result.err);
+  ASSERT_EQ(lines.size(), 1u) << result.err;
+  EXPECT_EQ(lines[0].rfind("shpconv: cannot create file/out: ", 0), 0u) << lines[0];
+}
+
 // The files under `folder` (relative paths, sorted) with their bytes.
 std::vector<std::pair<std::string, std::string>> Contents(const fs::path& folder) {
   std::vector<std::pair<std::string, std::string>> files;

@@ -259,6 +259,8 @@ TEST_F(ShpconvConvert, ForceNeverReplacesAnInputThroughAnyFileOfTheSet) {
     WriteBytes(copy, std::vector<std::uint8_t>(cottage.begin(), cottage.end()));
   }
   fs::create_hard_link("h.shp", "h.bin");  // the input under another name
+  fs::create_hard_link("h.shp", "hard.glb");
+  fs::create_symlink("h.shp", "soft.glb");
   const struct {
     const char* input;
     const char* output;
@@ -267,6 +269,8 @@ TEST_F(ShpconvConvert, ForceNeverReplacesAnInputThroughAnyFileOfTheSet) {
       {"y.bin", "y.gltf", "shpconv: y.bin: the output y.bin would replace the input"},
       {"z.mtl", "z.obj", "shpconv: z.mtl: the output z.mtl would replace the input"},
       {"h.shp", "h.gltf", "shpconv: h.shp: the output h.bin would replace the input"},
+      {"h.shp", "hard.glb", "shpconv: h.shp: the output hard.glb would replace the input"},
+      {"h.shp", "soft.glb", "shpconv: h.shp: the output soft.glb would replace the input"},
       {"x_stone.png", "x.gltf",
        "shpconv: x_stone.png: the output " + Absolute("x_stone.png") + " would replace the input"},
   };

@@ -221,7 +221,12 @@ TEST_F(ImportRun, CompressedFileIsAnnouncedThenImportedAndLeavesNoTemporaryFile)
 // buffers) gets the out-of-memory box, as the passes' does, not the box that
 // calls the file no SHP file.
 TEST_F(ImportRun, MemoryRunningOutWhileLoadingGetsTheOutOfMemoryBox) {
-  const Bytes plain = ChunkBuilder().Chunk(0x1234, 1000, 200, Bytes(200000, 7)).EndMarker();
+  // A whole chunk first: the file is refused whole, not cut at the chunk
+  // that did not fit.
+  const Bytes plain = ChunkBuilder()
+                          .Chunk(0x1234, 4, 1, Bytes(4, 1))
+                          .Chunk(0x1234, 1000, 200, Bytes(200000, 7))
+                          .EndMarker();
   const struct {
     const char* what;
     Bytes file;

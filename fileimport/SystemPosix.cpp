@@ -50,7 +50,13 @@ std::unique_ptr<PrivateTempDir> PrivateTempDir::Create(const std::string& prefix
             std::error_code(errno, std::generic_category()).message();
     return nullptr;
   }
-  return std::unique_ptr<PrivateTempDir>(new PrivateTempDir(fs::path(buffer.data())));
+  try {
+    return std::unique_ptr<PrivateTempDir>(new PrivateTempDir(fs::path(buffer.data())));
+  } catch (...) {
+    // No memory for its owner: the directory made goes again.
+    rmdir(buffer.data());
+    throw;
+  }
 }
 
 bool LinkInputAs(const fs::path& input, const fs::path& name) {

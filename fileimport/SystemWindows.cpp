@@ -39,7 +39,13 @@ std::unique_ptr<PrivateTempDir> PrivateTempDir::Create(const std::string& prefix
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const fs::path candidate = base / (PathFromText(prefix).native() + L"-" + UniqueNameSuffix());
     if (CreateDirectoryW(candidate.c_str(), nullptr)) {
-      return std::unique_ptr<PrivateTempDir>(new PrivateTempDir(candidate));
+      try {
+        return std::unique_ptr<PrivateTempDir>(new PrivateTempDir(candidate));
+      } catch (...) {
+        // No memory for its owner: the directory made goes again.
+        RemoveDirectoryW(candidate.c_str());
+        throw;
+      }
     }
     if (GetLastError() != ERROR_ALREADY_EXISTS) break;
   }

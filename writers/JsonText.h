@@ -35,6 +35,14 @@ class JsonText {
   JsonText& String(const std::string& value) {
     return Scalar(nlohmann::json(value));  // escaped as dump() escapes it
   }
+  // The same, with what is not UTF-8 replaced by U+FFFD where dump() would
+  // refuse it.
+  JsonText& StringReplacingInvalid(const std::string& value) {
+    Separate();
+    text_ += nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    needsComma_ = true;
+    return *this;
+  }
 
   // Integers as integers; float and double as dump() writes a double.
   template <typename Number>

@@ -27,8 +27,12 @@ namespace fs = std::filesystem;
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
-// How long an interrupt waits for loads on worker threads to end.
-constexpr int kOpenFilesWaitMs = 3000;
+// How long an interrupt waits at most for loads on worker threads to end
+// (they stop at their next chunk, and no open waits): an interrupt ends
+// the run within a second whatever a worker is doing. A load still going
+// then may keep its private directory, which the next run clears as a
+// killed run's.
+constexpr int kOpenFilesWaitMs = 800;
 
 void (*installedCleanup)() = nullptr;
 // The main thread alone counts and blocks; a handler reads neither.

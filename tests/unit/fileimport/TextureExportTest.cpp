@@ -18,7 +18,7 @@ model::Material Textured(const std::string& name, const std::string& bitmap) {
   return material;
 }
 
-// 64 x 64 pixels of noise, whose PNG needs the encoder's whole table.
+// 64 x 64 pixels of noise.
 void WriteNoiseBmp(const std::string& name) {
   std::mt19937 random(7);
   std::vector<testsupport::bmpwriter::Rgb> noise;
@@ -37,8 +37,9 @@ TEST(CollectTextures, MemoryRunningOutForAPngFailsInsteadOfLeavingItOut) {
   model::Model model;
   model.materials.push_back(Textured("stone", "stone.bmp"));
   EXPECT_EQ(fileimport::CollectTextures(model, work.path(), true, "out").found, 1);
-  // The encoder's hash table (16,384 pointers), nothing smaller.
-  testsupport::ScopedAllocationFailure failing(100000);
+  // The decoded pixels (64 x 64 x 3 bytes) and the encoder's filtered rows
+  // (64 x 193), which no allocation of the file's reading comes near.
+  testsupport::ScopedAllocationFailure failing(12288, 12400);
   EXPECT_THROW(fileimport::CollectTextures(model, work.path(), true, "out"), std::bad_alloc);
 }
 

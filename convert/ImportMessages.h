@@ -3,6 +3,8 @@
 // answer boxes themselves recognise them by these constants.
 #pragma once
 
+#include "shp/LoaderMessages.h"
+
 namespace convert {
 
 constexpr const char* kOpenDialogTitle = "Import QM SHP";
@@ -14,12 +16,13 @@ constexpr char kOpenDialogFilter[] = "SHP Files (*.shp)\0*.shp\0All Files (*.*)\
 constexpr const char* kDebrisQuestionCaption = "Debris information";
 constexpr const char* kDebrisQuestionText = "Should debris meshes be discarded from conversion?";
 
-constexpr const char* kErrorCaption = "Error";
+constexpr const char* kErrorCaption = shp::kOutOfMemoryCaption;
 constexpr const char* kBadFaceBlockSizeText =
     "Non-standard face block size found, i'm bailing out to avoid problems!";
 constexpr const char* kBadObjectDataText =
     "Damaged object data found, i'm bailing out to avoid problems!";
-constexpr const char* kOutOfMemoryText = "Not enough memory to import this file!";
+// The loader's box when memory runs out while loading, the same box.
+constexpr const char* kOutOfMemoryText = shp::kOutOfMemoryText;
 // This one box has a caption of its own and no icon.
 constexpr const char* kTooManyVerticesCaption = "Error!";
 constexpr const char* kTooManyVerticesText = "Too many vertices!";

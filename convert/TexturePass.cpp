@@ -1,6 +1,7 @@
 #include "convert/TexturePass.h"
 
 #include <string>
+#include <vector>
 
 #include "shp/ObjectWalk.h"
 #include "shp/ShpLayout.h"
@@ -24,17 +25,23 @@ void CollectTextureNames(ImportState& state) {
 
 void CreateMaterials(ImportState& state) {
   const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  std::string bitmap;
+  // Every bitmap name is had before the host is given a material: memory
+  // running out leaves no material without its texture.
+  std::vector<std::string> bitmaps;
+  bitmaps.reserve(state.textures.size());
   for (std::size_t entry = 0; entry < state.textures.size(); ++entry) {
-    const std::string& name = state.textures[entry];
+    std::string& bitmap = bitmaps.emplace_back();
+    bitmap.reserve(state.textures[entry].size() + 4);
+    bitmap.append(state.textures[entry]).append(".bmp");
+  }
+  for (std::size_t entry = 0; entry < state.textures.size(); ++entry) {
     const int index = zkModel_AddMaterial(state.model);
     zkMaterial material = zkModel_GetMaterialAt(state.model, index);
     zkMaterial_SetAmbient(material, white);
     zkMaterial_SetDiffuse(material, white);
     zkMaterial_SetSpecular(material, white);
-    zkMaterial_SetName(material, name.c_str());
-    bitmap.assign(name).append(".bmp");
-    zkMaterial_SetDiffuseTexture(material, bitmap.c_str());
+    zkMaterial_SetName(material, state.textures[entry].c_str());
+    zkMaterial_SetDiffuseTexture(material, bitmaps[entry].c_str());
   }
 }
 

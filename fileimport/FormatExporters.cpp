@@ -1,5 +1,6 @@
 #include "fileimport/FormatExporters.h"
 
+#include "writers/CoordinateCheck.h"
 #include "writers/GltfGlb.h"
 #include "writers/GltfWriter.h"
 #include "writers/ObjWriter.h"
@@ -43,6 +44,13 @@ writers::GltfDocument DocumentOf(const model::Model& model, const writers::FileO
 
 void ExportObj(const model::Model& model, const writers::FileObjects* objects,
                const fs::path& output, TextureSet& textures, ExportResult& result) {
+  for (std::size_t index = 0; index < model.meshes.size(); ++index) {
+    const std::string error = writers::NonFiniteCoordinate(model.meshes[index], index);
+    if (!error.empty()) {
+      result.error = "OBJ cannot hold this model: " + error;
+      return;
+    }
+  }
   const fs::path mtl = WithExtension(output, ".mtl");
   result.files.push_back(
       {output, BytesOf(writers::ObjText(model, mtl.filename().string(), objects))});
@@ -63,6 +71,7 @@ void ExportGltf(const model::Model& model, const writers::FileObjects* objects,
   if (!document.buffer.empty()) result.files.push_back({bin, std::move(document.buffer)});
   for (writers::GltfTexture& texture : textures.textures) {
     if (!texture.png.empty()) {
+      result.textureFiles.push_back(result.files.size());
       result.files.push_back({output.parent_path() / texture.uri, std::move(texture.png)});
     }
   }

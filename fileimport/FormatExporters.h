@@ -16,6 +16,9 @@ namespace fileimport {
 
 struct ExportResult {
   std::vector<OutputFile> files;  // to be written together
+  // Indices in `files` of the texture images beside a .gltf (the first
+  // file), whose names may change (TextureFileNames.h).
+  std::vector<std::size_t> textureFiles;
   int texturesWanted = 0;
   int texturesFound = 0;
   std::vector<std::string> warnings;  // one line each, about textures

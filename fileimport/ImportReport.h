@@ -20,6 +20,8 @@ struct ImportReport {
   // Set when the file failed and no message says why (it holds no chunk,
   // memory ran out in the host model, the input could not be prepared).
   std::string failure;
+  // Memory ran out; `failure` is empty when not even its text fitted.
+  bool outOfMemory = false;
 };
 
 // The notice shown before a compressed file is unpacked: news, not trouble.

@@ -64,10 +64,13 @@ class Session {
   std::string shownName_;
 };
 
-void DropNotShpBoxes(ImportReport& report) {
+// The loader's boxes of a load that ran out of memory (the out-of-memory
+// box, or the refusal of what was loaded so far): the failure says it.
+void DropLoadFailureBoxes(ImportReport& report) {
   auto& messages = report.messages;
   for (auto it = messages.begin(); it != messages.end();) {
-    it = it->text == shp::kNotShpText ? messages.erase(it) : it + 1;
+    const bool dropped = it->text == shp::kNotShpText || it->text == shp::kOutOfMemoryText;
+    it = dropped ? messages.erase(it) : it + 1;
   }
 }
 
@@ -75,6 +78,16 @@ void DropNotShpBoxes(ImportReport& report) {
 // shared frame of an import and a load.
 template <typename Body>
 bool RunSession(const ImportRequest& request, ImportReport& report, Body&& body) noexcept {
+  // The handlers' texts are made first: a handler that needed memory would
+  // end the process, here where memory is what ran out.
+  std::string noMemory, unexpected;
+  try {
+    noMemory = request.input + ": not enough memory to import it";
+    unexpected = request.input + ": the import failed unexpectedly";
+  } catch (const std::bad_alloc&) {
+    report.outOfMemory = true;
+    return false;
+  }
   try {
     Session session(request);
     if (!session.Prepare(report.failure)) return false;
@@ -82,12 +95,22 @@ bool RunSession(const ImportRequest& request, ImportReport& report, Body&& body)
     RecordingPrompt prompt(session.dialogPath(), session.shownName(), request.dropDebris,
                            report.messages);
     platform::ClearLoadOutOfMemory();
+    platform::ClearTemporaryFileFailure();
     bool done = body(session, prompt);
+    if (const int error = platform::TemporaryFileFailure()) {
+      // The loader's box calls the file no SHP file; the reason is the
+      // temporary file (a full disk, say).
+      platform::ClearTemporaryFileFailure();
+      DropLoadFailureBoxes(report);
+      report.failure = request.input + ": cannot write the unpacked file into " +
+                       TextOfPath(request.workDir) + ": " +
+                       std::error_code(error, std::generic_category()).message();
+      done = false;
+    }
     if (platform::LoadRanOutOfMemory()) {
-      // The loader's box calls such a file no SHP file; here the reason is
-      // told as it is.
+      // Told once, as this face tells a failure.
       platform::ClearLoadOutOfMemory();
-      DropNotShpBoxes(report);
+      DropLoadFailureBoxes(report);
       report.failure = request.input + ": not enough memory to load it";
       done = false;
     }
@@ -97,9 +120,10 @@ bool RunSession(const ImportRequest& request, ImportReport& report, Body&& body)
     }
     return done;
   } catch (const std::bad_alloc&) {
-    report.failure = request.input + ": not enough memory to import it";
+    report.failure.swap(noMemory);
+    report.outOfMemory = true;
   } catch (...) {
-    report.failure = request.input + ": the import failed unexpectedly";
+    report.failure.swap(unexpected);
   }
   return false;
 }

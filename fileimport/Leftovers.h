@@ -29,4 +29,11 @@ void ClearLeftoverDirectories(const std::filesystem::path& directory,
 // tag + "-" of a process that is gone (and that are this user's).
 void ClearLeftoverFiles(const std::filesystem::path& directory, const std::string& marker) noexcept;
 
+// The same for the second names under which a run kept the files it was
+// replacing (`marker` + a tag + "-..." after the file's name), but only where
+// the file's own name is taken again: a kept file whose name is free may be
+// the only copy of the user's file, and stays.
+void ClearLeftoverKeptFiles(const std::filesystem::path& directory,
+                            const std::string& marker) noexcept;
+
 }  // namespace fileimport

@@ -118,4 +118,18 @@ void ClearLeftoverFiles(const fs::path& directory, const std::string& marker) no
   });
 }
 
+void ClearLeftoverKeptFiles(const fs::path& directory, const std::string& marker) noexcept {
+  VisitTagged(directory, [&](const std::string& name) {
+    const std::size_t at = name.rfind(marker);
+    if (at == std::string::npos || at == 0) return;
+    const std::string tag = TagAtStart(name.substr(at + marker.size()));
+    if (tag.empty() || !TaggedProcessIsGone(tag)) return;
+    struct stat status;
+    const fs::path own = directory / name.substr(0, at);
+    if (lstat(own.c_str(), &status) != 0) return;
+    const fs::path path = directory / name;
+    if (IsOwnEntry(path, false)) unlink(path.c_str());
+  });
+}
+
 }  // namespace fileimport

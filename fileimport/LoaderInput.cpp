@@ -32,6 +32,11 @@ bool LoaderInput::Prepare(const std::string& input, const fs::path& workDir, std
               " has no path the loader can open";
     return false;
   }
+  // A long path costs a link, not a copy of a file of any size.
+  if (LinkInputAs(inputPath, copy)) {
+    copy_ = copy;
+    return true;
+  }
   std::error_code code;
   fs::copy_file(inputPath, copy, fs::copy_options::overwrite_existing, code);
   if (!code) {

@@ -1,7 +1,7 @@
 // The path the loader is given for an input. Where the loader cannot name
 // the file by its own path (on Windows a name with no exact ANSI form, or
-// any path longer than the open-file dialog takes), it reads a copy under a
-// short name in a private directory instead. One step for every host: the
+// any path longer than the open-file dialog takes), it reads a link or a
+// copy under a short name in a private directory instead. One step for every host: the
 // import's session (and shpimport through it) and shpconv's unpack.
 #pragma once
 
@@ -13,6 +13,13 @@ namespace fileimport {
 
 // The copy's name in the private directory.
 constexpr const char* kWorkInputCopyName = "input.shp";
+
+// Gives `input` the second name `name` where that costs nothing whatever
+// the file's size: a hard link, else a symbolic link to its absolute path
+// (POSIX). False where neither can be made, and always on Windows, where
+// the copy stays (a link to a read-only file would not go with the
+// directory). LoaderInputPosix.cpp or LoaderInputWindows.cpp.
+bool LinkInputAs(const std::filesystem::path& input, const std::filesystem::path& name);
 
 class LoaderInput {
  public:

@@ -1,11 +1,13 @@
 #include "fileimport/PackShp.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <new>
 
 #include "fileimport/FileKind.h"
+#include "platform/InputFile.h"
 #include "shp/RefPackEncoder.h"
 #include "shp/ShpFile.h"
 
@@ -60,24 +62,25 @@ PackResult PackShpFile(const std::filesystem::path& input, PackMode mode) noexce
   PackResult result;
   try {
     errno = 0;
-    std::ifstream stream(input, std::ios::binary | std::ios::ate);
+    // Opened as the loader opens its input: a pipe or a device put in the
+    // file's place is refused, never waited on.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(platform::OpenFileToRead(input),
+                                                                 std::fclose);
     const auto cannotRead = [&] {
       result.systemError = errno;
       result.status = PackStatus::CannotOpen;
       return std::move(result);
     };
-    if (!stream) return cannotRead();
-    const std::streamoff end = stream.tellg();
-    if (end < 0) return cannotRead();
+    if (!stream || std::fseek(stream.get(), 0, SEEK_END) != 0) return cannotRead();
+    const long end = std::ftell(stream.get());
+    if (end < 0 || std::fseek(stream.get(), 0, SEEK_SET) != 0) return cannotRead();
     // Refused before it is read: the size alone decides.
     if (static_cast<std::uint64_t>(end) > shp::ShpFile::kMaxDecodedBytes) {
       result.status = PackStatus::InputTooLarge;
       return result;
     }
     std::vector<std::uint8_t> plain(static_cast<std::size_t>(end));
-    stream.seekg(0);
-    if (!plain.empty() &&
-        !stream.read(reinterpret_cast<char*>(plain.data()), static_cast<std::streamsize>(end))) {
+    if (!plain.empty() && std::fread(plain.data(), 1, plain.size(), stream.get()) != plain.size()) {
       return cannotRead();
     }
     return PackShpBytes(plain.data(), plain.size(), mode);

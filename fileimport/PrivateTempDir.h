@@ -24,6 +24,11 @@ class PrivateTempDir {
 
  private:
   explicit PrivateTempDir(std::filesystem::path path) : path_(std::move(path)) {}
+  // Removes the files an import leaves (ImportShp.h's work names) by name,
+  // then the directory, allocating nothing; false when the directory stays
+  // (something else is in it).
+  static bool RemoveWithoutMemory(const std::filesystem::path& path) noexcept;
+
   std::filesystem::path path_;
 };
 

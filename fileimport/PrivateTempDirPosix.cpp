@@ -1,5 +1,7 @@
-// PrivateTempDir::Create on POSIX systems.
+// PrivateTempDir::Create and RemoveWithoutMemory on POSIX systems.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
@@ -8,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "fileimport/ImportShp.h"
 #include "fileimport/Leftovers.h"
+#include "fileimport/LoaderInput.h"
 #include "fileimport/PrivateTempDir.h"
 
 namespace fileimport {
@@ -46,7 +50,22 @@ std::unique_ptr<PrivateTempDir> PrivateTempDir::Create(const std::string& prefix
             std::error_code(errno, std::generic_category()).message();
     return nullptr;
   }
-  return std::unique_ptr<PrivateTempDir>(new PrivateTempDir(fs::path(buffer.data())));
+  try {
+    return std::unique_ptr<PrivateTempDir>(new PrivateTempDir(fs::path(buffer.data())));
+  } catch (...) {
+    // No memory for its owner: the directory made goes again.
+    rmdir(buffer.data());
+    throw;
+  }
+}
+
+bool PrivateTempDir::RemoveWithoutMemory(const fs::path& path) noexcept {
+  const int directory = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory >= 0) {
+    for (const char* name : {kWorkTemporaryName, kWorkInputCopyName}) unlinkat(directory, name, 0);
+    close(directory);
+  }
+  return rmdir(path.c_str()) == 0 || errno == ENOENT;
 }
 
 }  // namespace fileimport

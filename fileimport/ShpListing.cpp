@@ -29,23 +29,30 @@ void ListObjects(const shp::ShpFile& file, writers::FileObjects& objects) {
   }
 }
 
-void List(const shp::ShpFile& file, ShpListing& listing) {
-  for (const shp::ShpChunk* chunk = file.next; chunk; chunk = chunk->next) {
-    if (chunk == file.objectTable) listing.objectTable = static_cast<long>(listing.chunks.size());
-    listing.chunks.push_back({chunk->kind, chunk->recordSize, chunk->recordCount});
+void List(const shp::ShpFile& file, ShpListing& listing, const ChunkVisitor& eachChunk) {
+  long index = 0;
+  for (const shp::ShpChunk* chunk = file.next; chunk; chunk = chunk->next, ++index) {
+    if (chunk == file.objectTable) listing.objectTable = index;
+    const ChunkRow row{chunk->kind, chunk->recordSize, chunk->recordCount};
+    if (eachChunk) {
+      eachChunk(row);
+    } else {
+      listing.chunks.push_back(row);
+    }
   }
   ListObjects(file, listing.objects);
 }
 
 }  // namespace
 
-bool ListShp(const ImportRequest& request, ShpListing& listing, ImportReport& report) noexcept {
+bool ListShp(const ImportRequest& request, ShpListing& listing, ImportReport& report,
+             const ChunkVisitor& eachChunk) noexcept {
   // Memory that runs out while listing fails the load as it would the import.
   return LoadShp(
       request,
       [&](const shp::ShpFile& file) {
         listing = ShpListing();
-        List(file, listing);
+        List(file, listing, eachChunk);
       },
       report);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "fileimport/ImportReport.h"
@@ -24,9 +25,16 @@ struct ShpListing {
   writers::FileObjects objects;
 };
 
+// Each chunk as the listing reaches it, while the file is at hand.
+using ChunkVisitor = std::function<void(const ChunkRow&)>;
+
 // Runs the loader alone on `request.input` (as LoadShp does) and lists what
-// it loaded into `listing`. True as for LoadShp.
-bool ListShp(const ImportRequest& request, ShpListing& listing, ImportReport& report) noexcept;
+// it loaded into `listing`. True as for LoadShp. With `eachChunk`, the
+// chunks go to it in file order rather than into `listing.chunks`: a file
+// of millions of chunks needs no rows of them in memory. Only a loaded
+// file has chunks, so a refused one gives it none.
+bool ListShp(const ImportRequest& request, ShpListing& listing, ImportReport& report,
+             const ChunkVisitor& eachChunk = nullptr) noexcept;
 
 // The name of a chunk kind the import reads ("ObjectTable", ...), or null.
 const char* ChunkKindName(long kind);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <new>
 #include <set>
 
 #include "fileimport/BitmapLookup.h"
@@ -94,6 +95,9 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
       } else {
         image = writers::ConvertToPng(bytes);
       }
+      // A texture left out for want of memory is no warning: the output
+      // would lack what the file has, so the file fails.
+      if (image.outOfMemory) throw std::bad_alloc();
       known->second.error = image.error;
       if (image.error.empty()) {
         const std::string stem = fs::path(material.diffuseTexture).stem().string();

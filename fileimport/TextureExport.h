@@ -23,7 +23,9 @@ struct TextureSet {
 // Looks up each material's diffuse texture file in `directory`. With
 // `convert` the files found are decoded and encoded as PNG and named after
 // `pngStem` ("<pngStem>_<texture>.png"); without it they are only looked
-// for (OBJ names the files found and copies nothing).
+// for (OBJ names the files found and copies nothing). Throws std::bad_alloc
+// when memory runs out, the PNG's encoding included: no texture is left out
+// for it.
 TextureSet CollectTextures(const model::Model& model, const std::filesystem::path& directory,
                            bool convert, const std::string& pngStem);
 

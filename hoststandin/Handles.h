@@ -54,7 +54,9 @@ class RefList {
   ElementRef& Append(const ElementRef& ref) {
     if (size_ == capacity_) {
       const std::size_t chunkSize = kFirstChunk << chunks_.size();
-      chunks_.emplace_back(new ElementRef[chunkSize]);
+      // Owned before the list of chunks grows: a growth that fails frees it.
+      std::unique_ptr<ElementRef[]> chunk(new ElementRef[chunkSize]);
+      chunks_.push_back(std::move(chunk));
       capacity_ += chunkSize;
       next_ = chunks_.back().get();
     }

@@ -1,10 +1,12 @@
 #include "platform/LoadSignals.h"
 
 #include <atomic>
+#include <cerrno>
 
 namespace {
 
 thread_local bool loadOutOfMemory = false;
+thread_local int temporaryFileFailure = 0;
 // Lock-free, so that a signal handler may set it.
 std::atomic<bool> loadsCancelled{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
@@ -23,6 +25,18 @@ bool LoadRanOutOfMemory() noexcept {
 
 void ClearLoadOutOfMemory() noexcept {
   loadOutOfMemory = false;
+}
+
+void NoteTemporaryFileFailure(int error) noexcept {
+  temporaryFileFailure = error != 0 ? error : EIO;
+}
+
+int TemporaryFileFailure() noexcept {
+  return temporaryFileFailure;
+}
+
+void ClearTemporaryFileFailure() noexcept {
+  temporaryFileFailure = 0;
 }
 
 bool LoadsCancelled() noexcept {

@@ -11,6 +11,7 @@ namespace platform {
 #if defined(SHP_REAL_WIN32)
 
 inline void NoteLoadOutOfMemory() noexcept {}
+inline void NoteTemporaryFileFailure(int) noexcept {}
 constexpr bool LoadsCancelled() noexcept {
   return false;
 }
@@ -22,6 +23,13 @@ constexpr bool LoadsCancelled() noexcept {
 void NoteLoadOutOfMemory() noexcept;
 bool LoadRanOutOfMemory() noexcept;
 void ClearLoadOutOfMemory() noexcept;
+
+// Called by the unpack when the temporary file could not be written whole,
+// with the system's error (a full disk among them): the loader's box then
+// calls the file no SHP file. Per thread until cleared; 0 when none.
+void NoteTemporaryFileFailure(int error) noexcept;
+int TemporaryFileFailure() noexcept;
+void ClearTemporaryFileFailure() noexcept;
 
 // Whether loads stop at their next chunk (on every thread). Setting it is
 // safe in a signal handler.

@@ -10,6 +10,9 @@ constexpr const char* kLoadFailedCaption = "Something went wrong...";
 constexpr const char* kOpenErrorFormat = "Error opening %s!";
 constexpr const char* kNotShpText =
     "The file you attempted to load doesn't appear to be a compressed or uncompressed SHP file!";
+// Memory ran out while loading: the import's own out-of-memory box.
+constexpr const char* kOutOfMemoryCaption = "Error";
+constexpr const char* kOutOfMemoryText = "Not enough memory to import this file!";
 constexpr const char* kCompressedNoticeCaption = "Compressed SHP file?";
 constexpr const char* kCompressedNoticeText =
     "The file you attempted to load is compressed. I'll uncompress it, check if it's a SHP file "

@@ -63,7 +63,7 @@ int ShpFile::ReadChunk(std::FILE* stream, std::uint64_t& bytesLeft) noexcept {
   ShpChunk* chunk = new (std::nothrow) ShpChunk;
   if (!chunk) {
     platform::NoteLoadOutOfMemory();
-    return kChunkBroken;
+    return kChunkNoMemory;
   }
   chunk->kind = chunkKind;
   chunk->recordSize = size;
@@ -71,8 +71,12 @@ int ShpFile::ReadChunk(std::FILE* stream, std::uint64_t& bytesLeft) noexcept {
   if (recordBytes > 0) {
     const std::size_t length = static_cast<std::size_t>(recordBytes);
     chunk->records.reset(new (std::nothrow) std::uint8_t[length]);
-    if (!chunk->records) platform::NoteLoadOutOfMemory();
-    if (!chunk->records || !ReadExactly(stream, chunk->records.get(), length)) {
+    if (!chunk->records) {
+      delete chunk;
+      platform::NoteLoadOutOfMemory();
+      return kChunkNoMemory;
+    }
+    if (!ReadExactly(stream, chunk->records.get(), length)) {
       delete chunk;
       return kChunkBroken;
     }

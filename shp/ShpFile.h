@@ -47,9 +47,12 @@ struct DecodeResult {
 // Results of ReadChunk.
 constexpr int kChunkAppended = 1;
 constexpr int kChunkEndMarker = 0;
-// The stream ended or failed inside the chunk, or its records could not be
-// allocated: nothing was appended and the load must be refused.
+// The stream ended or failed inside the chunk: nothing was appended and the
+// load must be refused.
 constexpr int kChunkBroken = -1;
+// The chunk or its records could not be allocated: nothing was appended and
+// the load must be refused, as out of memory.
+constexpr int kChunkNoMemory = -2;
 
 class ShpFile : public ShpChunk {
  public:
@@ -69,16 +72,17 @@ class ShpFile : public ShpChunk {
 
   // Reads one chunk from `stream`, positioned at a chunk's start, of which
   // `bytesLeft` bytes remain in the file; appends it and lowers `bytesLeft`.
-  // Returns kChunkAppended, kChunkEndMarker or kChunkBroken.
+  // Returns kChunkAppended, kChunkEndMarker, kChunkBroken or kChunkNoMemory.
   int ReadChunk(std::FILE* stream, std::uint64_t& bytesLeft) noexcept;
 
   // Decodes the compressed file at `path` into the temporary file
   // (platform::TemporaryFilePath(): "zztemp" in the current directory inside
-  // the host). Returns 1 when it was written, 0 otherwise (the file cannot
-  // be read, is over kMaxCompressedBytes, its stream is malformed or decodes
-  // past kMaxDecodedBytes, memory is short, or the temporary file cannot be
-  // written); on 0 an existing temporary file is left unchanged unless only
-  // its final write failed.
+  // the host). Returns 1 when it was written, -1 when memory is short, 0
+  // otherwise (the file cannot be read, is over kMaxCompressedBytes, its
+  // stream is malformed or decodes past kMaxDecodedBytes, or the temporary
+  // file cannot be written); on -1 or 0 an existing temporary file is left
+  // unchanged, unless the write itself failed: then the temporary file, not
+  // written whole, is deleted.
   static int UnpackFile(const char* path) noexcept;
 
   // Decodes one compressed stream, header first, from `input` into `output`.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/InputFile.h"
 #include "platform/LoadSignals.h"
 #include "platform/TemporaryFile.h"
 #include "platform/Win32Api.h"
@@ -52,6 +53,10 @@ void ShowRefusal() {
   MessageBoxA(nullptr, message, kLoadFailedCaption, MB_ICONERROR);
 }
 
+void ShowOutOfMemory() {
+  MessageBoxA(nullptr, shp::kOutOfMemoryText, shp::kOutOfMemoryCaption, MB_ICONERROR);
+}
+
 void ShowNotice() {
   char message[ShpFile::kMessageCapacity];
   wsprintfA(message, "%s", kCompressedNoticeText);
@@ -95,7 +100,7 @@ void ShpFile::LoadShp(const char* path) noexcept {
   std::strcpy(pathInUse, path);
 
   for (;;) {
-    std::FILE* stream = std::fopen(pathInUse, "rb");
+    std::FILE* stream = platform::OpenFileToRead(pathInUse);
     if (!stream) {
       ShowOpenError(pathInUse);
       return;
@@ -126,11 +131,16 @@ void ShpFile::LoadShp(const char* path) noexcept {
         if (IsTempName(pathInUse)) DeleteFileA(pathInUse);
         return;
       }
-      if (result == kChunkBroken) {
-        // The chunks do not add up to the file: refuse it whole rather than
-        // hand on part of a model. A "zztemp" is left for inspection.
+      if (result == kChunkBroken || result == kChunkNoMemory) {
+        // The chunks do not add up to the file, or do not fit in memory:
+        // refuse it whole rather than hand on part of a model. A "zztemp"
+        // is left for inspection.
         ReleaseChunks();
-        ShowRefusal();
+        if (result == kChunkNoMemory) {
+          ShowOutOfMemory();
+        } else {
+          ShowRefusal();
+        }
         return;
       }
       if (IsTempName(pathInUse)) DeleteFileA(pathInUse);
@@ -147,7 +157,12 @@ void ShpFile::LoadShp(const char* path) noexcept {
     // A temporary path that the path in use cannot hold could not be loaded
     // after the unpack; it is refused like a file that does not unpack.
     const char* temp = platform::TemporaryFilePath();
-    if (std::strlen(temp) >= kPathCapacity || UnpackFile(pathInUse) == 0 || IsTempName(pathInUse)) {
+    const int unpacked = std::strlen(temp) >= kPathCapacity ? 0 : UnpackFile(pathInUse);
+    if (unpacked < 0) {
+      ShowOutOfMemory();
+      return;
+    }
+    if (unpacked == 0 || IsTempName(pathInUse)) {
       ShowRefusal();
       return;
     }

@@ -5,8 +5,10 @@
 #include <memory>
 #include <new>
 
+#include "platform/InputFile.h"
 #include "platform/LoadSignals.h"
 #include "platform/TemporaryFile.h"
+#include "platform/Win32Api.h"
 #include "shp/CompressedFile.h"
 #include "shp/ShpFile.h"
 
@@ -21,7 +23,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 shp::UnpackStatus ReadWholeFile(const char* path, std::uint8_t* buffer, std::size_t capacity,
                                 std::size_t& length, int& systemError) {
   errno = 0;
-  File stream(std::fopen(path, "rb"));
+  File stream(platform::OpenFileToRead(path));
   const auto cannotRead = [&] {
     systemError = errno;
     return shp::UnpackStatus::CannotOpen;
@@ -73,15 +75,25 @@ UnpackResult DecodeCompressedFile(const char* path) noexcept {
 int ShpFile::UnpackFile(const char* path) noexcept {
   // Anything but a decoded stream leaves the temporary file as it was.
   const shp::UnpackResult decoded = shp::DecodeCompressedFile(path);
+  if (decoded.status == shp::UnpackStatus::NoMemory) return -1;
   if (decoded.status != shp::UnpackStatus::Decoded) return 0;
 
+  errno = 0;
   File temp(std::fopen(platform::TemporaryFilePath(), "wb"));
-  if (!temp) return 0;
+  if (!temp) {
+    platform::NoteTemporaryFileFailure(errno);
+    return 0;
+  }
   const std::size_t count = decoded.size;
   const bool written =
       count == 0 || std::fwrite(decoded.bytes.get(), 1, count, temp.get()) == count;
+  const int writeError = errno;
   const bool closed = std::fclose(temp.release()) == 0;
-  return written && closed ? 1 : 0;
+  if (written && closed) return 1;
+  platform::NoteTemporaryFileFailure(written ? errno : writeError);
+  // Not written whole: of no use to anyone, and not to be taken for a model.
+  DeleteFileA(platform::TemporaryFilePath());
+  return 0;
 }
 
 }  // namespace shp

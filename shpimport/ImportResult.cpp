@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -58,6 +59,8 @@ void FillResult(const model::Model& model, const writers::FileObjects& objects,
   for (const fileimport::Message& message : result.messageTexts) {
     result.messages.push_back({message.caption.c_str(), message.text.c_str(), message.style});
   }
+  // Not even the failure's text fitted: the caller's handler says it.
+  if (!imported && report.outOfMemory && report.failure.empty()) throw std::bad_alloc();
   if (!imported) {
     SetFailure(result, report.failure.c_str());
     return;

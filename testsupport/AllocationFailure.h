@@ -26,8 +26,16 @@ class ScopedAllocationFailure {
   ScopedAllocationFailure(const ScopedAllocationFailure&) = delete;
   ScopedAllocationFailure& operator=(const ScopedAllocationFailure&) = delete;
 
+  // Lets the next `allowed` allocations succeed and fails every one after
+  // them, whatever its size: stepping `allowed` up from 0 makes each
+  // allocation of a piece of code in turn the one that fails.
+  static ScopedAllocationFailure After(std::size_t allowed);
+
   // Ends the failure early (allocations succeed again).
   static void Stop();
+
+ private:
+  ScopedAllocationFailure(std::size_t fromBytes, std::size_t toBytes, std::size_t allowed);
 };
 
 // What the replaced operators call: null while a failure is asked for,

@@ -105,6 +105,8 @@ void ConvertOrThrow(const ConversionRequest& request, Conversion& result) {
     message.text = WithoutDirectory(std::move(message.text), shown);
     result.messages.push_back(std::move(message));
   }
+  // Not even the failure's text fitted: the caller's handler says it.
+  if (!imported && report.outOfMemory && report.failure.empty()) throw std::bad_alloc();
   if (!imported) {
     result.failure = WithoutDirectory(report.failure, shown);
     return;
@@ -140,16 +142,25 @@ std::string PlainFileName(const std::string& name) {
 
 Conversion Convert(const ConversionRequest& request) noexcept {
   Conversion result;
+  // The handlers' texts are made first: a handler that needed memory would
+  // end the module.
+  std::string noMemory, unexpected;
+  try {
+    noMemory = "not enough memory to convert the file";
+    unexpected = "the conversion failed unexpectedly";
+  } catch (const std::bad_alloc&) {
+    return result;
+  }
   try {
     ConvertOrThrow(request, result);
   } catch (const std::bad_alloc&) {
     // What the conversion holds is given back first, so that the message
     // below has room.
     result = Conversion();
-    result.failure = "not enough memory to convert the file";
+    result.failure.swap(noMemory);
   } catch (...) {
     result = Conversion();
-    result.failure = "the conversion failed unexpectedly";
+    result.failure.swap(unexpected);
   }
   return result;
 }

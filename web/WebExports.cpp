@@ -6,12 +6,11 @@
 
 #include <cstdint>
 #include <new>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "WebConversion.h"
 #include "fileimport/FileKind.h"
-#include "writers/JsonRelease.h"
+#include "writers/JsonText.h"
 
 namespace {
 
@@ -20,48 +19,45 @@ struct WebResult {
   std::string json;
 };
 
+// Written as it goes (see writers/JsonText.h): no tree is let go while
+// memory running out unwinds. The members come in the order of their names.
+// Names from the browser are UTF-8 already and the model's are made so;
+// anything else is replaced rather than refused.
 std::string ResultJson(const web::Conversion& conversion) {
-  using Json = nlohmann::json;
-  Json messages = Json::array();
-  const writers::JsonReleaser releasedMessages(messages);
+  writers::JsonText json;
+  json.BeginObject().Key("converted").Bool(conversion.converted);
+  json.Key("counts").BeginObject().Key("materials").Value(conversion.materials);
+  json.Key("meshes").Value(conversion.meshes.size());
+  json.Key("texturesFound").Value(conversion.texturesFound);
+  json.Key("texturesWanted").Value(conversion.texturesWanted);
+  json.Key("triangles").Value(conversion.triangles).Key("vertices").Value(conversion.vertices);
+  json.EndObject().Key("failure").StringReplacingInvalid(conversion.failure);
+  json.Key("meshes").BeginArray();
+  for (const web::MeshSummary& mesh : conversion.meshes) {
+    json.BeginObject().Key("material").StringReplacingInvalid(mesh.material);
+    json.Key("name").StringReplacingInvalid(mesh.name).Key("triangles").Value(mesh.triangles);
+    json.Key("vertices").Value(mesh.vertices).EndObject();
+  }
+  json.EndArray().Key("messages").BeginArray();
   for (const fileimport::Message& message : conversion.messages) {
     // The box's MB_* bits, so that the page can tell an error from a notice.
-    messages.push_back(
-        {{"caption", message.caption}, {"text", message.text}, {"style", message.style}});
+    json.BeginObject().Key("caption").StringReplacingInvalid(message.caption);
+    json.Key("style").Value(message.style).Key("text").StringReplacingInvalid(message.text);
+    json.EndObject();
   }
-  Json meshes = Json::array();
-  const writers::JsonReleaser releasedMeshes(meshes);
-  for (const web::MeshSummary& mesh : conversion.meshes) {
-    meshes.push_back({{"name", mesh.name},
-                      {"material", mesh.material},
-                      {"vertices", mesh.vertices},
-                      {"triangles", mesh.triangles}});
-  }
-  Json objects = Json::array();
+  json.EndArray().Key("objects").BeginArray();
   for (const web::ObjectSummary& object : conversion.objects) {
-    objects.push_back({{"number", object.number},
-                       {"name", object.name},
-                       {"origin", {object.origin[0], object.origin[1], object.origin[2]}},
-                       {"debris", object.debris},
-                       {"meshes", object.meshes}});
+    json.BeginObject().Key("debris").Bool(object.debris).Key("meshes").BeginArray();
+    for (std::size_t mesh : object.meshes) json.Value(mesh);
+    json.EndArray().Key("name").StringReplacingInvalid(object.name);
+    json.Key("number").Value(object.number).Key("origin").BeginArray();
+    for (float value : object.origin) json.Value(value);
+    json.EndArray().EndObject();
   }
-  Json result = {{"converted", conversion.converted},
-                 {"messages", messages},
-                 {"warnings", conversion.warnings},
-                 {"failure", conversion.failure},
-                 {"meshes", meshes},
-                 {"objects", objects},
-                 {"counts",
-                  {{"meshes", conversion.meshes.size()},
-                   {"vertices", conversion.vertices},
-                   {"triangles", conversion.triangles},
-                   {"materials", conversion.materials},
-                   {"texturesWanted", conversion.texturesWanted},
-                   {"texturesFound", conversion.texturesFound}}}};
-  const writers::JsonReleaser releasedResult(result);
-  // Names from the browser are UTF-8 already and the model's are made so;
-  // anything else is replaced rather than refused.
-  return result.dump(-1, ' ', false, Json::error_handler_t::replace);
+  json.EndArray().Key("warnings").BeginArray();
+  for (const std::string& warning : conversion.warnings) json.StringReplacingInvalid(warning);
+  json.EndArray().EndObject();
+  return json.Take();
 }
 
 }  // namespace

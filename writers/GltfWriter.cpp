@@ -1,11 +1,11 @@
 #include "writers/GltfWriter.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "ShpVersion.h"
+#include "writers/CoordinateCheck.h"
 #include "writers/GltfText.h"
-#include "writers/JsonRelease.h"
+#include "writers/JsonText.h"
 
 namespace writers {
 
@@ -14,8 +14,6 @@ using model::Mesh;
 using model::Triangle;
 using model::Vertex;
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr int kFloat = 5126;
 constexpr int kUnsignedShort = 5123;
@@ -38,47 +36,42 @@ class BufferBuilder {
   // needs at most 4) and returns its index once the bytes are appended.
   int AddView(const std::vector<std::uint8_t>& bytes, int target) {
     buffer.resize((buffer.size() + 3) & ~static_cast<std::size_t>(3), 0);
-    // Member by member, so that no tree is ever let go without release.
-    Json view = Json::object();
-    const JsonReleaser released(view);
-    view["buffer"] = 0;
-    view["byteOffset"] = buffer.size();
-    view["byteLength"] = bytes.size();
-    if (target != 0) view["target"] = target;
+    views.BeginObject().Key("buffer").Value(0);
+    views.Key("byteOffset").Value(buffer.size()).Key("byteLength").Value(bytes.size());
+    if (target != 0) views.Key("target").Value(target);
+    views.EndObject();
     buffer.insert(buffer.end(), bytes.begin(), bytes.end());
-    views.push_back(std::move(view));
-    return static_cast<int>(views.size()) - 1;
+    return viewCount++;
   }
 
-  int AddAccessor(int view, int componentType, std::size_t count, const char* type) {
-    Json accessor = Json::object();
-    const JsonReleaser released(accessor);
-    accessor["bufferView"] = view;
-    accessor["componentType"] = componentType;
-    accessor["count"] = count;
-    accessor["type"] = type;
-    accessors.push_back(std::move(accessor));
-    return static_cast<int>(accessors.size()) - 1;
+  // With `bounds`, the accessor's min and max (three values each).
+  int AddAccessor(int view, int componentType, std::size_t count, const char* type,
+                  const float (*bounds)[3] = nullptr) {
+    accessors.BeginObject().Key("bufferView").Value(view);
+    accessors.Key("componentType").Value(componentType).Key("count").Value(count);
+    accessors.Key("type").String(type);
+    if (bounds) {
+      for (const char* key : {"min", "max"}) {
+        const float* values = bounds[key[1] == 'a' ? 1 : 0];
+        accessors.Key(key).BeginArray().Value(values[0]).Value(values[1]).Value(values[2]);
+        accessors.EndArray();
+      }
+    }
+    accessors.EndObject();
+    return accessorCount++;
   }
 
   std::vector<std::uint8_t> buffer;
-  Json views = Json::array();
-  Json accessors = Json::array();
+  JsonText views;  // the items of bufferViews
+  JsonText accessors;
+  int viewCount = 0;
+  int accessorCount = 0;
 };
-
-std::string MeshLabel(const Mesh& mesh, std::size_t index) {
-  return "mesh " + std::to_string(index) + " (\"" + mesh.name + "\")";
-}
 
 // Checks what glTF cannot hold before anything is built.
 std::string CheckMesh(const Mesh& mesh, std::size_t index) {
-  for (const Vertex& vertex : mesh.vertices) {
-    for (float value : {vertex.x, vertex.y, vertex.z, vertex.u, vertex.v}) {
-      if (!std::isfinite(value)) {
-        return MeshLabel(mesh, index) + " has a coordinate that is not a finite number";
-      }
-    }
-  }
+  std::string error = NonFiniteCoordinate(mesh, index);
+  if (!error.empty()) return error;
   for (const Triangle& triangle : mesh.triangles) {
     for (std::uint16_t corner : triangle.index) {
       if (corner >= mesh.vertices.size()) {
@@ -115,11 +108,12 @@ std::string CheckObject(const model::Model& model, const FileObject& object) {
   return {};
 }
 
-// `mesh` as one primitive, its positions less `origin` (exact for 0, 0, 0).
-Json MeshPrimitive(const Mesh& mesh, std::size_t materialCount, BufferBuilder& builder,
-                   const float (&origin)[3]) {
+// `mesh` as one primitive, its positions less `origin` (exact for 0, 0, 0),
+// written into `out`.
+void WritePrimitive(const Mesh& mesh, std::size_t materialCount, BufferBuilder& builder,
+                    const float (&origin)[3], JsonText& out) {
   std::vector<std::uint8_t> positions, texCoords, indices;
-  float minimum[3] = {0, 0, 0}, maximum[3] = {0, 0, 0};
+  float bounds[2][3] = {{0, 0, 0}, {0, 0, 0}};  // min, max
   bool first = true;
   for (const Vertex& vertex : mesh.vertices) {
     const float position[3] = {vertex.x - origin[0], vertex.y - origin[1], vertex.z - origin[2]};
@@ -128,8 +122,8 @@ Json MeshPrimitive(const Mesh& mesh, std::size_t materialCount, BufferBuilder& b
     AppendBytes(positions, position, sizeof position);
     AppendBytes(texCoords, uv, sizeof uv);
     for (int axis = 0; axis < 3; ++axis) {
-      minimum[axis] = first ? position[axis] : std::fmin(minimum[axis], position[axis]);
-      maximum[axis] = first ? position[axis] : std::fmax(maximum[axis], position[axis]);
+      bounds[0][axis] = first ? position[axis] : std::fmin(bounds[0][axis], position[axis]);
+      bounds[1][axis] = first ? position[axis] : std::fmax(bounds[1][axis], position[axis]);
     }
     first = false;
   }
@@ -137,89 +131,96 @@ Json MeshPrimitive(const Mesh& mesh, std::size_t materialCount, BufferBuilder& b
 
   const std::size_t count = mesh.vertices.size();
   const int position =
-      builder.AddAccessor(builder.AddView(positions, kArrayBuffer), kFloat, count, "VEC3");
-  builder.accessors[static_cast<std::size_t>(position)]["min"] = {minimum[0], minimum[1],
-                                                                  minimum[2]};
-  builder.accessors[static_cast<std::size_t>(position)]["max"] = {maximum[0], maximum[1],
-                                                                  maximum[2]};
+      builder.AddAccessor(builder.AddView(positions, kArrayBuffer), kFloat, count, "VEC3", bounds);
   const int texCoord =
       builder.AddAccessor(builder.AddView(texCoords, kArrayBuffer), kFloat, count, "VEC2");
-
-  Json primitive = Json::object();
-  const JsonReleaser released(primitive);
-  primitive["attributes"]["POSITION"] = position;
-  primitive["attributes"]["TEXCOORD_0"] = texCoord;
+  int indexAccessor = -1;
   if (!mesh.triangles.empty()) {
-    primitive["indices"] = builder.AddAccessor(builder.AddView(indices, kElementArrayBuffer),
-                                               kUnsignedShort, mesh.triangles.size() * 3, "SCALAR");
+    indexAccessor = builder.AddAccessor(builder.AddView(indices, kElementArrayBuffer),
+                                        kUnsignedShort, mesh.triangles.size() * 3, "SCALAR");
+  }
+
+  out.BeginObject().Key("attributes").BeginObject();
+  out.Key("POSITION").Value(position).Key("TEXCOORD_0").Value(texCoord).EndObject();
+  if (indexAccessor >= 0) {
+    out.Key("indices").Value(indexAccessor);
   } else {
     // Vertices without triangles: kept, as points, since glTF has no empty mesh.
-    primitive["mode"] = kPoints;
+    out.Key("mode").Value(kPoints);
   }
   const int material = mesh.materialIndex;
   if (material >= 0 && static_cast<std::size_t>(material) < materialCount) {
-    primitive["material"] = material;
+    out.Key("material").Value(material);
   }
-  // Handed over in a value of its own: the releaser meets an emptied one.
-  Json result;
-  result.swap(primitive);
-  return result;
+  out.EndObject();
 }
 
 // glTF forbids empty arrays: a list is written only when it has items.
-void PutUnlessEmpty(Json& object, const char* key, Json&& array) {
-  if (!array.empty()) object[key] = std::move(array);
+void PutUnlessEmpty(JsonText& object, const char* key, const JsonText& items) {
+  if (!items.text().empty()) object.Key(key).BeginArray().Raw(items.text()).EndArray();
 }
 
-Json BaseColor(const Material& material) {
-  Json factor = Json::array();
+void WriteBaseColor(const Material& material, JsonText& out) {
+  out.BeginArray();
   for (float channel : material.diffuse) {
     // glTF allows 0 to 1 only; NaN becomes 1, the import's colour.
-    factor.push_back(std::isnan(channel) ? 1.0f : std::fmin(1.0f, std::fmax(0.0f, channel)));
+    out.Value(std::isnan(channel) ? 1.0f : std::fmin(1.0f, std::fmax(0.0f, channel)));
   }
-  return factor;
+  out.EndArray();
 }
 
 constexpr float kNoOffset[3] = {0, 0, 0};
 
+// The items of the lists of meshes and nodes.
+struct MeshesAndNodes {
+  JsonText meshes, nodes;
+  std::size_t meshCount = 0, nodeCount = 0;
+};
+
 // The plug-in's layout: a node and a mesh per host mesh, as the host holds it.
-void AddMeshNodes(const model::Model& model, BufferBuilder& builder, Json& meshes, Json& nodes) {
+void AddMeshNodes(const model::Model& model, BufferBuilder& builder, MeshesAndNodes& out) {
   for (const Mesh& mesh : model.meshes) {
-    Json node = {{"name", TextAsUtf8(mesh.name)}};
+    const std::string name = TextAsUtf8(mesh.name);
+    out.nodes.BeginObject().Key("name").String(name);
     if (!mesh.vertices.empty()) {
-      meshes.push_back({{"name", TextAsUtf8(mesh.name)},
-                        {"primitives", Json::array({MeshPrimitive(mesh, model.materials.size(),
-                                                                  builder, kNoOffset)})}});
-      node["mesh"] = meshes.size() - 1;
+      out.meshes.BeginObject().Key("name").String(name).Key("primitives").BeginArray();
+      WritePrimitive(mesh, model.materials.size(), builder, kNoOffset, out.meshes);
+      out.meshes.EndArray().EndObject();
+      out.nodes.Key("mesh").Value(out.meshCount++);
     }
-    nodes.push_back(std::move(node));
+    out.nodes.EndObject();
+    ++out.nodeCount;
   }
 }
 
 // The file's layout: a node per object at its origin, whose mesh has a
 // primitive per host mesh of the object.
 void AddObjectNodes(const model::Model& model, const FileObjects& objects, BufferBuilder& builder,
-                    Json& meshes, Json& nodes) {
+                    MeshesAndNodes& out) {
   for (const FileObject& object : objects) {
     const std::string name = Latin1AsUtf8(object.name);
-    Json node = {{"name", name}};
-    Json primitives = Json::array();
+    JsonText primitives;
     for (std::size_t index : object.meshes) {
       const Mesh& mesh = model.meshes[index];
       // glTF has no primitive without vertices.
       if (mesh.vertices.empty()) continue;
-      primitives.push_back(MeshPrimitive(mesh, model.materials.size(), builder, object.origin));
+      WritePrimitive(mesh, model.materials.size(), builder, object.origin, primitives);
     }
-    if (!primitives.empty()) {
-      meshes.push_back({{"name", name}, {"primitives", std::move(primitives)}});
-      node["mesh"] = meshes.size() - 1;
+    out.nodes.BeginObject().Key("name").String(name);
+    if (!primitives.text().empty()) {
+      out.meshes.BeginObject().Key("name").String(name);
+      PutUnlessEmpty(out.meshes, "primitives", primitives);
+      out.meshes.EndObject();
+      out.nodes.Key("mesh").Value(out.meshCount++);
     }
     const float* origin = object.origin;
     if (origin[0] != 0 || origin[1] != 0 || origin[2] != 0) {
-      node["translation"] = {origin[0], origin[1], origin[2]};
+      out.nodes.Key("translation").BeginArray().Value(origin[0]).Value(origin[1]).Value(origin[2]);
+      out.nodes.EndArray();
     }
-    node["extras"] = {{"shpObject", object.number}};
-    nodes.push_back(std::move(node));
+    out.nodes.Key("extras").BeginObject().Key("shpObject").Value(object.number).EndObject();
+    out.nodes.EndObject();
+    ++out.nodeCount;
   }
 }
 
@@ -241,77 +242,81 @@ GltfDocument BuildGltf(const model::Model& model, const std::vector<GltfTexture>
     if (!document.error.empty()) return document;
   }
 
-  Json root;
-  root["asset"] = {{"version", "2.0"}, {"generator", "shpconv " SHP_VERSION}};
-  root["scene"] = 0;
-
   BufferBuilder builder;
-  Json images = Json::array(), gltfTextures = Json::array(), materials = Json::array();
-  const JsonReleaser released(root, builder.views, builder.accessors, images, gltfTextures,
-                              materials);
+  JsonText images, gltfTextures, materials;  // the items of each list
+  std::size_t textureCount = 0;
   std::vector<std::size_t> textureOf(model.materials.size(), kNoTexture);
   for (std::size_t m = 0; m < model.materials.size(); ++m) {
     const Material& source = model.materials[m];
-    // The host's materials are plain colour and texture: matte, not metal.
-    Json pbr = {
-        {"baseColorFactor", BaseColor(source)}, {"metallicFactor", 0.0}, {"roughnessFactor", 1.0}};
     if (m < textures.size() && !textures[m].png.empty()) {
-      Json image;
+      images.BeginObject();
       if (layout == GltfLayout::Binary) {
-        image = {{"bufferView", builder.AddView(textures[m].png, 0)}, {"mimeType", "image/png"}};
+        images.Key("bufferView").Value(builder.AddView(textures[m].png, 0));
+        images.Key("mimeType").String("image/png");
       } else {
-        image = {{"uri", FileNameAsUri(textures[m].uri)}};
+        images.Key("uri").String(FileNameAsUri(textures[m].uri));
       }
       // Named as the texture list names it, which is the material's name.
-      image["name"] = TextAsUtf8(source.name);
-      images.push_back(std::move(image));
-      gltfTextures.push_back({{"sampler", 0}, {"source", images.size() - 1}});
-      textureOf[m] = gltfTextures.size() - 1;
+      images.Key("name").String(TextAsUtf8(source.name)).EndObject();
+      gltfTextures.BeginObject().Key("sampler").Value(0).Key("source").Value(textureCount);
+      gltfTextures.EndObject();
+      textureOf[m] = textureCount++;
     } else if (m < textures.size() && textures[m].sameImageAs >= 0 &&
                static_cast<std::size_t>(textures[m].sameImageAs) < m) {
       textureOf[m] = textureOf[static_cast<std::size_t>(textures[m].sameImageAs)];
     }
-    if (textureOf[m] != kNoTexture) pbr["baseColorTexture"] = {{"index", textureOf[m]}};
-    materials.push_back({{"name", TextAsUtf8(source.name)}, {"pbrMetallicRoughness", pbr}});
+    materials.BeginObject().Key("name").String(TextAsUtf8(source.name));
+    // The host's materials are plain colour and texture: matte, not metal.
+    materials.Key("pbrMetallicRoughness").BeginObject().Key("baseColorFactor");
+    WriteBaseColor(source, materials);
+    materials.Key("metallicFactor").Value(0.0).Key("roughnessFactor").Value(1.0);
+    if (textureOf[m] != kNoTexture) {
+      materials.Key("baseColorTexture").BeginObject().Key("index").Value(textureOf[m]).EndObject();
+    }
+    materials.EndObject().EndObject();
   }
 
-  Json meshes = Json::array(), nodes = Json::array(), sceneNodes = Json::array();
-  const JsonReleaser releasedToo(meshes, nodes, sceneNodes);
+  MeshesAndNodes parts;
   if (objects) {
-    AddObjectNodes(model, *objects, builder, meshes, nodes);
+    AddObjectNodes(model, *objects, builder, parts);
   } else {
-    AddMeshNodes(model, builder, meshes, nodes);
+    AddMeshNodes(model, builder, parts);
   }
-  for (std::size_t node = 0; node < nodes.size(); ++node) sceneNodes.push_back(node);
 
+  JsonText root;
+  root.BeginObject().Key("asset").BeginObject().Key("version").String("2.0");
+  root.Key("generator").String("shpconv " SHP_VERSION).EndObject();
+  root.Key("scene").Value(0);
   // With no node at all the scene is an empty object.
-  Json scene = Json::object();
-  const JsonReleaser releasedScene(scene);
-  PutUnlessEmpty(scene, "nodes", std::move(sceneNodes));
-  root["scenes"] = Json::array();
-  root["scenes"].push_back(std::move(scene));
-  PutUnlessEmpty(root, "nodes", std::move(nodes));
-  PutUnlessEmpty(root, "meshes", std::move(meshes));
-  PutUnlessEmpty(root, "materials", std::move(materials));
-  if (!gltfTextures.empty()) {
-    root["textures"] = std::move(gltfTextures);
-    root["images"] = std::move(images);
-    root["samplers"] = Json::array({{{"magFilter", kLinear},
-                                     {"minFilter", kLinearMipmapLinear},
-                                     {"wrapS", kRepeat},
-                                     {"wrapT", kRepeat}}});
+  root.Key("scenes").BeginArray().BeginObject();
+  if (parts.nodeCount > 0) {
+    root.Key("nodes").BeginArray();
+    for (std::size_t node = 0; node < parts.nodeCount; ++node) root.Value(node);
+    root.EndArray();
   }
-  if (!builder.views.empty()) {
+  root.EndObject().EndArray();
+  PutUnlessEmpty(root, "nodes", parts.nodes);
+  PutUnlessEmpty(root, "meshes", parts.meshes);
+  PutUnlessEmpty(root, "materials", materials);
+  if (textureCount > 0) {
+    PutUnlessEmpty(root, "textures", gltfTextures);
+    PutUnlessEmpty(root, "images", images);
+    root.Key("samplers").BeginArray().BeginObject().Key("magFilter").Value(kLinear);
+    root.Key("minFilter").Value(kLinearMipmapLinear).Key("wrapS").Value(kRepeat);
+    root.Key("wrapT").Value(kRepeat).EndObject().EndArray();
+  }
+  if (builder.viewCount > 0) {
     builder.buffer.resize((builder.buffer.size() + 3) & ~static_cast<std::size_t>(3), 0);
     // Images alone (every mesh left out) fill views but no accessor.
-    PutUnlessEmpty(root, "accessors", std::move(builder.accessors));
-    root["bufferViews"] = std::move(builder.views);
-    Json buffer = {{"byteLength", builder.buffer.size()}};
-    if (layout == GltfLayout::Separate) buffer["uri"] = FileNameAsUri(bufferFileName);
-    root["buffers"] = Json::array({buffer});
+    PutUnlessEmpty(root, "accessors", builder.accessors);
+    PutUnlessEmpty(root, "bufferViews", builder.views);
+    root.Key("buffers").BeginArray().BeginObject().Key("byteLength").Value(builder.buffer.size());
+    if (layout == GltfLayout::Separate) root.Key("uri").String(FileNameAsUri(bufferFileName));
+    root.EndObject().EndArray();
   }
+  root.EndObject();
 
-  document.json = root.dump();
+  document.json = root.Take();
   document.buffer = std::move(builder.buffer);
   return document;
 }

@@ -61,7 +61,11 @@ PngImage ConvertToPng(const std::vector<std::uint8_t>& bytes) {
   }
   std::unique_ptr<unsigned char, StbPixelsDeleter> pixels(
       stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 0));
-  if (!pixels) return Failure(DecoderReason());
+  if (!pixels) {
+    PngImage failure = Failure(DecoderReason());
+    failure.outOfMemory = failure.error == "not enough memory to decode the image";
+    return failure;
+  }
 
   PngImage image;
   image.width = width;
@@ -71,7 +75,11 @@ PngImage ConvertToPng(const std::vector<std::uint8_t>& bytes) {
   bool outOfMemory = false;
   const int written = stb::EncodePngToFunc(AppendToSink, &sink, width, height, channels,
                                            pixels.get(), width * channels, outOfMemory);
-  if (outOfMemory || sink.failed) return Failure("not enough memory to encode the PNG");
+  if (outOfMemory || sink.failed) {
+    PngImage failure = Failure("not enough memory to encode the PNG");
+    failure.outOfMemory = true;
+    return failure;
+  }
   if (!written) return Failure("the PNG could not be encoded");
   return image;
 }

@@ -12,8 +12,9 @@ struct PngImage {
   std::vector<std::uint8_t> png;  // the encoded PNG; empty when `error` is set
   int width = 0;
   int height = 0;
-  int channels = 0;   // 3 for RGB, 4 for RGBA, 1 or 2 for grey
-  std::string error;  // why the image could not be converted
+  int channels = 0;          // 3 for RGB, 4 for RGBA, 1 or 2 for grey
+  std::string error;         // why the image could not be converted
+  bool outOfMemory = false;  // it could not for want of memory
 };
 
 // Decodes `bytes` (a BMP, or any other format the decoder knows) and encodes

@@ -843,4 +843,35 @@ TEST_F(ShpImportC, MemoryRunningOutGivesNoResultOrAReasonAndLeavesNothingBehind)
   EXPECT_GT(refused, 0) << "no import ran out of memory halfway";
 }
 
+// Each allocation of an open in turn made to fail, and all after it:
+// whatever was made so far, the result is whole or holds nothing but why.
+TEST_F(ShpImportC, EachAllocationThatFailsGivesAWholeResultOrNone) {
+  const fs::path scratch = dir.path() / "tmp";
+  fs::create_directories(scratch);
+  const std::string input = (kExamples / "cottage.shp").string();
+  const Snapshot normal = ThroughTheCInterface(input, false);
+  ScopedTmpDir tmp(scratch);
+  bool whole = false;
+  for (std::size_t allowed = 0; !whole && allowed < 200000; ++allowed) {
+    shpimport_result* result = nullptr;
+    {
+      const auto failing = testsupport::ScopedAllocationFailure::After(allowed);
+      result = shpimport_open(input.c_str(), 0);
+    }
+    if (!result) continue;
+    whole = shpimport_ok(result) != 0;
+    if (whole) {
+      EXPECT_EQ(Read(result), normal);
+    } else {
+      EXPECT_NE(*shpimport_failure(result), '\0') << allowed;
+      EXPECT_EQ(shpimport_mesh_count(result), 0) << allowed;
+      EXPECT_EQ(shpimport_material_count(result), 0) << allowed;
+      EXPECT_EQ(shpimport_object_count(result), 0) << allowed;
+    }
+    shpimport_free(result);
+    EXPECT_EQ(Entries(scratch), std::vector<fs::path>{}) << allowed;
+  }
+  EXPECT_TRUE(whole);
+}
+
 }  // namespace

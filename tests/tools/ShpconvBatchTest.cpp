@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
+#include "ExampleTextures.h"
 #include "ShpconvFixture.h"
 #include "testsupport/ExternalChecks.h"
 
@@ -89,6 +91,87 @@ TEST_F(ShpconvBatch, TwoInputsForOneOutputName) {
   }
 }
 
+// "a" with texture "b_c" and "a_b" with texture "c" both name a PNG
+// "a_b_c.png": the second gets a name of its own and its .gltf points at
+// it, at once or in turn, with --force or without. Only a name that was
+// there before the run already exists.
+TEST_F(ShpconvBatch, TwoOutputsForOneTextureNameGetAnImageEach) {
+  const auto model = [](const char* texture) {
+    testsupport::shpwriter::Object object;
+    object.name = "sign";
+    object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    object.faces.resize(1);
+    object.textures = {texture};
+    return testsupport::shpwriter::WriteModel({object});
+  };
+  WriteBytes("a.shp", model("b_c"));
+  WriteBytes("a_b.shp", model("c"));
+  const auto stone = examples::ExampleTextureBmp("stone");
+  const auto planks = examples::ExampleTextureBmp("planks");
+  WriteBytes("b_c.bmp", std::vector<std::uint8_t>(stone.begin(), stone.end()));
+  WriteBytes("c.bmp", std::vector<std::uint8_t>(planks.begin(), planks.end()));
+  for (const char* jobs : {"1", "2"}) {
+    for (const char* force : {"", "--force"}) {
+      SCOPED_TRACE(std::string(jobs) + force);
+      std::vector<std::string> args = {"convert", "a.shp", "a_b.shp", "-f",
+                                       "gltf",    "-q",    "-j",      jobs};
+      if (*force) args.push_back(force);
+      const ProcessResult result = Shpconv(args);
+      EXPECT_EQ(result.exitCode, 0) << result.err;
+      EXPECT_EQ(result.err, "");
+      const std::string a = nlohmann::json::parse(ReadText("a.gltf"))["images"][0]["uri"];
+      const std::string ab = nlohmann::json::parse(ReadText("a_b.gltf"))["images"][0]["uri"];
+      EXPECT_EQ(a, "a_b_c.png");
+      EXPECT_EQ(ab, "a_b_c-2.png");
+      EXPECT_NE(ReadText(a), ReadText(ab));
+      // The same run again, the PNGs left: a name there from before.
+      if (!*force) {
+        for (const char* file : {"a.gltf", "a.bin", "a_b.gltf", "a_b.bin"}) fs::remove(file);
+        const ProcessResult again = Shpconv(args);
+        EXPECT_EQ(again.exitCode, 1);
+        EXPECT_NE(again.err.find("a_b_c.png already exists"), std::string::npos) << again.err;
+      }
+      for (const char* file :
+           {"a.gltf", "a.bin", "a_b.gltf", "a_b.bin", "a_b_c.png", "a_b_c-2.png"})
+        fs::remove(file);
+    }
+  }
+}
+
+// Many more files than threads, at once and one after the other: each
+// private directory's watch slot is freed for the next (there are 64), and
+// the read-ahead window moves on to the end.
+TEST_F(ShpconvBatch, ManyMoreFilesThanThreadsAllConvert) {
+  std::vector<std::string> args = {"convert", "-q", "-d", "out"};
+  for (int i = 0; i < 70; ++i) {
+    const std::string name = "crate-" + std::to_string(i) + ".shp";
+    WriteBytes(name, CrateShp());
+    args.push_back(name);
+  }
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all("out");
+    std::vector<std::string> withJobs = args;
+    withJobs.insert(withJobs.end(), {"-j", jobs});
+    const ProcessResult result = Shpconv(withJobs, 60);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::size_t outputs = 0;
+    for (const auto& entry : fs::directory_iterator("out")) outputs += entry.is_regular_file();
+    EXPECT_EQ(outputs, 70u);
+  }
+}
+
+// An output folder that cannot be made ends the run before any file.
+TEST_F(ShpconvBatch, AnOutputFolderThatCannotBeMadeEndsTheRunAtOnce) {
+  WriteBytes("crate.shp", CrateShp());
+  WriteBytes("file", {'x'});
+  const ProcessResult result = Shpconv({"convert", "crate.shp", "crate.shp", "-d", "file/out"});
+  EXPECT_EQ(result.exitCode, 1);
+  const std::vector<std::string> lines = Lines(result.err);
+  ASSERT_EQ(lines.size(), 1u) << result.err;
+  EXPECT_EQ(lines[0].rfind("shpconv: cannot create file/out: ", 0), 0u) << lines[0];
+}
+
 // The files under `folder` (relative paths, sorted) with their bytes.
 std::vector<std::pair<std::string, std::string>> Contents(const fs::path& folder) {
   std::vector<std::pair<std::string, std::string>> files;
@@ -98,6 +181,31 @@ std::vector<std::pair<std::string, std::string>> Contents(const fs::path& folder
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// Descriptors 0, 1 and 2 left closed by the caller: no file a run opens
+// takes their place, so the lines meant for stderr land in no output.
+TEST_F(ShpconvBatch, ClosedStandardDescriptorsTakeNoLinesIntoOutputs) {
+  WriteCottage(dir());
+  std::vector<std::string> args = {"convert"};
+  for (int i = 0; i < 16; ++i) {
+    const std::string name = "c" + std::to_string(i) + ".shp";
+    fs::copy_file(i % 2 ? "cottage.shp" : "cottage-packed.shp", name);
+    args.push_back(name);
+  }
+  args.insert(args.end(), {"-d", "expected", "-j", "4"});
+  ASSERT_EQ(Shpconv(args).exitCode, 0);
+  const auto expected = Contents("expected");
+  args[args.size() - 3] = "out";
+  for (int run = 0; run < 5; ++run) {
+    fs::remove_all("out");
+    std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 0</dev/null 2>&-",
+                                        SHPCONV_PATH};
+    command.insert(command.end(), args.begin(), args.end());
+    const ProcessResult result = testsupport::RunProgram(command);
+    EXPECT_EQ(result.exitCode, 0) << run;
+    EXPECT_EQ(Contents("out"), expected) << run;
+  }
 }
 
 // Files converted at once must give the lines and the bytes of a run in

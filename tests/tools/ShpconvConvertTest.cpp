@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -115,6 +116,38 @@ TEST_F(ShpconvConvert, FailedRunsExitOneWithOneLineAndWriteNothing) {
     for (const char* file : {"out.obj", "out.mtl", "out.gltf", "out.bin", "out.glb"}) {
       EXPECT_FALSE(fs::exists(file)) << c.input << " left " << file;
     }
+  }
+}
+
+// A line break or another control character in a file name is shown as an
+// escape: each message stays one line.
+TEST_F(ShpconvConvert, ControlCharactersInNamesAreShownEscaped) {
+  WriteBytes("two\nlines.shp", {'n', 'o', 'p', 'e'});
+  WriteBytes("tab\tbell\x07.shp", {'n', 'o', 'p', 'e'});
+  WriteBytes("crate.shp", CrateShp());
+  const ProcessResult result =
+      Shpconv({"convert", "two\nlines.shp", "tab\tbell\x07.shp", "crate.shp", "-d", "out", "-q"});
+  EXPECT_EQ(result.exitCode, 1);
+  std::vector<std::string> lines = Lines(result.err);
+  // crate.shp's textures are not there.
+  lines.erase(std::remove_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& line) { return line.rfind("shpconv: warning: ", 0) == 0; }),
+              lines.end());
+  ASSERT_EQ(lines.size(), 2u) << result.err;
+  EXPECT_EQ(lines[0].rfind("two\\nlines.shp: ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("tab\\tbell\\x07.shp: ", 0), 0u) << lines[1];
+  EXPECT_EQ(result.out, "shpconv: 2 of 3 files failed\n");
+  const ProcessResult unpack = Shpconv({"unpack", "two\nlines.shp", "out.shp"});
+  EXPECT_EQ(Lines(unpack.err).size(), 1u) << unpack.err;
+  EXPECT_NE(unpack.err.find("two\\nlines.shp"), std::string::npos) << unpack.err;
+  // A path that is not there is named escaped too, by every command.
+  for (const char* command : {"convert", "info", "unpack", "pack"}) {
+    std::vector<std::string> arguments = {command, "gone\nname.shp"};
+    if (command == std::string("unpack") || command == std::string("pack"))
+      arguments.push_back("out.shp");
+    const ProcessResult missing = Shpconv(arguments);
+    EXPECT_EQ(missing.err, "shpconv: gone\\nname.shp: no such file or folder\n") << command;
   }
 }
 
@@ -235,6 +268,8 @@ TEST_F(ShpconvConvert, ForceNeverReplacesAnInputThroughAnyFileOfTheSet) {
     WriteBytes(copy, std::vector<std::uint8_t>(cottage.begin(), cottage.end()));
   }
   fs::create_hard_link("h.shp", "h.bin");  // the input under another name
+  fs::create_hard_link("h.shp", "hard.glb");
+  fs::create_symlink("h.shp", "soft.glb");
   const struct {
     const char* input;
     const char* output;
@@ -243,6 +278,8 @@ TEST_F(ShpconvConvert, ForceNeverReplacesAnInputThroughAnyFileOfTheSet) {
       {"y.bin", "y.gltf", "shpconv: y.bin: the output y.bin would replace the input"},
       {"z.mtl", "z.obj", "shpconv: z.mtl: the output z.mtl would replace the input"},
       {"h.shp", "h.gltf", "shpconv: h.shp: the output h.bin would replace the input"},
+      {"h.shp", "hard.glb", "shpconv: h.shp: the output hard.glb would replace the input"},
+      {"h.shp", "soft.glb", "shpconv: h.shp: the output soft.glb would replace the input"},
       {"x_stone.png", "x.gltf",
        "shpconv: x_stone.png: the output " + Absolute("x_stone.png") + " would replace the input"},
   };
@@ -354,6 +391,44 @@ TEST_F(ShpconvConvert, OutputsFollowTheUmask) {
          {stem + ".gltf", stem + ".bin", stem + "_stone.png", stem + ".shp"}) {
       EXPECT_EQ(fs::status(file).permissions(), static_cast<fs::perms>(0666 & ~mask)) << file;
     }
+  }
+}
+
+// An output name of up to 255 bytes works, new or replaced: its temporary
+// and its kept old file get names that fit beside it.
+TEST_F(ShpconvConvert, OutputNamesUpToTheNameLimitWork) {
+  WriteCottage(dir());
+  const auto before = Snapshot(dir());
+  for (std::size_t length : {225u, 240u, 255u}) {
+    const std::string output = std::string(length - 4, 'n') + ".glb";
+    SCOPED_TRACE(length);
+    const ProcessResult made = Shpconv({"convert", "cottage.shp", "-o", output, "-q"});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    const ProcessResult replaced =
+        Shpconv({"convert", "cottage.shp", "-o", output, "-q", "--force"});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_EQ(ReadText(output).substr(0, 4), "glTF");
+    fs::remove(output);
+    EXPECT_EQ(Snapshot(dir()), before);  // no temporary or kept file left
+  }
+}
+
+// A file replaced with --force keeps its permission bits: a read-only output
+// stays read-only, a private one private; a new companion follows the umask.
+TEST_F(ShpconvConvert, ReplacedFilesKeepTheirPermissions) {
+  WriteCottage(dir());
+  for (const fs::perms kept : {fs::perms(0444), fs::perms(0600), fs::perms(0640)}) {
+    WriteBytes("model.obj", {'o', 'l', 'd'});
+    fs::permissions("model.obj", kept);
+    fs::remove("model.mtl");
+    const mode_t previous = umask(022);
+    const ProcessResult forced = Shpconv({"convert", "cottage.shp", "-o", "model.obj", "--force"});
+    umask(previous);
+    ASSERT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(ReadText("model.obj").substr(0, 7), "mtllib ");
+    EXPECT_EQ(fs::status("model.obj").permissions(), kept);
+    EXPECT_EQ(fs::status("model.mtl").permissions(), fs::perms(0644));
+    fs::permissions("model.obj", fs::perms(0644));
   }
 }
 
@@ -494,6 +569,8 @@ TEST_F(ShpconvConvert, UsageErrorsExitTwoAndWriteNothing) {
       {"convert", "cottage.shp", "-o", "x.glb", "-d", "out"},
       {"convert", "cottage.shp", "-o", "x.glb", "-f", "obj"},
       {"convert", "cottage.shp", "--no-such-option"},
+      {"convert", "cottage.shp", "-j", "0"},
+      {"convert", "cottage.shp", "-j", "65"},
   };
   for (const auto& args : cases) {
     const ProcessResult result = Shpconv(args);

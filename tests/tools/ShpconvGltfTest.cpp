@@ -173,6 +173,7 @@ TEST_F(ShpconvGltf, PngNamesMakeTheTextureNamesSafeFileNames) {
       {"old stone", "x_old_stone.png"},
       {"tab\tand#hash%", "x_tab_and_hash_.png"},
       {"caf\xE9", "x_caf_.png"},
+      {"Zz09-az.AZ", "x_Zz09-az.AZ.png"},  // the ends of each range stay
   };
   const auto bmp = examples::ExampleTextureBmp("stone");
   for (const auto& c : cases) {
@@ -291,21 +292,22 @@ TEST_F(ShpconvGltf, EveryObjectLeftOutAsDebrisGivesAnEmptySceneWithItsMaterial) 
   }
 }
 
-TEST_F(ShpconvGltf, CoordinatesThatAreNotNumbersStopTheGltfButNotTheObj) {
+TEST_F(ShpconvGltf, CoordinatesThatAreNotNumbersStopEveryFormat) {
   testsupport::shpwriter::Object odd = testsupport::shpwriter::OneFaceObject("odd", "wood");
   odd.vertices[2][1] = std::nanf("");
   WriteBytes("odd.shp", testsupport::shpwriter::WriteModel({odd}));
-  for (const char* output : {"odd.glb", "odd.gltf"}) {
+  for (const char* output : {"odd.glb", "odd.gltf", "odd.obj"}) {
     const ProcessResult result = Shpconv({"convert", "odd.shp", "-o", output, "-q"});
     EXPECT_EQ(result.exitCode, 1);
+    const std::string format = fs::path(output).extension() == ".obj" ? "OBJ" : "glTF";
     EXPECT_EQ(Lines(result.err).back(),
-              "shpconv: odd.shp: glTF cannot hold this model: mesh 0 (\"Object 0\") has a "
-              "coordinate that is not a finite number")
+              "shpconv: odd.shp: " + format +
+                  " cannot hold this model: mesh 0 (\"Object 0\") has a coordinate that is not "
+                  "a finite number")
         << result.err;
     EXPECT_FALSE(fs::exists(output));
+    EXPECT_FALSE(fs::exists("odd.mtl"));
   }
-  EXPECT_EQ(Shpconv({"convert", "odd.shp", "-o", "odd.obj", "-q"}).exitCode, 0);
-  EXPECT_NE(ReadText("odd.obj").find("v 0 nan 0\n"), std::string::npos);
 }
 
 }  // namespace

@@ -128,6 +128,36 @@ TEST_F(ShpconvInfo, AListingThatCannotBeWrittenExitsOneAndSaysWhy) {
   }
 }
 
+// The JSON of a million empty chunks is written as it goes: it fits in the
+// address space that converting the file needs (a tree of it would take
+// ten times that).
+TEST_F(ShpconvInfo, JsonOfAMillionChunksFitsWhereTheirConversionFits) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space cap leaves AddressSanitizer no room for its shadow memory";
+#endif
+  std::vector<std::uint8_t> bytes;
+  for (int i = 0; i < 1000000; ++i) bytes.insert(bytes.end(), {1, 0, 0, 0, 0, 0});
+  bytes.insert(bytes.end(), {0xFF, 0xFF, 0, 0, 0, 0});
+  WriteBytes("chunks.shp", bytes);
+  const auto capped = [](const std::string& command) {
+    return testsupport::RunProgram(
+        {"/bin/sh", "-c", "ulimit -v 262144 && exec \"$0\" " + command, SHPCONV_PATH});
+  };
+  const ProcessResult converted = capped("convert chunks.shp -o chunks.glb -q");
+  ASSERT_EQ(converted.exitCode, 0) << converted.err;
+  const ProcessResult listed = capped("info --json chunks.shp");
+  EXPECT_EQ(listed.exitCode, 0) << listed.err;
+  // Kind 1 is an object table: the last one is named.
+  const std::string chunk = "{\"kind\":1,\"recordSize\":0,\"recordCount\":0}";
+  const std::string start = "{\"chunks\":[" + chunk + ",";
+  const std::string end = "," + chunk + "],\"objectTable\":999999,\"objects\":[]}\n";
+  EXPECT_EQ(listed.out.size(),
+            11 + 1000000 * (chunk.size() + 1) - 1 + end.size() - chunk.size() - 1);
+  EXPECT_EQ(listed.out.compare(0, start.size(), start), 0);
+  ASSERT_GE(listed.out.size(), end.size());
+  EXPECT_EQ(listed.out.substr(listed.out.size() - end.size()), end);
+}
+
 TEST_F(ShpconvInfo, RefusedFilesExitOneWithTheLoadersBoxesAndNoListing) {
   WriteBytes("garbage.shp", {'n', 'o', 't', ' ', 'a', 'n', ' ', 's', 'h', 'p'});
   WriteBytes("empty.shp", {});
@@ -199,6 +229,22 @@ TEST_F(ShpconvInfo, HelpForEverySubcommand) {
   EXPECT_EQ(top.exitCode, 0);
   for (const char* command : {"info", "unpack", "convert"}) {
     EXPECT_NE(top.out.find(command), std::string::npos) << top.out;
+  }
+  // The value names and defaults that convert's options show.
+  const std::string convert = Shpconv({"convert", "--help"}).out;
+  for (const char* shown : {"-o,--output OUT", "-d,--output-dir OUTDIR", "-f,--format FORMAT",
+                            "--layout LAYOUT=objects", "-j,--jobs N:UINT in [1 - 64]", "IN..."}) {
+    EXPECT_NE(convert.find(shown), std::string::npos) << shown << " in\n" << convert;
+  }
+}
+
+// Help or version that cannot reach stdout is a failure that says so.
+TEST_F(ShpconvInfo, HelpOrVersionThatCannotBeWrittenExitsOne) {
+  for (const char* args : {"--help", "--version", "convert --help"}) {
+    const ProcessResult result = testsupport::RunProgram(
+        {"/bin/sh", "-c", std::string("exec \"$0\" ") + args + " > /dev/full", SHPCONV_PATH});
+    EXPECT_EQ(result.exitCode, 1) << args;
+    EXPECT_EQ(result.err, "shpconv: cannot write to stdout: No space left on device\n") << args;
   }
 }
 

@@ -4,9 +4,18 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 namespace shpconv {
+
+// `text` with its control characters shown as escapes (\n, \t, \r, \xNN):
+// a line break in a file name keeps its message on one line.
+std::string EscapedControls(const std::string& text);
+
+// For when memory has run out: writes `parts` one after the other as bytes,
+// then a newline, and allocates nothing.
+void WriteWithoutMemory(std::FILE* stream, std::initializer_list<const char*> parts) noexcept;
 
 class Console {
  public:
@@ -22,6 +31,8 @@ class Console {
   void Line(const std::string& text);
   // One whole line on the results' stream: what a file became, the count.
   void Result(const std::string& text);
+  // Line, of `parts`, where memory has run out: nothing is allocated.
+  void LineWithoutMemory(std::initializer_list<const char*> parts) noexcept;
   // Replaces the progress line (no-op off a terminal).
   void Progress(const std::string& text);
   // Removes the progress line.

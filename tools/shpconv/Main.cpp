@@ -2,13 +2,16 @@
 // in-memory model and written out as standard files.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <sstream>
 #include <system_error>
 #include <utility>
 
 #include "CommandLine.h"
+#include "Console.h"
 #include "InterruptCleanup.h"
 #include "ShpVersion.h"
 #include "commands/ConvertCommand.h"
@@ -88,7 +91,16 @@ int Main(std::vector<std::string> arguments, bool consoleOfItsOwn) {
     // Through WriteText, so that a path in the message shows as typed.
     std::ostringstream out, err;
     const int code = app.exit(parseError, out, err);
+    errno = 0;
     os::WriteText(stdout, out.str());
+    // The help or the version is the whole answer: one that did not reach
+    // stdout (a full disk, a closed pipe) is a failure.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      const int failure = errno;
+      os::WriteText(stderr, std::string("shpconv: cannot write to stdout: ") +
+                                (failure != 0 ? std::strerror(failure) : "write error") + "\n");
+      return 1;
+    }
     os::WriteText(stderr, err.str());
     return code == 0 ? 0 : kUsageError;
   }
@@ -111,10 +123,12 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   int status = 1;
   try {
     status = Main(arguments, consoleOfItsOwn);
+  } catch (const std::bad_alloc&) {
+    WriteWithoutMemory(stderr, {"shpconv: not enough memory to go on"});
   } catch (const std::exception& error) {
-    os::WriteText(stderr, std::string("shpconv: ") + error.what() + "\n");
+    WriteWithoutMemory(stderr, {"shpconv: ", error.what()});
   } catch (...) {
-    os::WriteText(stderr, "shpconv: unexpected failure\n");
+    WriteWithoutMemory(stderr, {"shpconv: unexpected failure"});
   }
   std::fflush(stdout);
   std::fflush(stderr);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Console.h"
 #include "fileimport/PathText.h"
 #include "os/Os.h"
 
@@ -13,7 +14,7 @@ bool SaidMissing(const std::string& input) {
   const std::filesystem::file_status status =
       std::filesystem::status(fileimport::PathFromText(input), code);  // follows links
   if (status.type() != std::filesystem::file_type::not_found) return false;
-  os::WriteText(stderr, "shpconv: " + input + ": no such file or folder\n");
+  os::WriteText(stderr, "shpconv: " + EscapedControls(input) + ": no such file or folder\n");
   return true;
 }
 

@@ -26,6 +26,8 @@ struct Placement {
   bool moved = false;
   fs::path kept;  // the file it replaces, under a second name; empty when new
   bool keptRenamed = false;
+  bool keepsPermissions = false;  // the file it replaces had `permissions`, which stay
+  fs::perms permissions = fs::perms::none;
 };
 
 // Takes back the files of `placements` moved so far and puts back the ones
@@ -71,6 +73,11 @@ bool WriteAndMove(const std::vector<OutputFile>& files, bool replace, std::strin
     Placement& placement = placements[i];
     std::string reason;
     std::error_code code;
+    const fs::file_status old = fs::status(path, code);
+    if (replace && fs::is_regular_file(old)) {
+      placement.keepsPermissions = true;
+      placement.permissions = old.permissions();
+    }
     if (replace && fs::exists(fs::symlink_status(path, code)) &&
         !os::KeepOldFile(path, placement.kept, placement.keptRenamed, reason)) {
       error = CannotWrite(path, reason);
@@ -88,9 +95,15 @@ bool WriteAndMove(const std::vector<OutputFile>& files, bool replace, std::strin
     placement.moved = true;
     InterruptSeam("file-moved");
   }
-  for (const Placement& placement : placements) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const Placement& placement = placements[i];
     std::error_code ignored;
     if (!placement.kept.empty()) fs::remove(placement.kept, ignored);
+    // Given once the set is whole: a read-only file among it would stop
+    // the set's undoing on Windows.
+    if (placement.keepsPermissions) {
+      fs::permissions(files[i].path, placement.permissions, fs::perm_options::replace, ignored);
+    }
   }
   return true;
 }

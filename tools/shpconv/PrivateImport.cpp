@@ -1,6 +1,7 @@
 #include "PrivateImport.h"
 
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -45,6 +46,8 @@ bool RunIn(const PrivateDir& directory, fileimport::ImportRequest& request, cons
     done = step(request, report);
   }
   AppendMessages(report, style, lines);
+  // Not even the failure's text fitted: the caller's handler says it.
+  if (!done && report.outOfMemory && report.failure.empty()) throw std::bad_alloc();
   if (!done) failure = report.failure;
   return done;
 }
@@ -91,14 +94,14 @@ bool ImportInto(const PrivateDir& directory, fileimport::ImportRequest request,
 }
 
 bool ListFile(fileimport::ImportRequest request, Console& console, fileimport::ShpListing& listing,
-              std::string& failure) {
+              std::string& failure, const fileimport::ChunkVisitor& eachChunk) {
   std::unique_ptr<PrivateDir> directory = PrivateDir::Make(failure);
   if (!directory) return false;
   std::vector<std::string> lines;
   const bool done =
       RunIn(*directory, request, BoxLines(), lines, failure,
             [&](const fileimport::ImportRequest& request, fileimport::ImportReport& report) {
-              return fileimport::ListShp(request, listing, report);
+              return fileimport::ListShp(request, listing, report, eachChunk);
             });
   directory.reset();
   for (const std::string& line : lines) console.Line(line);

@@ -58,10 +58,11 @@ bool ImportInto(const PrivateDir& directory, fileimport::ImportRequest request,
                 std::string& failure, writers::FileObjects* objects = nullptr);
 
 // Runs the loader alone, in a private directory made for it, and lists
-// what it loaded into `listing`; the boxes are printed to `console`. False,
-// with `failure` set as for ImportInto, when it was refused.
+// what it loaded into `listing` (its chunks to `eachChunk` where given, see
+// fileimport::ListShp); the boxes are printed to `console`. False, with
+// `failure` set as for ImportInto, when it was refused.
 bool ListFile(fileimport::ImportRequest request, Console& console, fileimport::ShpListing& listing,
-              std::string& failure);
+              std::string& failure, const fileimport::ChunkVisitor& eachChunk = nullptr);
 
 // Unpacks the compressed file `input` (fileimport::UnpackShp), with a
 // private directory for the copy of an input the decoder cannot name.

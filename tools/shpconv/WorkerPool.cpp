@@ -28,15 +28,17 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::Submit(std::size_t id, std::function<void()> work) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_.reserve(unreturned_ + 1);
+    if (!threads_.empty()) queue_.push_back({id, std::move(work)});
+    ++unreturned_;
+  }
   if (threads_.empty()) {
     work();
     std::lock_guard<std::mutex> lock(mutex_);
     finished_.push_back(id);
     return;
-  }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back({id, std::move(work)});
   }
   workToDo_.notify_one();
 }
@@ -45,7 +47,8 @@ std::size_t WorkerPool::WaitForFinished() {
   std::unique_lock<std::mutex> lock(mutex_);
   workDone_.wait(lock, [this] { return !finished_.empty(); });
   const std::size_t id = finished_.front();
-  finished_.pop_front();
+  finished_.erase(finished_.begin());
+  --unreturned_;
   return id;
 }
 

@@ -41,7 +41,10 @@ class WorkerPool {
   std::condition_variable workToDo_;
   std::condition_variable workDone_;
   std::deque<Piece> queue_;
-  std::deque<std::size_t> finished_;
+  // Room for every id handed out and not yet returned is made by Submit: a
+  // worker that finished never needs memory to say so.
+  std::vector<std::size_t> finished_;
+  std::size_t unreturned_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -218,6 +218,45 @@ TEST_F(ImportRun, CompressedFileIsAnnouncedThenImportedAndLeavesNoTemporaryFile)
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "zztemp"));
 }
 
+// Memory running out while loading (a chunk's records, the unpack's
+// buffers) gets the out-of-memory box, as the passes' does, not the box that
+// calls the file no SHP file.
+TEST_F(ImportRun, MemoryRunningOutWhileLoadingGetsTheOutOfMemoryBox) {
+  // A whole chunk first: the file is refused whole, not cut at the chunk
+  // that did not fit.
+  const Bytes plain = ChunkBuilder()
+                          .Chunk(0x1234, 4, 1, Bytes(4, 1))
+                          .Chunk(0x1234, 1000, 200, Bytes(200000, 7))
+                          .EndMarker();
+  const struct {
+    const char* what;
+    Bytes file;
+    std::size_t fromBytes;
+    std::size_t boxes;  // the compressed-file notice first
+  } cases[] = {
+      {"plain: the chunk's records", plain, 100000, 1},
+      {"compressed: the unpack's buffers",
+       testsupport::refpack::Encode(testsupport::shpwriter::WriteModel({OneFaceObject("box")})),
+       1000000, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::WriteFileBytes(InputPath(), c.file);
+    prompts.boxes.clear();
+    prompts.chosenFiles.push_back(InputPath());
+    int result = 0;
+    {
+      testsupport::ScopedAllocationFailure failing(c.fromBytes);
+      result = convert::Run(model::ToHandle(host));
+    }
+    EXPECT_EQ(result, -1);
+    ASSERT_EQ(prompts.boxes.size(), c.boxes);
+    EXPECT_EQ(prompts.boxes.back(), OutOfMemoryBox());
+    EXPECT_TRUE(host.materials.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "zztemp"));
+  }
+}
+
 // Lets allocations fail from the debris question on (those of `fromBytes`
 // to `toBytes` bytes), and records the boxes after it with allocations
 // working again.
@@ -281,6 +320,22 @@ TEST_F(ImportRun, MemoryForTheHostIndicesRunningOutAddsNoHalfMesh) {
             (std::vector<RecordedBox>{{"Not enough memory to import this file!", "Error", 0x10}}));
   EXPECT_TRUE(host.meshes.empty());
   EXPECT_EQ(MaterialNames(), std::vector<std::string>{"stone"});
+}
+
+// A material's bitmap name is had before the host is given the material:
+// a texture of 40 letters gives a name of 45 bytes with its NUL, a size no
+// allocation of the run before it has. Failing it adds no material, so none
+// is left without its texture.
+TEST_F(ImportRun, MemoryForABitmapNameRunningOutAddsNoMaterial) {
+  testsupport::shpwriter::Object object = OneFaceObject("box");
+  object.textures = {std::string(40, 'n')};
+  testsupport::WriteFileBytes(InputPath(), testsupport::shpwriter::WriteModel({object}));
+  const std::size_t bitmapName = 40 + 4 + 1;
+  FailMemoryAfterDebrisQuestion failing(InputPath(), bitmapName, bitmapName);
+  EXPECT_EQ(convert::Run(model::ToHandle(host)), -1);
+  EXPECT_EQ(failing.boxes, std::vector<RecordedBox>{OutOfMemoryBox()});
+  EXPECT_TRUE(host.materials.empty());
+  EXPECT_TRUE(host.meshes.empty());
 }
 
 }  // namespace

@@ -178,9 +178,15 @@ TEST_F(StandaloneImport, MemoryRunningOutIsToldAsSuch) {
        ~std::size_t{0},
        {kNotice},
        "packed.shp: not enough memory to load it"},
-      // The host's copy of the bitmap name (40 letters and ".bmp"), which
-      // the run does not see fail.
-      {"long-name.shp", 45, 45, {}, "long-name.shp: not enough memory to import it"},
+      // The bitmap name (40 letters and ".bmp"), which the run has before
+      // the host gets the material (and the host's copy of it): the run's
+      // own box.
+      {"long-name.shp",
+       45,
+       45,
+       {testsupport::expected::Line(testsupport::expected::kErrorCaption,
+                                    testsupport::expected::kOutOfMemoryText)},
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -194,6 +200,41 @@ TEST_F(StandaloneImport, MemoryRunningOutIsToldAsSuch) {
     EXPECT_EQ(outcome.failure, c.failure);
     // Once memory is there again, so is the import.
     EXPECT_EQ(Import(c.input, work).failure, "");
+  }
+}
+
+// Each allocation of an import in turn made to fail, and all after it: the
+// import returns (it ends no process) with a failure that says why, and
+// leaves nothing in its work directory.
+TEST_F(StandaloneImport, EachAllocationThatFailsEndsInAFailureThatSaysSo) {
+  WriteFileBytes("plain.shp", testsupport::SampleModel());
+  WriteFileBytes("packed.shp", testsupport::refpack::Encode(testsupport::SampleModel()));
+  for (const char* input : {"plain.shp", "packed.shp"}) {
+    SCOPED_TRACE(input);
+    bool finished = false;
+    for (std::size_t allowed = 0; !finished && allowed < 100000; ++allowed) {
+      fileimport::ImportRequest request;
+      request.input = input;
+      request.workDir = work;
+      model::Model model;
+      fileimport::ImportReport report;
+      {
+        const auto failing = testsupport::ScopedAllocationFailure::After(allowed);
+        finished = fileimport::ImportShp(request, model, report);
+      }
+      if (!finished) {
+        // Without even room for its text, the flag alone says it.
+        EXPECT_TRUE(report.outOfMemory) << allowed << ": " << report.failure;
+        if (!report.failure.empty()) {
+          EXPECT_NE(report.failure.find("not enough memory"), std::string::npos)
+              << allowed << ": " << report.failure;
+        }
+      } else {
+        EXPECT_GT(model.meshes.size(), 0u);
+      }
+      EXPECT_TRUE(fs::is_empty(work)) << allowed;
+    }
+    EXPECT_TRUE(finished);
   }
 }
 

@@ -71,13 +71,15 @@ TEST_F(Unpack, AFinalWriteOfZztempThatFailsFails) {
   GTEST_SKIP() << "needs a device that is always full";
 #else
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  std::filesystem::create_symlink("/dev/full", "zztemp");
   const Bytes small = {0x10, 0xFB, 0, 0, 0, 0xFE, 'o', 'k'};
   Bytes large(shp::ShpFile::kMaxDecodedBytes, 'x');
   for (const Bytes& file : {small, testsupport::refpack::Encode(large)}) {
     SCOPED_TRACE(file.size());
+    std::filesystem::create_symlink("/dev/full", "zztemp");
     WriteFileBytes("packed", file);
     EXPECT_EQ(shp::ShpFile::UnpackFile("packed"), 0);
+    // What was not written whole goes (the link; the device stays).
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("zztemp")));
   }
 #endif
 }

@@ -208,6 +208,39 @@ TEST(GltfWriter, MemoryRunningOutThrowsAndNeverEndsTheProcess) {
   EXPECT_GT(failed, 0);
 }
 
+// Every allocation of the writer in turn made to fail, and all after it:
+// whatever is alive at that moment goes without memory, and the caller
+// gets std::bad_alloc, in either layout and with or without objects.
+TEST(GltfWriter, EachAllocationThatFailsEndsInBadAlloc) {
+  model::Model model = TwoMeshes();
+  const std::vector<writers::GltfTexture> textures = {{SmallPng(), "brick.png", -1}};
+  writers::FileObjects objects(1);
+  objects[0].number = 3;
+  objects[0].name = "hull";
+  objects[0].origin[0] = 1;
+  objects[0].meshes = {0, 1};
+  for (const writers::FileObjects* byObject :
+       {&objects, static_cast<writers::FileObjects*>(nullptr)}) {
+    for (writers::GltfLayout layout :
+         {writers::GltfLayout::Binary, writers::GltfLayout::Separate}) {
+      const std::string whole = writers::BuildGltf(model, textures, layout, "a.bin", byObject).json;
+      bool finished = false;
+      for (std::size_t allowed = 0; !finished && allowed < 20000; ++allowed) {
+        try {
+          const auto failing = testsupport::ScopedAllocationFailure::After(allowed);
+          const writers::GltfDocument document =
+              writers::BuildGltf(model, textures, layout, "a.bin", byObject);
+          testsupport::ScopedAllocationFailure::Stop();
+          EXPECT_EQ(document.json, whole);
+          finished = true;
+        } catch (const std::bad_alloc&) {
+        }
+      }
+      EXPECT_TRUE(finished);
+    }
+  }
+}
+
 TEST(GltfWriter, RefusesWhatGltfCannotHold) {
   struct Case {
     const char* what;

@@ -78,6 +78,7 @@ TEST(ConvertToPng, UnreadableImagesSayWhy) {
     const writers::PngImage image = writers::ConvertToPng(c.bytes);
     EXPECT_NE(image.error, "") << c.what;
     EXPECT_NE(image.error.find(c.reason), std::string::npos) << c.what << ": " << image.error;
+    EXPECT_FALSE(image.outOfMemory) << c.what;
     EXPECT_TRUE(image.png.empty()) << c.what;
   }
 }
@@ -117,6 +118,7 @@ TEST(ConvertToPng, MemoryRunningOutIsAFailureThatSaysSo) {
       image = writers::ConvertToPng(bmp);
     }
     EXPECT_EQ(image.error, c.error);
+    EXPECT_TRUE(image.outOfMemory);
     EXPECT_TRUE(image.png.empty());
     // Nothing of the failed encode is left to disturb the next one.
     EXPECT_EQ(writers::ConvertToPng(bmp).png, whole.png);

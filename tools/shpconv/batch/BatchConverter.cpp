@@ -8,6 +8,7 @@
 #include "batch/Summary.h"
 #include "fileimport/PathText.h"
 #include "fileimport/RegularFile.h"
+#include "fileimport/TextureFileNames.h"
 #include "os/Os.h"
 
 namespace shpconv {
@@ -34,17 +35,9 @@ std::string BatchConverter::Refusal(const std::string& input, const Target& targ
   if (!refusal.empty()) return refusal;
   const std::vector<fs::path> paths = FixedOutputPaths(*target.format, target.output);
   for (const fs::path& path : paths) {
-    auto earlier = claimed_.find(os::SameNameKey(Absolute(path)));
-    // Another name of a file this run wrote: a folder whose names compare
-    // without case on a system whose names do not, or a link.
-    os::FileId id;
-    if (earlier == claimed_.end() && !written_.empty() && os::IdOfFile(path, id)) {
-      const auto same = written_.find(id);
-      if (same != written_.end()) earlier = claimed_.find(same->second);
-    }
-    if (earlier != claimed_.end()) {
+    if (const std::string* earlier = EarlierOwner(path)) {
       return input + ": " + fileimport::TextOfPath(path) + " is already written by this run for " +
-             earlier->second;
+             *earlier;
     }
   }
   return RefusalToWrite(paths, RulesFor(input));
@@ -58,6 +51,15 @@ bool BatchConverter::RefusedAnyway(const std::string& input, const Target& targe
 Converted BatchConverter::Convert(const std::string& input, const Target& target,
                                   const PrivateDir* directory) const noexcept {
   Converted result;
+  // The handlers' texts are made first: a handler that needed memory
+  // would end the process, here where memory is what ran out.
+  std::string noMemory;
+  try {
+    noMemory = input + ": not enough memory to convert it";
+  } catch (const std::bad_alloc&) {
+    result.outOfMemory = true;
+    return result;
+  }
   try {
     std::unique_ptr<PrivateDir> own;
     if (!directory) {
@@ -83,26 +85,33 @@ Converted BatchConverter::Convert(const std::string& input, const Target& target
         ExportModel(model, *target.format, Absolute(target.output), textureDir, byObject);
     result.summary = Summary(input, target, model, result.exported);
   } catch (const std::bad_alloc&) {
-    result.error = input + ": not enough memory to convert it";
+    result.error.swap(noMemory);
+    result.outOfMemory = true;
   } catch (const std::exception& error) {
-    result.error = input + ": " + error.what();
+    try {
+      result.error = input + ": " + error.what();
+    } catch (const std::bad_alloc&) {
+      result.error.swap(noMemory);
+      result.outOfMemory = true;
+    }
   }
   return result;
 }
 
-bool BatchConverter::Finish(const std::string& input, const Target& target,
-                            const Converted& converted) {
+bool BatchConverter::Finish(const std::string& input, const Target& target, Converted& converted) {
   try {
     return FinishOrThrow(input, target, converted);
   } catch (const std::bad_alloc&) {
-    return Fail(input + ": not enough memory to convert it");
+    console_.LineWithoutMemory({"shpconv: ", input.c_str(), ": not enough memory to convert it"});
+    return false;
   }
 }
 
 bool BatchConverter::ConvertNow(const std::string& input, const Target& target) {
   const std::string refusal = Refusal(input, target);
   if (!refusal.empty()) return Fail(refusal);
-  return Finish(input, target, Convert(input, target, nullptr));
+  Converted converted = Convert(input, target, nullptr);
+  return Finish(input, target, converted);
 }
 
 bool BatchConverter::Fail(const std::string& message) {
@@ -112,6 +121,18 @@ bool BatchConverter::Fail(const std::string& message) {
 
 WriteRules BatchConverter::RulesFor(const std::string& input) const {
   return WriteRules{options_.force, input, &inputs_};
+}
+
+const std::string* BatchConverter::EarlierOwner(const fs::path& path) const {
+  auto earlier = claimed_.find(os::SameNameKey(Absolute(path)));
+  // Another name of a file this run wrote: a folder whose names compare
+  // without case on a system whose names do not, or a link.
+  os::FileId id;
+  if (earlier == claimed_.end() && !written_.empty() && os::IdOfFile(path, id)) {
+    const auto same = written_.find(id);
+    if (same != written_.end()) earlier = claimed_.find(same->second);
+  }
+  return earlier == claimed_.end() ? nullptr : &earlier->second;
 }
 
 std::string BatchConverter::RefusalOfInput(const std::string& input, const Target& target) const {
@@ -126,11 +147,12 @@ std::string BatchConverter::RefusalOfInput(const std::string& input, const Targe
 }
 
 bool BatchConverter::FinishOrThrow(const std::string& input, const Target& target,
-                                   const Converted& converted) {
+                                   Converted& converted) {
   for (const std::string& line : converted.lines) console_.Line(line);
+  if (converted.outOfMemory && converted.error.empty()) throw std::bad_alloc();
   if (!converted.error.empty()) return Fail(converted.error);
   if (!converted.imported) return converted.failure.empty() ? false : Fail(converted.failure);
-  const fileimport::ExportResult& exported = converted.exported;
+  fileimport::ExportResult& exported = converted.exported;
   if (!exported.error.empty()) return Fail(input + ": " + exported.error);
   for (const std::string& warning : exported.warnings)
     console_.Line("shpconv: warning: " + warning);
@@ -141,6 +163,8 @@ bool BatchConverter::FinishOrThrow(const std::string& input, const Target& targe
   if (fs::create_directories(directory, code), code) {
     return Fail("cannot create " + fileimport::TextOfPath(directory) + ": " + code.message());
   }
+  fileimport::GiveTexturesNamesOfTheirOwn(
+      exported, [this](const fs::path& path) { return EarlierOwner(path) != nullptr; });
   if (!WriteOutputFiles(exported.files, RulesFor(input), error)) return Fail(error);
   for (const OutputFile& file : exported.files) {
     const fs::path key = os::SameNameKey(file.path);

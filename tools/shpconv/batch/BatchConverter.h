@@ -24,8 +24,9 @@ namespace shpconv {
 struct Converted {
   std::vector<std::string> lines;  // the boxes, as printed
   bool imported = false;
-  std::string failure;  // when not imported: what is still to be said (may be empty)
-  std::string error;    // set when something else went wrong, out of memory among it
+  std::string failure;       // when not imported: what is still to be said (may be empty)
+  std::string error;         // set when something else went wrong, out of memory among it
+  bool outOfMemory = false;  // memory ran out; `error` is empty when not even its text fitted
   fileimport::ExportResult exported;
   std::string summary;
 };
@@ -55,7 +56,7 @@ class BatchConverter {
 
   // Prints what `converted` has to say and writes its output set; false
   // when the file failed (and has said why).
-  bool Finish(const std::string& input, const Target& target, const Converted& converted);
+  bool Finish(const std::string& input, const Target& target, Converted& converted);
 
   // Refusal, Convert and Finish in one, on the main thread.
   bool ConvertNow(const std::string& input, const Target& target);
@@ -67,7 +68,11 @@ class BatchConverter {
 
   std::string RefusalOfInput(const std::string& input, const Target& target) const;
 
-  bool FinishOrThrow(const std::string& input, const Target& target, const Converted& converted);
+  bool FinishOrThrow(const std::string& input, const Target& target, Converted& converted);
+
+  // The input for which this run wrote `path` (by name or as the same
+  // file), or null.
+  const std::string* EarlierOwner(const std::filesystem::path& path) const;
 
   const ConvertOptions& options_;
   Console& console_;

@@ -29,8 +29,8 @@ using fileimport::OutputFormat;
 namespace fs = std::filesystem;
 
 int UsageError(const std::string& message) {
-  os::WriteText(stderr,
-                "shpconv convert: " + message + "\nRun with --help for more information.\n");
+  os::WriteText(stderr, "shpconv convert: " + EscapedControls(message) +
+                            "\nRun with --help for more information.\n");
   return 2;
 }
 
@@ -119,12 +119,13 @@ bool ResolveInputs(const std::vector<std::string>& texts, std::vector<NamedInput
       input.isFolder = true;
       fileimport::ShpFolderListing listing = fileimport::FindShpFiles(path, text);
       if (!listing.error.empty()) {
-        os::WriteText(stderr, "shpconv: " + listing.error + "\n");
+        os::WriteText(stderr, "shpconv: " + EscapedControls(listing.error) + "\n");
         resolved = false;
         continue;
       }
       if (listing.files.empty()) {
-        os::WriteText(stderr, "shpconv: " + text + ": no .shp file in this folder or below it\n");
+        os::WriteText(stderr, "shpconv: " + EscapedControls(text) +
+                                  ": no .shp file in this folder or below it\n");
         resolved = false;
         continue;
       }
@@ -141,7 +142,7 @@ int RunConvert(ConvertOptions options) {
   // cmd.exe leaves * and ? to the program.
   std::string wildcardError;
   if (!os::ExpandWildcards(options.inputs, wildcardError)) {
-    os::WriteText(stderr, "shpconv convert: " + wildcardError + "\n");
+    os::WriteText(stderr, "shpconv convert: " + EscapedControls(wildcardError) + "\n");
     return 1;
   }
   const OutputFormat* chosenFormat = &fileimport::DefaultOutputFormat();

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +17,7 @@
 #include "fileimport/ShpListing.h"
 #include "os/Os.h"
 #include "writers/GltfText.h"
-#include "writers/JsonRelease.h"
+#include "writers/JsonText.h"
 
 namespace shpconv {
 namespace {
@@ -35,26 +34,33 @@ double ShortestDouble(float value) {
   return std::strtod(text, nullptr);
 }
 
-void PrintJson(const fileimport::ShpListing& listing) {
-  nlohmann::ordered_json chunks = nlohmann::ordered_json::array();
-  const writers::JsonReleaser releasedChunks(chunks);
-  for (const fileimport::ChunkRow& row : listing.chunks) {
-    chunks.push_back(
-        {{"kind", row.kind}, {"recordSize", row.recordSize}, {"recordCount", row.recordCount}});
+// The listing as JSON, written as it goes: the chunks as the load reaches
+// them (a file of millions of chunks needs no tree of them, nor their
+// text, in memory), then the rest from `listing`.
+void PrintJsonChunk(const fileimport::ChunkRow& row, bool first) {
+  std::printf("%s{\"kind\":%ld,\"recordSize\":%ld,\"recordCount\":%ld}",
+              first ? "{\"chunks\":[" : ",", row.kind, row.recordSize, row.recordCount);
+}
+
+void PrintJsonRest(const fileimport::ShpListing& listing, bool chunksBegun) {
+  std::fputs(chunksBegun ? "],\"objectTable\":" : "{\"chunks\":[],\"objectTable\":", stdout);
+  if (listing.objectTable >= 0) {
+    std::printf("%ld", listing.objectTable);
+  } else {
+    std::fputs("null", stdout);
   }
-  nlohmann::ordered_json root = {{"chunks", chunks}, {"objectTable", nullptr}};
-  const writers::JsonReleaser releasedRoot(root);
-  if (listing.objectTable >= 0) root["objectTable"] = listing.objectTable;
-  nlohmann::ordered_json objects = nlohmann::ordered_json::array();
-  for (const writers::FileObject& row : listing.objects) {
-    objects.push_back({{"name", writers::Latin1AsUtf8(row.name)},
-                       {"origin",
-                        {ShortestDouble(row.origin[0]), ShortestDouble(row.origin[1]),
-                         ShortestDouble(row.origin[2])}},
-                       {"debris", row.debris}});
+  std::fputs(",\"objects\":[", stdout);
+  for (std::size_t i = 0; i < listing.objects.size(); ++i) {
+    const writers::FileObject& row = listing.objects[i];
+    writers::JsonText text;
+    text.BeginObject().Key("name").String(writers::Latin1AsUtf8(row.name));
+    text.Key("origin").BeginArray();
+    for (float value : row.origin) text.Value(ShortestDouble(value));
+    text.EndArray().Key("debris").Bool(row.debris).EndObject();
+    if (i > 0) std::fputc(',', stdout);
+    std::fputs(text.text().c_str(), stdout);
   }
-  root["objects"] = objects;
-  std::printf("%s\n", root.dump().c_str());
+  std::fputs("]}\n", stdout);
 }
 
 void PrintTable(const std::string& input, const fileimport::ShpListing& listing) {
@@ -114,7 +120,17 @@ int RunInfo(const InfoOptions& options) {
   fileimport::ImportRequest request;
   request.input = options.input;
   std::string failure;
-  if (!ListFile(request, console, listing, failure)) {
+  // The JSON's chunks are written while the file is at hand; only a loaded
+  // file has any, so a refusal has printed nothing.
+  bool chunksBegun = false;
+  fileimport::ChunkVisitor printChunk;
+  if (options.json) {
+    printChunk = [&](const fileimport::ChunkRow& row) {
+      PrintJsonChunk(row, !chunksBegun);
+      chunksBegun = true;
+    };
+  }
+  if (!ListFile(request, console, listing, failure, printChunk)) {
     if (!failure.empty()) console.Line("shpconv: " + failure);
     return 1;
   }
@@ -122,7 +138,7 @@ int RunInfo(const InfoOptions& options) {
   // disk, a closed pipe) is a failure.
   errno = 0;
   if (options.json) {
-    PrintJson(listing);
+    PrintJsonRest(listing, chunksBegun);
   } else {
     PrintTable(options.input, listing);
   }

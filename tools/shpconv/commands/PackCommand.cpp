@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "Console.h"
 #include "MissingInput.h"
 #include "OutputFiles.h"
 #include "fileimport/PackShp.h"
@@ -15,7 +16,7 @@ namespace shpconv {
 namespace {
 
 int Fail(const std::string& message) {
-  os::WriteText(stderr, "shpconv: " + message + "\n");
+  os::WriteText(stderr, "shpconv: " + EscapedControls(message) + "\n");
   return 1;
 }
 
@@ -60,7 +61,8 @@ int RunPack(const PackOptions& options) {
     if (!WriteOutputFiles({{output, std::move(result.bytes)}}, rules, error)) return Fail(error);
     return 0;
   } catch (const std::bad_alloc&) {
-    return Fail("not enough memory to pack " + options.input);
+    WriteWithoutMemory(stderr, {"shpconv: not enough memory to pack ", options.input.c_str()});
+    return 1;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "Console.h"
 #include "MissingInput.h"
 #include "OutputFiles.h"
 #include "PrivateImport.h"
@@ -17,7 +18,7 @@ namespace shpconv {
 namespace {
 
 int Fail(const std::string& message) {
-  os::WriteText(stderr, "shpconv: " + message + "\n");
+  os::WriteText(stderr, "shpconv: " + EscapedControls(message) + "\n");
   return 1;
 }
 
@@ -52,7 +53,8 @@ int RunUnpack(const UnpackOptions& options) {
     if (!WriteOutputFiles({{output, std::move(bytes)}}, rules, error)) return Fail(error);
     return 0;
   } catch (const std::bad_alloc&) {
-    return Fail("not enough memory to unpack " + options.input);
+    WriteWithoutMemory(stderr, {"shpconv: not enough memory to unpack ", options.input.c_str()});
+    return 1;
   }
 }
 

@@ -27,8 +27,12 @@ namespace fs = std::filesystem;
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
-// How long an interrupt waits for loads on worker threads to end.
-constexpr int kOpenFilesWaitMs = 3000;
+// How long an interrupt waits at most for loads on worker threads to end
+// (they stop at their next chunk, and no open waits): an interrupt ends
+// the run within a second whatever a worker is doing. A load still going
+// then may keep its private directory, which the next run clears as a
+// killed run's.
+constexpr int kOpenFilesWaitMs = 800;
 
 void (*installedCleanup)() = nullptr;
 // The main thread alone counts and blocks; a handler reads neither.
@@ -72,6 +76,9 @@ sigset_t InterruptSet() {
 }
 
 constexpr const char* kTemporaryMarker = ".shpconv-";
+// A file being replaced is kept under its name + this + the owner's tag
+// until its replacement is in place.
+constexpr const char* kKeptMarker = ".shpconv-kept-";
 
 void ClearDeadTemporariesOnce(const fs::path& folder) {
   static std::mutex mutex;
@@ -81,6 +88,19 @@ void ClearDeadTemporariesOnce(const fs::path& folder) {
     if (!cleared.insert(folder.empty() ? fs::path(".") : folder).second) return;
   }
   fileimport::ClearLeftoverFiles(folder.empty() ? fs::path(".") : folder, kTemporaryMarker);
+  fileimport::ClearLeftoverKeptFiles(folder.empty() ? fs::path(".") : folder, kKeptMarker);
+}
+
+// The longest file name the usual file systems take.
+constexpr std::size_t kNameMax = 255;
+
+// `path` + `suffix` as a path whose last name fits in kNameMax bytes: a long
+// name is cut short before the suffix, so that any name an output may have
+// gets its temporary beside it.
+std::string WithSuffix(const fs::path& path, const std::string& suffix) {
+  std::string name = path.filename().string();
+  if (name.size() + suffix.size() > kNameMax) name.resize(kNameMax - suffix.size());
+  return (path.parent_path() / name).string() + suffix;
 }
 
 }  // namespace
@@ -142,8 +162,8 @@ bool WriteNewFile(const fs::path& prefix, const std::vector<std::uint8_t>& bytes
   // The first temporary in a folder clears those that killed runs left
   // there; each is named with its owner's tag, for the runs after.
   ClearDeadTemporariesOnce(prefix.parent_path());
-  std::string pattern =
-      prefix.string() + kTemporaryMarker + fileimport::OwnProcessTag() + "-XXXXXX";
+  const std::string pattern =
+      WithSuffix(prefix, kTemporaryMarker + fileimport::OwnProcessTag() + "-XXXXXX");
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int descriptor = mkstemp(name.data());
@@ -213,7 +233,8 @@ bool IdOfFile(const fs::path& path, FileId& id) {
 
 bool KeepOldFile(const fs::path& path, fs::path& kept, bool& renamed, std::string& reason) {
   constexpr int kNameAttempts = 100;
-  const std::string pattern = path.string() + ".shpconv-XXXXXX";
+  const std::string pattern =
+      WithSuffix(path, kKeptMarker + fileimport::OwnProcessTag() + "-XXXXXX");
   int failure = 0;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     // mkstemp finds a free name; the link takes it over at once, and a

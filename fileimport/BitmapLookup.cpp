@@ -1,15 +1,31 @@
 #include "fileimport/BitmapLookup.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <system_error>
 #include <utility>
 
 #include "fileimport/DirectoryListing.h"
 #include "fileimport/PathText.h"
+#include "platform/InputFile.h"
 #include "shp/AsciiCase.h"
 #include "writers/GltfText.h"
 
 namespace fileimport {
+
+bool ReadBitmapFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::OpenFileToRead(path),
+                                                             std::fclose);
+  if (!file) return false;
+  bytes.clear();
+  std::uint8_t block[1 << 16];
+  for (;;) {
+    const std::size_t got = std::fread(block, 1, sizeof block, file.get());
+    bytes.insert(bytes.end(), block, block + got);
+    if (got < sizeof block) return !std::ferror(file.get());
+  }
+}
 namespace {
 
 namespace fs = std::filesystem;

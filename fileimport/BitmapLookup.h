@@ -6,12 +6,19 @@
 // the folder's entries, however many names are missing.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace fileimport {
+
+// Reads the bitmap at `path` whole into `bytes`. Opened as the loader opens
+// its input, so that a pipe or device put where Find saw a regular file is
+// refused at once, never waited on. False when it cannot be read. May throw
+// std::bad_alloc.
+bool ReadBitmapFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
 
 class BitmapFolder {
  public:

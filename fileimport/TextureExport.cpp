@@ -1,7 +1,5 @@
 #include "fileimport/TextureExport.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <new>
 #include <set>
@@ -34,13 +32,6 @@ std::string UniquePngName(const std::string& stem, std::set<std::string>& taken)
     name = stem + "-" + std::to_string(n) + ".png";
   }
   return name;
-}
-
-bool ReadWhole(const fs::path& path, std::vector<std::uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -90,7 +81,7 @@ TextureSet CollectTextures(const model::Model& model, const fs::path& directory,
     if (first) {
       std::vector<std::uint8_t> bytes;
       writers::PngImage image;
-      if (!ReadWhole(file, bytes)) {
+      if (!ReadBitmapFile(file, bytes)) {
         image.error = "the file cannot be read";
       } else {
         image = writers::ConvertToPng(bytes);

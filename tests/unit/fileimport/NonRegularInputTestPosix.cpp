@@ -12,6 +12,7 @@
 #include <future>
 #include <string>
 
+#include "fileimport/BitmapLookup.h"
 #include "fileimport/ImportShp.h"
 #include "fileimport/PackShp.h"
 #include "shp/CompressedFile.h"
@@ -72,6 +73,27 @@ TEST(NonRegularInput, IsRefusedWithoutWaiting) {
     EXPECT_EQ(packed, fileimport::PackStatus::CannotOpen);
     EXPECT_TRUE(fs::is_empty("work"));
   }
+}
+
+// A bitmap that turned into a pipe or a folder after the look-up saw a
+// regular file there: its read fails at once, and a regular one still reads.
+TEST(NonRegularInput, BitmapIsRefusedWithoutWaiting) {
+  testsupport::ScopedWorkDir dir;
+  ASSERT_EQ(mkfifo("pipe.bmp", 0600), 0);
+  fs::create_directory("folder.bmp");
+  for (const char* name : {"pipe.bmp", "folder.bmp"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = dir.path() / name;
+    std::vector<std::uint8_t> bytes;
+    bool read = true;
+    EXPECT_TRUE(EndsWithoutWaiting(path, [&] { read = fileimport::ReadBitmapFile(path, bytes); }));
+    EXPECT_FALSE(read);
+  }
+  const std::vector<std::uint8_t> content(200000, 0x42);
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.path() / "plain.bmp", content));
+  std::vector<std::uint8_t> bytes;
+  EXPECT_TRUE(fileimport::ReadBitmapFile(dir.path() / "plain.bmp", bytes));
+  EXPECT_EQ(bytes, content);
 }
 
 // The unpacked file that cannot be written whole (a full disk; here a

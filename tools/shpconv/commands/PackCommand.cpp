@@ -1,26 +1,15 @@
 #include "commands/PackCommand.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
-#include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "Console.h"
-#include "MissingInput.h"
-#include "OutputFiles.h"
+#include "commands/FileToFile.h"
 #include "fileimport/PackShp.h"
 #include "fileimport/PathText.h"
-#include "fileimport/RegularFile.h"
-#include "os/Os.h"
 
 namespace shpconv {
-namespace {
-
-int Fail(const std::string& message) {
-  os::WriteText(stderr, "shpconv: " + EscapedControls(message) + "\n");
-  return 1;
-}
-
-}  // namespace
 
 CLI::App* AddPackCommand(CLI::App& app, PackOptions& options) {
   CLI::App* command = app.add_subcommand(
@@ -41,29 +30,19 @@ CLI::App* AddPackCommand(CLI::App& app, PackOptions& options) {
 }
 
 int RunPack(const PackOptions& options) {
-  try {
-    if (SaidMissing(options.input)) return 1;
-    std::string kindError;
-    const std::filesystem::path input = fileimport::PathFromText(options.input);
-    if (!fileimport::CheckRegularFile(input, options.input, kindError)) return Fail(kindError);
-    InputFiles inputs;
-    inputs.Add(options.input);
-    const WriteRules rules{options.force, options.input, &inputs};
-    const std::filesystem::path output = fileimport::PathFromText(options.output);
-    // Refused before the packing, and checked again when written.
-    const std::string refusal = RefusalToWrite({output}, rules);
-    if (!refusal.empty()) return Fail(refusal);
-    fileimport::PackResult result = fileimport::PackShpFile(
-        input, options.fast ? fileimport::PackMode::Fast : fileimport::PackMode::Smallest);
-    if (result.status != fileimport::PackStatus::Packed)
-      return Fail(fileimport::PackFailure(options.input, result));
-    std::string error;
-    if (!WriteOutputFiles({{output, std::move(result.bytes)}}, rules, error)) return Fail(error);
-    return 0;
-  } catch (const std::bad_alloc&) {
-    WriteWithoutMemory(stderr, {"shpconv: not enough memory to pack ", options.input.c_str()});
-    return 1;
-  }
+  return RunFileToFile(options.input, options.output, options.force, "pack",
+                       [&](std::vector<std::uint8_t>& bytes, std::string& error) {
+                         fileimport::PackResult result =
+                             fileimport::PackShpFile(fileimport::PathFromText(options.input),
+                                                     options.fast ? fileimport::PackMode::Fast
+                                                                  : fileimport::PackMode::Smallest);
+                         if (result.status != fileimport::PackStatus::Packed) {
+                           error = fileimport::PackFailure(options.input, result);
+                           return false;
+                         }
+                         bytes = std::move(result.bytes);
+                         return true;
+                       });
 }
 
 }  // namespace shpconv

@@ -1,28 +1,12 @@
 #include "commands/UnpackCommand.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
-#include <new>
 #include <vector>
 
-#include "Console.h"
-#include "MissingInput.h"
-#include "OutputFiles.h"
 #include "PrivateImport.h"
-#include "fileimport/Compression.h"
-#include "fileimport/PathText.h"
-#include "fileimport/RegularFile.h"
-#include "os/Os.h"
+#include "commands/FileToFile.h"
 
 namespace shpconv {
-namespace {
-
-int Fail(const std::string& message) {
-  os::WriteText(stderr, "shpconv: " + EscapedControls(message) + "\n");
-  return 1;
-}
-
-}  // namespace
 
 CLI::App* AddUnpackCommand(CLI::App& app, UnpackOptions& options) {
   CLI::App* command =
@@ -34,28 +18,10 @@ CLI::App* AddUnpackCommand(CLI::App& app, UnpackOptions& options) {
 }
 
 int RunUnpack(const UnpackOptions& options) {
-  try {
-    if (SaidMissing(options.input)) return 1;
-    std::string kindError;
-    if (!fileimport::CheckRegularFile(fileimport::PathFromText(options.input), options.input,
-                                      kindError))
-      return Fail(kindError);
-    InputFiles inputs;
-    inputs.Add(options.input);
-    const WriteRules rules{options.force, options.input, &inputs};
-    const std::filesystem::path output = fileimport::PathFromText(options.output);
-    // Refused before the decoding, and checked again when written.
-    const std::string refusal = RefusalToWrite({output}, rules);
-    if (!refusal.empty()) return Fail(refusal);
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!UnpackInputFile(options.input, bytes, error)) return Fail(error);
-    if (!WriteOutputFiles({{output, std::move(bytes)}}, rules, error)) return Fail(error);
-    return 0;
-  } catch (const std::bad_alloc&) {
-    WriteWithoutMemory(stderr, {"shpconv: not enough memory to unpack ", options.input.c_str()});
-    return 1;
-  }
+  return RunFileToFile(options.input, options.output, options.force, "unpack",
+                       [&](std::vector<std::uint8_t>& bytes, std::string& error) {
+                         return UnpackInputFile(options.input, bytes, error);
+                       });
 }
 
 }  // namespace shpconv

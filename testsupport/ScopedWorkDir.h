@@ -2,6 +2,7 @@
 // that "zztemp" and other files of a test never meet another test's.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -14,7 +15,12 @@ class ScopedWorkDir {
     std::random_device random;
     auto base = std::filesystem::temp_directory_path();
     do {
-      path_ = base / ("shp-test-" + std::to_string(random()) + std::to_string(random()));
+      // Of one length every time, so that the lengths of the paths a test
+      // makes below it (and so the sizes of their allocations, which the
+      // allocation-failure tests select by size) do not vary from run to run.
+      char name[32];
+      std::snprintf(name, sizeof name, "shp-test-%08x%08x", random(), random());
+      path_ = base / name;
     } while (!std::filesystem::create_directory(path_));
     std::filesystem::current_path(path_);
   }

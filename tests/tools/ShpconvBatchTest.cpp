@@ -340,5 +340,26 @@ TEST_F(ShpconvBatch, ProgressLineOnATerminalOnly) {
   EXPECT_EQ(quiet.out, "");
 }
 
+// On a terminal 20 columns wide the line keeps its first 19 letters (a
+// line that wrapped could not be taken back), counted as letters, not
+// bytes; a line that fits is shown whole.
+TEST_F(ShpconvBatch, TheProgressLineIsCutToTheTerminalsWidthByLetters) {
+  std::string letters;
+  for (int i = 0; i < 20; ++i) letters += "\xC3\xA4";  // "ä" in UTF-8
+  const std::string longName = letters + ".shp";
+  WriteBytes(longName, CrateShp());
+  WriteBytes("a.shp", CrateShp());
+  const ProcessResult shown =
+      ShpconvOnTerminal({"convert", longName, "a.shp", "-d", "out", "-f", "obj"}, 20);
+  EXPECT_EQ(shown.exitCode, 0) << shown.out;
+  // "[1/2] " and 13 of the letters, then the line is cleared for the result.
+  const std::string cut = "[1/2] " + letters.substr(0, 26);
+  const std::size_t at = shown.out.find(cut);
+  ASSERT_NE(at, std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.substr(at + cut.size(), 4), "\r\033[K") << shown.out;
+  EXPECT_NE(shown.out.find("[2/2] a.shp\r\033[K"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find(longName + " -> out/" + letters + ".obj"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tests

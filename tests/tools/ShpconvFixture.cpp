@@ -28,10 +28,11 @@ ProcessResult ShpconvTest::Shpconv(const std::vector<std::string>& args,
   return result;
 }
 
-ProcessResult ShpconvTest::ShpconvOnTerminal(const std::vector<std::string>& args) {
+ProcessResult ShpconvTest::ShpconvOnTerminal(const std::vector<std::string>& args,
+                                             unsigned short columns) {
   std::vector<std::string> command = {SHPCONV_PATH};
   command.insert(command.end(), args.begin(), args.end());
-  ProcessResult result = RunOnTerminal(command, {{"TMPDIR", tmp_.string()}});
+  ProcessResult result = RunOnTerminal(command, {{"TMPDIR", tmp_.string()}}, columns);
   EXPECT_TRUE(fs::is_empty(tmp_)) << "shpconv left its temporary directory behind";
   return result;
 }

@@ -36,8 +36,9 @@ class ShpconvTest : public ::testing::Test {
   ProcessResult Shpconv(const std::vector<std::string>& args, double timeoutSeconds) {
     return Shpconv(args, {}, timeoutSeconds);
   }
-  // The same with stdout and stderr on a terminal (both land in `out`).
-  ProcessResult ShpconvOnTerminal(const std::vector<std::string>& args);
+  // The same with stdout and stderr on a terminal (both land in `out`),
+  // `columns` wide (0: no width set).
+  ProcessResult ShpconvOnTerminal(const std::vector<std::string>& args, unsigned short columns = 0);
 
   const std::filesystem::path& dir() const { return work_.path(); }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ class ShpconvTest : public ::testing::Test {
   testsupport::ScopedWorkDir work_;
   std::filesystem::path tmp_;
 };
+
+// `environment` with what preloads testsupport/FileSystemFaults.cpp into
+// shpconv, whose SHP_FAULT_... variables `environment` sets.
+std::map<std::string, std::string> WithFileSystemFaults(
+    std::map<std::string, std::string> environment);
 
 std::string ReadText(const std::filesystem::path& path);
 // Writes `bytes` to `path`, failing the test when it cannot.

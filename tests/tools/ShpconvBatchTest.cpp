@@ -140,7 +140,8 @@ TEST_F(ShpconvBatch, TwoOutputsForOneTextureNameGetAnImageEach) {
 
 // Many more files than threads, at once and one after the other: each
 // private directory's watch slot is freed for the next (there are 64), and
-// the read-ahead window moves on to the end.
+// the read-ahead window moves on to the end. With -j 64 all 64 slots are in
+// use at once from the start.
 TEST_F(ShpconvBatch, ManyMoreFilesThanThreadsAllConvert) {
   std::vector<std::string> args = {"convert", "-q", "-d", "out"};
   for (int i = 0; i < 70; ++i) {
@@ -148,7 +149,7 @@ TEST_F(ShpconvBatch, ManyMoreFilesThanThreadsAllConvert) {
     WriteBytes(name, CrateShp());
     args.push_back(name);
   }
-  for (const char* jobs : {"1", "2"}) {
+  for (const char* jobs : {"1", "2", "64"}) {
     SCOPED_TRACE(jobs);
     fs::remove_all("out");
     std::vector<std::string> withJobs = args;

@@ -123,12 +123,16 @@ ProcessResult RunProgram(const std::vector<std::string>& args,
 }
 
 ProcessResult RunOnTerminal(const std::vector<std::string>& args,
-                            const std::map<std::string, std::string>& environment) {
+                            const std::map<std::string, std::string>& environment,
+                            unsigned short columns) {
   Command command;
   Prepare(command, args, environment);
   ProcessResult result;
   int terminal = -1;
-  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = columns;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, columns ? &size : nullptr);
   if (child == 0) {
     execve(command.argv[0], command.argv.data(), command.envp.data());
     _exit(127);

@@ -24,9 +24,11 @@ ProcessResult RunProgram(const std::vector<std::string>& args,
                          double timeoutSeconds = 0);
 
 // Runs `args` like RunProgram, but with stdout and stderr on a terminal of
-// their own; `out` gets all it showed there, `err` stays empty.
+// their own, `columns` wide (0: no width set); `out` gets all it showed
+// there, `err` stays empty.
 ProcessResult RunOnTerminal(const std::vector<std::string>& args,
-                            const std::map<std::string, std::string>& environment = {});
+                            const std::map<std::string, std::string>& environment = {},
+                            unsigned short columns = 0);
 
 // The lines of `text`, without their newlines.
 std::vector<std::string> Lines(const std::string& text);

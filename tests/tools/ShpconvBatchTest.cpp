@@ -140,7 +140,8 @@ TEST_F(ShpconvBatch, TwoOutputsForOneTextureNameGetAnImageEach) {
 
 // Many more files than threads, at once and one after the other: each
 // private directory's watch slot is freed for the next (there are 64), and
-// the read-ahead window moves on to the end.
+// the read-ahead window moves on to the end. With -j 64 all 64 slots are in
+// use at once from the start.
 TEST_F(ShpconvBatch, ManyMoreFilesThanThreadsAllConvert) {
   std::vector<std::string> args = {"convert", "-q", "-d", "out"};
   for (int i = 0; i < 70; ++i) {
@@ -148,7 +149,7 @@ TEST_F(ShpconvBatch, ManyMoreFilesThanThreadsAllConvert) {
     WriteBytes(name, CrateShp());
     args.push_back(name);
   }
-  for (const char* jobs : {"1", "2"}) {
+  for (const char* jobs : {"1", "2", "64"}) {
     SCOPED_TRACE(jobs);
     fs::remove_all("out");
     std::vector<std::string> withJobs = args;
@@ -338,6 +339,27 @@ TEST_F(ShpconvBatch, ProgressLineOnATerminalOnly) {
       {"convert", "cottage.shp", "cottage-packed.shp", "-d", "quiet", "-f", "obj", "-q"});
   EXPECT_EQ(quiet.exitCode, 0);
   EXPECT_EQ(quiet.out, "");
+}
+
+// On a terminal 20 columns wide the line keeps its first 19 letters (a
+// line that wrapped could not be taken back), counted as letters, not
+// bytes; a line that fits is shown whole.
+TEST_F(ShpconvBatch, TheProgressLineIsCutToTheTerminalsWidthByLetters) {
+  std::string letters;
+  for (int i = 0; i < 20; ++i) letters += "\xC3\xA4";  // "ä" in UTF-8
+  const std::string longName = letters + ".shp";
+  WriteBytes(longName, CrateShp());
+  WriteBytes("a.shp", CrateShp());
+  const ProcessResult shown =
+      ShpconvOnTerminal({"convert", longName, "a.shp", "-d", "out", "-f", "obj"}, 20);
+  EXPECT_EQ(shown.exitCode, 0) << shown.out;
+  // "[1/2] " and 13 of the letters, then the line is cleared for the result.
+  const std::string cut = "[1/2] " + letters.substr(0, 26);
+  const std::size_t at = shown.out.find(cut);
+  ASSERT_NE(at, std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.substr(at + cut.size(), 4), "\r\033[K") << shown.out;
+  EXPECT_NE(shown.out.find("[2/2] a.shp\r\033[K"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find(longName + " -> out/" + letters + ".obj"), std::string::npos);
 }
 
 }  // namespace

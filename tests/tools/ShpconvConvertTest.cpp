@@ -314,6 +314,8 @@ struct WholeSetCase {
   const char* stonePng;       // what is at x_stone.png: "directory", "file" or nothing
   bool force;
   std::string line;  // the one line said, "@" standing for the folder
+  // The file system's faults (see WithFileSystemFaults), if any.
+  std::map<std::string, std::string> faults = {};
 };
 
 TEST_F(ShpconvConvert, ASetIsWrittenWholeOrNotAtAll) {
@@ -333,6 +335,30 @@ TEST_F(ShpconvConvert, ASetIsWrittenWholeOrNotAtAll) {
       // Without --force one PNG there already refuses the whole set.
       {"older-png", false, nullptr, "file", false,
        "shpconv: @/x_stone.png already exists (use --force to replace it)"},
+      // Without hard links the older file is moved aside, and put back.
+      {"older-bin-no-hard-links",
+       true,
+       "x.bin",
+       nullptr,
+       true,
+       "shpconv: cannot write @/x.bin: No such file or directory",
+       {{"SHP_FAULT_NO_HARD_LINKS", "1"}}},
+      // An older file that cannot be kept under a second name is not replaced.
+      {"older-cannot-be-kept",
+       true,
+       nullptr,
+       nullptr,
+       true,
+       "shpconv: cannot write @/x.gltf: Operation not permitted",
+       {{"SHP_FAULT_NO_HARD_LINKS", "1"}, {"SHP_FAULT_NO_RENAME_ASIDE", "1"}}},
+      // A temporary whose close fails is removed with the others.
+      {"close-fails",
+       false,
+       nullptr,
+       nullptr,
+       true,
+       "shpconv: cannot write @/x.bin: Input/output error",
+       {{"SHP_FAULT_CLOSE_FAILS", "x.bin"}}},
   };
   for (const WholeSetCase& c : cases) {
     const fs::path folder = dir() / c.name;
@@ -356,6 +382,10 @@ TEST_F(ShpconvConvert, ASetIsWrittenWholeOrNotAtAll) {
     if (c.force) args.push_back("--force");
     std::map<std::string, std::string> environment;
     if (c.lostTemporary) environment["SHPCONV_TEST_LOSE_TEMPORARY"] = c.lostTemporary;
+    if (!c.faults.empty()) {
+      environment.insert(c.faults.begin(), c.faults.end());
+      environment = WithFileSystemFaults(environment);
+    }
     const ProcessResult result = Shpconv(args, environment);
     std::string line = c.line;
     line.replace(line.find('@'), 1, folder.string());

@@ -1,5 +1,6 @@
 #include "ShpconvFixture.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -28,12 +29,24 @@ ProcessResult ShpconvTest::Shpconv(const std::vector<std::string>& args,
   return result;
 }
 
-ProcessResult ShpconvTest::ShpconvOnTerminal(const std::vector<std::string>& args) {
+ProcessResult ShpconvTest::ShpconvOnTerminal(const std::vector<std::string>& args,
+                                             unsigned short columns) {
   std::vector<std::string> command = {SHPCONV_PATH};
   command.insert(command.end(), args.begin(), args.end());
-  ProcessResult result = RunOnTerminal(command, {{"TMPDIR", tmp_.string()}});
+  ProcessResult result = RunOnTerminal(command, {{"TMPDIR", tmp_.string()}}, columns);
   EXPECT_TRUE(fs::is_empty(tmp_)) << "shpconv left its temporary directory behind";
   return result;
+}
+
+std::map<std::string, std::string> WithFileSystemFaults(
+    std::map<std::string, std::string> environment) {
+  environment["LD_PRELOAD"] = FILE_SYSTEM_FAULTS_PATH;
+  // A sanitized shpconv would refuse a library loaded before its runtime.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  environment["ASAN_OPTIONS"] =
+      std::string(sanitizer && *sanitizer ? std::string(sanitizer) + ":" : "") +
+      "verify_asan_link_order=0";
+  return environment;
 }
 
 std::string ReadText(const fs::path& path) {

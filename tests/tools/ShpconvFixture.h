@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,9 @@ class ShpconvTest : public ::testing::Test {
   ProcessResult Shpconv(const std::vector<std::string>& args, double timeoutSeconds) {
     return Shpconv(args, {}, timeoutSeconds);
   }
-  // The same with stdout and stderr on a terminal (both land in `out`).
-  ProcessResult ShpconvOnTerminal(const std::vector<std::string>& args);
+  // The same with stdout and stderr on a terminal (both land in `out`),
+  // `columns` wide (0: no width set).
+  ProcessResult ShpconvOnTerminal(const std::vector<std::string>& args, unsigned short columns = 0);
 
   const std::filesystem::path& dir() const { return work_.path(); }
 
@@ -45,6 +47,11 @@ class ShpconvTest : public ::testing::Test {
   testsupport::ScopedWorkDir work_;
   std::filesystem::path tmp_;
 };
+
+// `environment` with what preloads testsupport/FileSystemFaults.cpp into
+// shpconv, whose SHP_FAULT_... variables `environment` sets.
+std::map<std::string, std::string> WithFileSystemFaults(
+    std::map<std::string, std::string> environment);
 
 std::string ReadText(const std::filesystem::path& path);
 // Writes `bytes` to `path`, failing the test when it cannot.

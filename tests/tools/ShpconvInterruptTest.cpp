@@ -138,6 +138,22 @@ TEST_F(ShpconvInterrupt, LeavesOnlyWholeOutputSetsAndNoPrivateDirectory) {
   }
 }
 
+// SIGINT and at once SIGTERM from a worker, while its load is counted: the
+// second waits until the first's cleanup is done, so the run ends by the
+// first, with nothing left (the fixture checks the private directories).
+TEST_F(ShpconvInterrupt, AFurtherInterruptWaitsForTheCleanup) {
+  WriteCottage(dir());
+  WriteBytes("crate.shp", CrateShp());
+  for (const char* jobs : {"2", "3"}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all("out");
+    const ProcessResult result = Shpconv({"convert", "cottage-packed.shp", "crate.shp",
+                                          "cottage.shp", "-d", "out", "-q", "-j", jobs},
+                                         {{"SHPCONV_TEST_INTERRUPT_AT", "load-starting:both"}});
+    EXPECT_EQ(result.signal, SIGINT) << result.err;
+  }
+}
+
 // The same hook in `info` and `unpack`: no private directory stays, and
 // unpack's output is whole or absent.
 TEST_F(ShpconvInterrupt, InfoAndUnpack) {

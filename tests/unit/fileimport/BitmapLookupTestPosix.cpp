@@ -1,8 +1,10 @@
 // The look-up on a file system where names that differ in letter case are
 // different files (the tests make such pairs).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
+#include <string>
 
 #include "fileimport/BitmapLookup.h"
 #include "testsupport/BmpWriter.h"
@@ -99,6 +101,38 @@ TEST(BitmapFolder, TheFolderIsListedOnceForEveryName) {
 
   const fileimport::BitmapFolder missing(work.path() / "gone");
   EXPECT_EQ(missing.Find("early.bmp"), fs::path());
+}
+
+// A folder that can be entered but not listed (here: no descriptor is left
+// to open it with, which a look-up by name does not need): the exact name
+// alone is found, and a name that is no plain file name is still refused.
+TEST(BitmapFolder, AFolderThatCannotBeListedFindsExactPlainNamesOnly) {
+  ScopedWorkDir work;
+  fs::create_directory("models");
+  WriteFileBytes("models/Stone.bmp", {1});
+  WriteFileBytes("models/back\\slash.bmp", {2});
+  WriteFileBytes("outside.bmp", {3});
+  const std::string withNul("Stone.bmp\0.tga", 14);
+  const char* const names[] = {"Stone.bmp", "stone.bmp", "../outside.bmp", "back\\slash.bmp",
+                               withNul.c_str()};
+  fs::path found[5];
+  {
+    // Every new descriptor refused, for the time of the look-ups only.
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit none = before;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    const fileimport::BitmapFolder folder(work.path() / "models");
+    for (std::size_t i = 0; i < 5; ++i) found[i] = folder.Find(i == 4 ? withNul : names[i]);
+    setrlimit(RLIMIT_NOFILE, &before);
+  }
+  EXPECT_EQ(found[0], work.path() / "models" / "Stone.bmp");
+  EXPECT_EQ(found[1], fs::path()) << "another case needs the listing";
+  for (std::size_t i = 2; i < 5; ++i) EXPECT_EQ(found[i], fs::path()) << found[i];
+  // Listed, the folder has the other case too.
+  EXPECT_EQ(fileimport::BitmapFolder(work.path() / "models").Find("stone.bmp").filename(),
+            "Stone.bmp");
 }
 
 }  // namespace

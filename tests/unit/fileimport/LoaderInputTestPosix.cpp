@@ -34,4 +34,25 @@ TEST(LoaderInput, ALongPathGetsALinkNotACopy) {
   EXPECT_EQ(fs::hard_link_count("big.shp"), 1u);
 }
 
+// A path of exactly the limit (the dialog's buffer less its NUL) is given to
+// the loader as it is; one byte more and the loader reads the link.
+TEST(LoaderInput, APathOfExactlyTheLimitIsGivenAsItIs) {
+  testsupport::ScopedWorkDir dir;
+  fs::create_directory("work");
+  const std::string path = (dir.path() / "exact.shp").string();
+  { std::ofstream(path, std::ios::binary) << "x"; }
+  const struct {
+    std::size_t limit;
+    bool asItIs;
+  } cases[] = {{path.size(), true}, {path.size() + 1, true}, {path.size() - 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    fileimport::LoaderInput input;
+    std::string failure;
+    ASSERT_TRUE(input.Prepare(path, dir.path() / "work", c.limit, failure)) << failure;
+    EXPECT_EQ(input.path() == path, c.asItIs) << input.path();
+    EXPECT_EQ(fs::is_empty("work"), c.asItIs);
+  }
+}
+
 }  // namespace

@@ -252,6 +252,49 @@ TEST(ModelLibrary, ElementsAddedDirectlyAreReachableThroughHandles) {
   EXPECT_EQ(host.meshes[0].vertices[2].v, 0.25f);
 }
 
+// Elements put in directly, then added through the calls, in turns: each
+// call's index is the element's place in its container, and every handle,
+// old or new, names its own element.
+TEST(ModelLibrary, ElementsPutInDirectlyThenAddedThroughCallsKeepTheirPlaces) {
+  model::Model host;
+  zkModel handle = model::ToHandle(host);
+  host.materials.resize(2);
+  EXPECT_EQ(zkModel_AddMaterial(handle), 2);
+  host.materials.emplace_back();
+  EXPECT_EQ(zkModel_AddMaterial(handle), 4);
+  for (int i = 0; i < 5; ++i) {
+    zkMaterial_SetName(zkModel_GetMaterialAt(handle, i), std::to_string(i).c_str());
+  }
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(host.materials[i].name, std::to_string(i));
+
+  host.meshes.resize(1);
+  EXPECT_EQ(zkModel_AddMesh(handle), 1);
+  host.meshes.emplace_back();
+  EXPECT_EQ(zkModel_AddMesh(handle), 3);
+  for (int i = 0; i < 4; ++i) {
+    zkMesh_SetName(zkModel_GetMeshAt(handle, i), std::to_string(i).c_str());
+  }
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(host.meshes[i].name, std::to_string(i));
+
+  // Across the records' first chunk of 16, too.
+  zkMesh mesh = zkModel_GetMeshAt(handle, 0);
+  host.meshes[0].vertices.resize(3);
+  EXPECT_EQ(zkMesh_AddVertex(mesh), 3);
+  host.meshes[0].vertices.resize(20);
+  EXPECT_EQ(zkMesh_AddVertex(mesh), 20);
+  host.meshes[0].triangles.resize(1);
+  EXPECT_EQ(zkMesh_AddTriangle(mesh), 1);
+  for (int i = 0; i < 21; ++i) {
+    const float uv[2] = {static_cast<float>(i), 0.0f};
+    zkVertex_SetTexCoords(zkMesh_GetVertexAt(mesh, i), uv);
+  }
+  for (int i = 0; i < 21; ++i) EXPECT_EQ(host.meshes[0].vertices[i].u, static_cast<float>(i));
+  const std::uint16_t indices[3] = {1, 2, 3};
+  zkTriangle_SetVertexIndices(zkMesh_GetTriangleAt(mesh, 1), indices);
+  EXPECT_EQ(host.meshes[0].triangles[1].index[2], 3);
+  EXPECT_EQ(host.meshes[0].triangles[0].index[2], 0);
+}
+
 }  // namespace
 
 namespace {

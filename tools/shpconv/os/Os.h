@@ -27,8 +27,8 @@ bool IsTerminal(std::FILE* stream);
 // Windows console does not. On Windows the first call finds out by trying
 // one at the cursor (and blanks it out again where it showed).
 bool TakesEscapeCodes(std::FILE* stream);
-// The columns of the Windows console `stream` shows; 0 elsewhere (no limit
-// known).
+// The columns of the terminal or Windows console `stream` shows; 0 when
+// not known (no limit).
 std::size_t ConsoleWidth(std::FILE* stream);
 // Writes `text` as it is: on a Windows console as UTF-16 (every letter
 // shows, whatever the console's code page), elsewhere as its bytes (UTF-8

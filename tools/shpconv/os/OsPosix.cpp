@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,8 +128,9 @@ bool TakesEscapeCodes(std::FILE*) {
   return true;
 }
 
-std::size_t ConsoleWidth(std::FILE*) {
-  return 0;
+std::size_t ConsoleWidth(std::FILE* stream) {
+  winsize size{};
+  return ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
 void WriteText(std::FILE* stream, const std::string& text) {

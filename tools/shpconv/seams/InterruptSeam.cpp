@@ -14,6 +14,10 @@ void InterruptSeam(const char* point) {
   const std::string name = point;
   if (value == name) os::RaiseInterrupt(false);
   if (value == name + ":term") os::RaiseInterrupt(true);
+  if (value == name + ":both") {
+    os::RaiseInterrupt(false);
+    os::RaiseInterrupt(true);
+  }
 }
 
 }  // namespace shpconv

@@ -1,8 +1,9 @@
 // A fault seam for the tests, inert unless the environment variable
 // SHPCONV_TEST_INTERRUPT_AT is set: with the value POINT, shpconv
 // interrupts itself with SIGINT (with "POINT:term", SIGTERM; on Windows a
-// Ctrl-C event, or the console window closing) when it reaches the place of
-// that name, so that the tests
+// Ctrl-C event, or the console window closing; with "POINT:both", the one
+// and at once the other) when it reaches the place of that name, so that
+// the tests
 // can interrupt it at an exact moment instead of after a guessed delay.
 #pragma once
 

@@ -4,6 +4,7 @@
 
 #include "fileimport/PathText.h"
 #include "fileimport/RegularFile.h"
+#include "os/Os.h"
 #include "seams/InterruptSeam.h"
 #include "seams/MoveFailureSeam.h"
 
@@ -11,6 +12,10 @@ namespace shpconv {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Temporaries and the second names of replaced files are the output's name
+// + this + a unique part.
+constexpr const char* kTemporaryMarker = ".shpconv-";
 
 std::string ExistsMessage(const fs::path& path) {
   return fileimport::TextOfPath(path) + " already exists (use --force to replace it)";
@@ -49,7 +54,8 @@ void Undo(const std::vector<OutputFile>& files, std::vector<Placement>& placemen
       continue;
     }
     std::string reason;
-    if (os::MoveIntoPlace(placement.kept, path, true, reason) != os::MoveResult::Moved) {
+    if (fileimport::MoveIntoPlace(placement.kept, path, true, reason) !=
+        fileimport::MoveResult::Moved) {
       error += "; the older " + fileimport::TextOfPath(path) + " cannot be put back (" + reason +
                ") and stays as " + fileimport::TextOfPath(placement.kept);
     }
@@ -61,7 +67,8 @@ bool WriteAndMove(const std::vector<OutputFile>& files, bool replace, std::strin
   placements.reserve(files.size());
   for (const OutputFile& file : files) {
     Placement placement;
-    if (!os::WriteNewFile(file.path, file.bytes, file.path, placement.temporary, error)) {
+    if (!fileimport::WriteNewFile(file.path, kTemporaryMarker, file.bytes, file.path,
+                                  placement.temporary, error)) {
       Undo(files, placements, error);
       return false;
     }
@@ -79,16 +86,18 @@ bool WriteAndMove(const std::vector<OutputFile>& files, bool replace, std::strin
       placement.permissions = old.permissions();
     }
     if (replace && fs::exists(fs::symlink_status(path, code)) &&
-        !os::KeepOldFile(path, placement.kept, placement.keptRenamed, reason)) {
+        !fileimport::KeepOldFile(path, kTemporaryMarker, placement.kept, placement.keptRenamed,
+                                 reason)) {
       error = CannotWrite(path, reason);
       Undo(files, placements, error);
       return false;
     }
     MoveFailureSeam(path, placement.temporary);
-    const os::MoveResult moved = os::MoveIntoPlace(placement.temporary, path, replace, reason);
-    if (moved != os::MoveResult::Moved) {
-      error =
-          moved == os::MoveResult::TargetExists ? ExistsMessage(path) : CannotWrite(path, reason);
+    const fileimport::MoveResult moved =
+        fileimport::MoveIntoPlace(placement.temporary, path, replace, reason);
+    if (moved != fileimport::MoveResult::Moved) {
+      error = moved == fileimport::MoveResult::TargetExists ? ExistsMessage(path)
+                                                            : CannotWrite(path, reason);
       Undo(files, placements, error);
       return false;
     }
@@ -111,13 +120,13 @@ bool WriteAndMove(const std::vector<OutputFile>& files, bool replace, std::strin
 }  // namespace
 
 void InputFiles::Add(const std::string& input) {
-  os::FileId id;
-  if (os::IdOfFile(fileimport::PathFromText(input), id)) inputs_.emplace(id, input);
+  fileimport::FileId id;
+  if (fileimport::IdOfFile(fileimport::PathFromText(input), id)) inputs_.emplace(id, input);
 }
 
 const std::string* InputFiles::Find(const fs::path& path) const {
-  os::FileId id;
-  if (inputs_.empty() || !os::IdOfFile(path, id)) return nullptr;
+  fileimport::FileId id;
+  if (inputs_.empty() || !fileimport::IdOfFile(path, id)) return nullptr;
   const auto found = inputs_.find(id);
   return found == inputs_.end() ? nullptr : &found->second;
 }

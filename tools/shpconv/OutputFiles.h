@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "fileimport/FileSystem.h"
 #include "fileimport/OutputFile.h"
-#include "os/Os.h"
 
 namespace shpconv {
 
@@ -28,7 +28,7 @@ class InputFiles {
   const std::string* Find(const std::filesystem::path& path) const;
 
  private:
-  std::map<os::FileId, std::string> inputs_;
+  std::map<fileimport::FileId, std::string> inputs_;
 };
 
 struct WriteRules {

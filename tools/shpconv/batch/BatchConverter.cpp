@@ -6,10 +6,10 @@
 #include <system_error>
 
 #include "batch/Summary.h"
+#include "fileimport/FileSystem.h"
 #include "fileimport/PathText.h"
 #include "fileimport/RegularFile.h"
 #include "fileimport/TextureFileNames.h"
-#include "os/Os.h"
 
 namespace shpconv {
 namespace {
@@ -25,7 +25,7 @@ fs::path Absolute(const fs::path& path) {
 bool SameFile(const fs::path& a, const fs::path& b) {
   std::error_code code;
   if (fs::equivalent(a, b, code)) return true;
-  return os::SameNameKey(Absolute(a)) == os::SameNameKey(Absolute(b));
+  return fileimport::SameNameKey(Absolute(a)) == fileimport::SameNameKey(Absolute(b));
 }
 
 }  // namespace
@@ -124,11 +124,11 @@ WriteRules BatchConverter::RulesFor(const std::string& input) const {
 }
 
 const std::string* BatchConverter::EarlierOwner(const fs::path& path) const {
-  auto earlier = claimed_.find(os::SameNameKey(Absolute(path)));
+  auto earlier = claimed_.find(fileimport::SameNameKey(Absolute(path)));
   // Another name of a file this run wrote: a folder whose names compare
   // without case on a system whose names do not, or a link.
-  os::FileId id;
-  if (earlier == claimed_.end() && !written_.empty() && os::IdOfFile(path, id)) {
+  fileimport::FileId id;
+  if (earlier == claimed_.end() && !written_.empty() && fileimport::IdOfFile(path, id)) {
     const auto same = written_.find(id);
     if (same != written_.end()) earlier = claimed_.find(same->second);
   }
@@ -167,10 +167,10 @@ bool BatchConverter::FinishOrThrow(const std::string& input, const Target& targe
       exported, [this](const fs::path& path) { return EarlierOwner(path) != nullptr; });
   if (!WriteOutputFiles(exported.files, RulesFor(input), error)) return Fail(error);
   for (const OutputFile& file : exported.files) {
-    const fs::path key = os::SameNameKey(file.path);
+    const fs::path key = fileimport::SameNameKey(file.path);
     claimed_[key] = input;
-    os::FileId id;
-    if (os::IdOfFile(file.path, id)) written_[id] = key;
+    fileimport::FileId id;
+    if (fileimport::IdOfFile(file.path, id)) written_[id] = key;
   }
   if (!options_.quiet) console_.Result(converted.summary);
   return true;

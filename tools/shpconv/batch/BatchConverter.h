@@ -14,8 +14,8 @@
 #include "PrivateImport.h"
 #include "batch/Target.h"
 #include "commands/ConvertCommand.h"
+#include "fileimport/FileSystem.h"
 #include "fileimport/ModelExport.h"
-#include "os/Os.h"
 
 namespace shpconv {
 
@@ -78,7 +78,7 @@ class BatchConverter {
   Console& console_;
   std::map<std::filesystem::path, std::string>
       claimed_;  // outputs of this run, by the input they came from
-  std::map<os::FileId, std::filesystem::path>
+  std::map<fileimport::FileId, std::filesystem::path>
       written_;        // the same files by identity, to their keys in claimed_
   InputFiles inputs_;  // every input of the run, none of them replaced
 };

@@ -3,8 +3,8 @@
 #include <string>
 #include <system_error>
 
+#include "fileimport/FileSystem.h"
 #include "fileimport/ModelExport.h"
-#include "os/Os.h"
 
 namespace shpconv {
 namespace {
@@ -19,7 +19,7 @@ bool Taken(const Target& target, const fs::path& output, const std::set<fs::path
   for (const fs::path& path : fileimport::FixedOutputPaths(*target.format, output)) {
     std::error_code code;
     if (fs::symlink_status(path, code).type() != fs::file_type::not_found) return true;
-    if (planned.count(os::SameNameKey(fs::absolute(path, code)))) return true;
+    if (planned.count(fileimport::SameNameKey(fs::absolute(path, code)))) return true;
   }
   return false;
 }
@@ -47,7 +47,7 @@ void TakeFreeNames(std::vector<Target>& targets) {
     }
     std::error_code code;
     for (const fs::path& path : fileimport::FixedOutputPaths(*target.format, target.output))
-      planned.insert(os::SameNameKey(fs::absolute(path, code)));
+      planned.insert(fileimport::SameNameKey(fs::absolute(path, code)));
   }
 }
 

@@ -1,10 +1,12 @@
-// What shpconv needs from the operating system beyond standard C++: one
-// header, one implementation for POSIX (OsPosix.cpp) and one for Windows
-// (OsWindows.cpp), chosen by the build. Everything else in shpconv is
-// written against this header only.
+// What the console program needs of the operating system beyond standard
+// C++ and the import: the console, the command line's Windows conventions
+// and interrupts. One header, one implementation for POSIX (OsPosix.cpp)
+// and one for Windows (OsWindows.cpp), chosen by the build. The calls on
+// files (writing outputs beside the user's, moves into place, which file a
+// path is) are fileimport's (fileimport/FileSystem.h), the one OS layer for
+// files.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,10 +19,6 @@ using NativeChar = std::filesystem::path::value_type;
 // Called first: on Windows the names in SHP files are read in the ANSI code
 // page from here on, and consoles that can take escape codes are told to.
 void Startup();
-
-// Two names of one file give the same key: on Windows, whose file names
-// compare without case, the name in upper case.
-std::filesystem::path SameNameKey(const std::filesystem::path& path);
 
 bool IsTerminal(std::FILE* stream);
 // Whether the terminal `stream` shows takes escape codes (\033[K); a classic
@@ -57,43 +55,6 @@ bool TakesDroppedFiles();
 bool ConsoleMadeForThisRun();
 // Says so on `stream` and waits for a key in the console.
 void WaitForKey(std::FILE* stream);
-
-// Creates a file no one else had, named `prefix` + ".shpconv-" + a unique
-// suffix (on POSIX led by the owner's tag: the first such file in a folder
-// clears those of runs that are gone, see fileimport/Leftovers.h), with the
-// usual permissions of new files, and writes `bytes` to it
-// as they are. `written` is its path. On failure `error` says why (naming
-// `shownAs`) and no file is left.
-bool WriteNewFile(const std::filesystem::path& prefix, const std::vector<std::uint8_t>& bytes,
-                  const std::filesystem::path& shownAs, std::filesystem::path& written,
-                  std::string& error);
-
-enum class MoveResult { Moved, TargetExists, Failed };
-// Renames `from` to `to`. Without `replace` the move fails with
-// TargetExists when `to` exists, also when it appeared after any earlier
-// check. `reason` says why a move Failed.
-MoveResult MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to,
-                         bool replace, std::string& reason);
-
-// Which file `path` is, following links: the same for every name and link
-// of one file (device and file number; on Windows volume and file index).
-// False when there is no such file.
-struct FileId {
-  std::uint64_t device = 0;
-  std::uint64_t file = 0;
-  friend bool operator<(const FileId& a, const FileId& b) {
-    return a.device != b.device ? a.device < b.device : a.file < b.file;
-  }
-};
-bool IdOfFile(const std::filesystem::path& path, FileId& id);
-
-// Gives the existing `path` a second name `kept` beside it, new and unique
-// (`path` + ".shpconv-" + a suffix), so that what was at `path` can be put
-// back after `path` is replaced. A hard link, so that `path` stays in place
-// meanwhile; where the file system has none, `path` is renamed to `kept`
-// (`renamed`). `reason` says why it failed.
-bool KeepOldFile(const std::filesystem::path& path, std::filesystem::path& kept, bool& renamed,
-                 std::string& reason);
 
 // Interrupts: Ctrl-C, SIGTERM and SIGHUP; on Windows Ctrl-C, Ctrl-Break and
 // the console window being closed.

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "fileimport/PathText.h"
-#include "os/Os.h"
 
 namespace shpconv {
 

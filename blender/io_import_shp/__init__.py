@@ -237,7 +237,7 @@ class ImportShp(bpy.types.Operator, ImportHelper):
         directory = os.path.dirname(os.path.abspath(path))
         materials = builder.MaterialBuilder(
             directory, created, lambda text: self._report("WARNING", label + text), relative)
-        used = {material for _, _, whole in prepared for material in builder.slot_materials(whole)}
+        used = {material for _, _, whole in prepared for material in whole.slots}
         # In the objects layout a texture no converted face uses is left out,
         # as shpconv's glTF leaves it; the plug-in's layout has every one.
         wanted = [index for index in range(material_count)

@@ -1,12 +1,11 @@
 """Turns an import's materials and meshes into Blender data.
 
-Everything that can go wrong with the geometry is found while it is
-prepared, before the first datablock is made; what is made is recorded in a
-Created, so that a failure later on can take it all away again. The
-geometry itself is prepared in geometry.py.
+Everything that can go wrong with the geometry is found while the library
+builds its parts, before the first datablock is made; what is made is
+recorded in a Created, so that a failure later on can take it all away
+again.
 """
 
-import array
 import os
 import re
 
@@ -44,22 +43,6 @@ def display_path(text):
     letter it most likely is."""
     text = _ESCAPED_BYTE.sub(lambda match: chr(ord(match.group()) - 0xDC00), text)
     return text.encode("utf-8", "replace").decode("utf-8")
-
-
-def prepare_mesh(mesh, material_count, origin=None):
-    """A geometry.PreparedMesh of one of the library's meshes (its
-    positions from `origin`, in the host's frame, when given), or raises
-    ValueError when it cannot be built."""
-    return geometry.prepare_mesh(decode_name(mesh.name), mesh.positions, mesh.uvs, mesh.triangles,
-                                 mesh.material, material_count, origin)
-
-
-def joined_parts(parts):
-    """The PreparedMeshes `parts` as one geometry.PreparedObject-like whole."""
-    positions, corners, uvs = geometry.join(parts)
-    return geometry.PreparedObject(positions, corners, uvs,
-                                   [(part.material, part.triangle_count) for part in parts],
-                                   sum(part.dropped for part in parts))
 
 
 def meshes_by_object(result):
@@ -238,75 +221,46 @@ def _set_face_slots(mesh, slots):
         mesh.polygons.foreach_set("material_index", slots)
 
 
-def slot_materials(prepared):
-    """The material index of each slot a mesh of `prepared` gets (-1 for an
-    empty one): a slot per material its runs name, in order, none when no
-    run names one. The library's Parts carry theirs."""
-    slots = getattr(prepared, "slots", None)
-    if slots is not None:
-        return slots
-    slots = []
-    if any(material >= 0 for material, _ in prepared.runs):
-        for material, _ in prepared.runs:
-            if material not in slots:
-                slots.append(material)
-    return slots
-
-
-def build_mesh(name, prepared, materials, created):
-    """One mesh of `prepared` (a geometry.PreparedObject, or a library
-    Part, which brings its edges and face slots), each run of faces with its
-    material's slot; a run without a material gets an empty slot when
-    another run has one. `materials` maps material indices to Blender's."""
+def build_mesh(name, part, materials, created):
+    """One mesh of the library's Part `part`, with its edges (so that
+    Blender need not find them), its corners' UVs and a material slot per
+    entry of its slots (an empty one for -1). `materials` maps material
+    indices to Blender's."""
     mesh = bpy.data.meshes.new(name)
     created.meshes.append(mesh)
-    vertex_count = prepared.vertex_count
-    triangle_count = prepared.triangle_count
-    part = getattr(prepared, "edges", None) is not None
-
-    mesh.vertices.add(vertex_count)
-    mesh.vertices.foreach_set("co", prepared.positions)
-    if part:
-        mesh.edges.add(len(prepared.edges) // 2)
-        mesh.edges.foreach_set("vertices", _indices(prepared.edges, bpy.types.MeshEdge,
-                                                    "vertices"))
-    mesh.loops.add(3 * triangle_count)
+    mesh.vertices.add(part.vertex_count)
+    mesh.vertices.foreach_set("co", part.positions)
+    mesh.edges.add(len(part.edges) // 2)
+    mesh.edges.foreach_set("vertices", _indices(part.edges, bpy.types.MeshEdge, "vertices"))
+    mesh.loops.add(3 * part.triangle_count)
     mesh.loops.foreach_set("vertex_index",
-                           _indices(prepared.corners, bpy.types.MeshLoop, "vertex_index"))
-    if part:
-        mesh.loops.foreach_set("edge_index",
-                               _indices(prepared.corner_edges, bpy.types.MeshLoop, "edge_index"))
-    mesh.polygons.add(triangle_count)
-    starts = prepared.face_starts if part else geometry.face_starts(triangle_count)
+                           _indices(part.corners, bpy.types.MeshLoop, "vertex_index"))
+    mesh.loops.foreach_set("edge_index",
+                           _indices(part.corner_edges, bpy.types.MeshLoop, "edge_index"))
+    mesh.polygons.add(part.triangle_count)
     mesh.polygons.foreach_set("loop_start",
-                              _indices(starts, bpy.types.MeshPolygon, "loop_start"))
+                              _indices(part.face_starts, bpy.types.MeshPolygon, "loop_start"))
     if bpy.app.version < (3, 6, 0):
         # From 3.6 on a face's size follows from the next face's start.
-        sizes = prepared.face_sizes if part else geometry.face_sizes(triangle_count)
         mesh.polygons.foreach_set("loop_total",
-                                  _indices(sizes, bpy.types.MeshPolygon, "loop_total"))
+                                  _indices(part.face_sizes, bpy.types.MeshPolygon, "loop_total"))
     # Every corner's UV is set next: nothing to initialise.
     uv_layer = mesh.uv_layers.new(name=UV_MAP_NAME, do_init=False)
-    uv_layer.data.foreach_set("uv", prepared.corner_uvs)
-
-    slots = slot_materials(prepared)
-    for index in slots:
+    uv_layer.data.foreach_set("uv", part.corner_uvs)
+    for index in part.slots:
         mesh.materials.append(materials[index] if index >= 0 else None)
-    if len(slots) > 1:
-        _set_face_slots(mesh, prepared.face_slots if part else geometry.face_runs(
-            [slots.index(material) for material, _ in prepared.runs],
-            [count for _, count in prepared.runs]))
-    # A Part's edges are given: Blender need not find them.
-    mesh.update(calc_edges=not part)
+    if len(part.slots) > 1:
+        _set_face_slots(mesh, part.face_slots)
+    mesh.update(calc_edges=False)
     return mesh
 
 
-def build_object(name, prepared, materials, collection, scale, created, location=None):
-    """One object in `collection` whose mesh is `prepared`, with one
+def build_object(name, part, materials, collection, scale, created, location=None):
+    """One object in `collection` whose mesh is the Part `part`, with one
     material slot per material it uses, scaled by `scale`; it stands at
     `location` (Blender's frame, before scaling), when given, and the
     scale moves that point too."""
-    mesh = build_mesh(name, prepared, materials, created)
+    mesh = build_mesh(name, part, materials, created)
     obj = bpy.data.objects.new(name, mesh)
     created.objects.append(obj)
     collection.objects.link(obj)

@@ -28,7 +28,6 @@ CHECK is one or more of:
   --no-objects           a file that adds no object is a warning
   --objects              the objects layout on a fixture of named parts with
                          origins, slots, debris and a Latin-1 name
-  --joined-parts FILE    one object of all FILE's meshes, a slot per material
   --render FILE PNG      render FILE's import with Cycles on the CPU to PNG
   --presets FILE         a preset saved after an import with every option
                          changed, loaded again, gives every option back
@@ -104,7 +103,6 @@ def parse_args():
     parser.add_argument("--failure-rolls-back")
     parser.add_argument("--no-objects", action="store_true")
     parser.add_argument("--objects", action="store_true")
-    parser.add_argument("--joined-parts")
     parser.add_argument("--without-numpy", action="store_true")
     parser.add_argument("--in-window", action="store_true")
     parser.add_argument("--side-panel", action="store_true")
@@ -1281,63 +1279,6 @@ def check_failure_rolls_back(path):
     check(scene_state() == state, "a mesh of no listed object: the scene is as it was")
 
 
-def check_joined_parts(path):
-    """One object from several meshes, one material slot for each material
-    they use (an empty one for a mesh without), as an SHP object of several
-    textures needs: the builder joins the parts' vertices, corners and UVs,
-    and gives each face its part's slot. Discarding takes it all away."""
-    builder = sys.modules[ADDON + ".builder"]
-    library = sys.modules[ADDON + ".shpimport"]
-    ref = reference(ARGS.dump, path, False)
-    result = library.import_file(path, False)
-    parts = [builder.prepare_mesh(mesh, len(result.materials)) for mesh in result.meshes]
-    ref_meshes = list(ref["meshes"])
-    # The last part as one without a material.
-    parts[-1].material = -1
-    ref_meshes[-1] = dict(ref_meshes[-1], material=-1)
-    materials = [bpy.data.materials.new("joined %d" % i) for i in range(len(result.materials))]
-    before = datablocks()
-    created = builder.Created(bpy.context.view_layer)
-    obj = builder.build_object("Joined", builder.joined_parts(parts), materials,
-                               bpy.context.collection, 1.0, created)
-    mesh = obj.data
-
-    positions, corners, uvs, slots_used = array.array("f"), [], array.array("f"), []
-    for ref_mesh in ref_meshes:
-        tris = ref_mesh["triangles"]
-        offset = len(positions) // 3
-        kept = [c for i in range(0, len(tris), 3) if len(set(tris[i:i + 3])) == 3
-                for c in tris[i:i + 3]]
-        corners += [offset + c for c in kept]
-        uvs.extend(ref_mesh["uvs"][2 * c + k] for c in kept for k in (0, 1))
-        positions.extend(turned(array.array("f", ref_mesh["positions"])))
-        if ref_mesh["material"] not in slots_used:
-            slots_used.append(ref_mesh["material"])
-    check(list(mesh.materials) == [materials[i] if i >= 0 else None for i in slots_used],
-          "joined: one slot per material used, in order: %s" % list(mesh.materials))
-    co = array.array("f", [0.0]) * (3 * len(mesh.vertices))
-    mesh.vertices.foreach_get("co", co)
-    check(co == positions, "joined: the parts' vertices one after another")
-    loops = array.array("i", [0]) * len(mesh.loops)
-    mesh.loops.foreach_get("vertex_index", loops)
-    check(list(loops) == corners, "joined: each part's corners moved past the vertices before it")
-    got_uvs = array.array("f", [0.0]) * (2 * len(mesh.loops))
-    mesh.uv_layers[0].data.foreach_get("uv", got_uvs)
-    check(got_uvs == uvs, "joined: the parts' corner UVs")
-    face_slots = array.array("i", [0]) * len(mesh.polygons)
-    mesh.polygons.foreach_get("material_index", face_slots)
-    wanted = [slots_used.index(ref_mesh["material"]) for ref_mesh in ref_meshes
-              for i in range(0, len(ref_mesh["triangles"]), 3)
-              if len(set(ref_mesh["triangles"][i:i + 3])) == 3]
-    check(list(face_slots) == wanted, "joined: each face has its part's material slot")
-    check(mesh.validate(verbose=True) is False, "joined: Blender finds nothing to mend")
-    created.discard()
-    check(all(not blocks for blocks in added_since(before).values()),
-          "joined: discarding removes the object and its mesh")
-    for material in materials:
-        bpy.data.materials.remove(material)
-
-
 def check_objects():
     """The objects layout on a model of named parts with origins of their
     own, two texture slots in one of them, a Latin-1 name and debris."""
@@ -1516,8 +1457,6 @@ def run_checks():
         check_no_objects()
     if ARGS.objects:
         check_objects()
-    if ARGS.joined_parts:
-        check_joined_parts(ARGS.joined_parts)
     if ARGS.render:
         check_render(*ARGS.render)
     if ARGS.presets:
